@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the format check, the unit and window tests,
+# the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests
+# under ThreadSanitizer, and a short bounded run of every fuzz target.
+#
+#   FUZZ_SECONDS=n   seconds per fuzz target (default 10)
+#   SKIP_SANITIZERS=1, SKIP_FUZZ=1   leave those stages out (local use)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+FUZZ_SECONDS=${FUZZ_SECONDS:-10}
+
+bash scripts/install-deps.sh
+
+echo "== format check"
+bash scripts/format.sh --check
+
+summary_passed=0
+summary_failed=0
+run_ctest() { # build dir, extra ctest args...
+  local dir=$1; shift
+  local log
+  log=$(mktemp)
+  set +e
+  xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  set -e
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    local failed total
+    failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+    summary_passed=$((summary_passed + total - failed))
+    summary_failed=$((summary_failed + failed))
+  fi
+  rm -f "$log"
+  return "$rc"
+}
+
+configure() { # dir, cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+status=0
+
+echo "== build"
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+echo "== tests"
+run_ctest build || status=1
+
+if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
+  echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=asan -DPWK_BENCH=OFF
+  cmake --build build-asan -j "$jobs" --target all_tests
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_ctest build-asan || status=1
+
+  echo "== threaded tests under ThreadSanitizer"
+  configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=tsan -DPWK_BENCH=OFF -DPWK_GUI=OFF
+  cmake --build build-tsan -j "$jobs" --target threaded_tests
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    run_ctest build-tsan -L threaded || status=1
+fi
+
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== fuzz targets, ${FUZZ_SECONDS}s each"
+  CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPWK_FUZZ=ON
+  cmake --build build-fuzz -j "$jobs"
+  while read -r target; do
+    [ -n "$target" ] || continue
+    work=$(mktemp -d)
+    if [ -d "fuzz/corpus/$target" ]; then cp -r "fuzz/corpus/$target/." "$work/"; fi
+    echo "-- $target"
+    if "build-fuzz/fuzz/$target" -seed=1 -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=0 "$work" >"$work.log" 2>&1; then
+      summary_passed=$((summary_passed + 1))
+      tail -n 1 "$work.log"
+    else
+      summary_failed=$((summary_failed + 1))
+      status=1
+      tail -n 60 "$work.log"
+    fi
+    rm -rf "$work" "$work.log"
+  done < <(cat build-fuzz/fuzz_targets.txt)
+fi
+
+echo
+echo "summary: ${summary_passed} passed, ${summary_failed} failed"
+exit $status
