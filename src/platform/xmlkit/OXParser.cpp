@@ -1,0 +1,620 @@
+#include "platform/xmlkit/OXParser.h"
+
+#include "platform/xmlkit/OXNameChars.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using oxkit::IsNameChar;
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+constexpr size_t MAX_NAME_IN_MESSAGE = 64;
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one character reference body ("#65", "#x41") or named entity ("amp").
+bool DecodeEntity(std::string_view body, std::string& out) {
+    if (body == "lt")
+        out += '<';
+    else if (body == "gt")
+        out += '>';
+    else if (body == "amp")
+        out += '&';
+    else if (body == "quot")
+        out += '"';
+    else if (body == "apos")
+        out += '\'';
+    else if (body.size() >= 2 && body[0] == '#') {
+        bool bHex = body[1] == 'x' || body[1] == 'X';
+        size_t i = bHex ? 2 : 1;
+        if (i >= body.size())
+            return false;
+        uint32_t cp = 0;
+        for (; i < body.size(); ++i) {
+            char c = body[i];
+            uint32_t d;
+            if (c >= '0' && c <= '9')
+                d = static_cast<uint32_t>(c - '0');
+            else if (bHex && c >= 'a' && c <= 'f')
+                d = static_cast<uint32_t>(c - 'a' + 10);
+            else if (bHex && c >= 'A' && c <= 'F')
+                d = static_cast<uint32_t>(c - 'A' + 10);
+            else
+                return false;
+            cp = cp * (bHex ? 16 : 10) + d;
+            if (cp > 0x10FFFF)
+                return false;
+        }
+        if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        AppendUtf8(out, cp);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParseInt(std::string_view text, int& nValue) {
+    size_t i = 0;
+    bool bNeg = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        bNeg = text[i++] == '-';
+    if (i >= text.size())
+        return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > static_cast<int64_t>(INT_MAX) + 1)
+            return false;
+    }
+    if (bNeg)
+        v = -v;
+    if (v < INT_MIN || v > INT_MAX)
+        return false;
+    nValue = static_cast<int>(v);
+    return true;
+}
+
+void TrimBlanks(std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    if (b != 0 || e != s.size())
+        s = s.substr(b, e - b);
+}
+
+} // namespace
+
+// One pass over a buffer. The open elements are the chain from the current element up to
+// the root, so nesting costs no stack; every construct is scanned once, so the work is
+// linear in the input.
+class COXParseRun {
+public:
+    COXParseRun(COXParser& parser, const char* pBuffer, size_t nLength)
+        : m_parser(parser), m_pBegin(pBuffer), m_pRealEnd(pBuffer + nLength),
+          m_pCurrent(&parser.m_root) {
+        // A NUL byte ends what can be read; reaching it is reported as an illegal character.
+        const void* pNul = std::memchr(pBuffer, '\0', nLength);
+        m_pEnd = pNul != nullptr ? static_cast<const char*>(pNul) : m_pRealEnd;
+        m_p = m_pBegin;
+    }
+
+    bool Run() {
+        if (m_pEnd - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3;
+        try {
+            while (m_p < m_pEnd) {
+                if (!(*m_p == '<' ? ReadMarkup() : ReadText()))
+                    return false;
+            }
+            if (m_pEnd != m_pRealEnd)
+                return Fail(COXParser::ERROR_ILLEGAL_CHARS, m_pEnd, "NUL byte in the document");
+            if (m_pCurrent != &m_parser.m_root) {
+                return Fail(COXParser::ERROR_MISSING_END_TAG, m_pEnd,
+                            "Element " + Quoted(m_pCurrent->GetName()) + " opened on line " +
+                                std::to_string(LineOf(m_openTags.back())) + " is not closed");
+            }
+        } catch (const std::bad_alloc&) {
+            return Fail(COXParser::ERROR_OUT_OF_MEMORY, m_p, "Not enough memory for the document");
+        }
+        return true;
+    }
+
+private:
+    static std::string Quoted(std::string_view name) {
+        std::string s = "'";
+        if (name.size() > MAX_NAME_IN_MESSAGE) {
+            s.append(name.substr(0, MAX_NAME_IN_MESSAGE));
+            s += "...";
+        } else {
+            s.append(name);
+        }
+        s += '\'';
+        return s;
+    }
+    static std::string Quoted(const char* a, const char* b) {
+        return Quoted(std::string_view(a, static_cast<size_t>(b - a)));
+    }
+    static std::string QuotedChar(char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            return std::string("byte 0x") + hex[u >> 4] + hex[u & 15];
+        }
+        return std::string("'") + c + "'";
+    }
+
+    void Position(const char* pAt, int& nLine, int& nColumn) const {
+        long long line = 1;
+        const char* pLineStart = m_pBegin;
+        for (const char* p = m_pBegin; p < pAt; ++p) {
+            if (*p == '\n' || (*p == '\r' && (p + 1 >= m_pRealEnd || p[1] != '\n'))) {
+                ++line;
+                pLineStart = p + 1;
+            }
+        }
+        long long column = pAt - pLineStart + 1;
+        nLine = static_cast<int>(line > INT_MAX ? INT_MAX : line);
+        nColumn = static_cast<int>(column > INT_MAX ? INT_MAX : column);
+    }
+    int LineOf(const char* pAt) const {
+        int nLine = 0, nColumn = 0;
+        Position(pAt, nLine, nColumn);
+        return nLine;
+    }
+
+    bool Fail(int nError, const char* pAt, const std::string& strMessage) {
+        int nLine = 0, nColumn = 0;
+        Position(pAt, nLine, nColumn);
+        m_parser.ReportError(nError, strMessage, nLine, nColumn);
+        return false;
+    }
+
+    // The input ran out inside a construct; a NUL byte that cut it short is the real cause.
+    bool FailEnd(const std::string& strInside) {
+        if (m_pEnd != m_pRealEnd)
+            return Fail(COXParser::ERROR_ILLEGAL_CHARS, m_pEnd, "NUL byte in " + strInside);
+        return Fail(COXParser::ERROR_END_OF_BUFFER, m_pEnd,
+                    "The document ends inside " + strInside);
+    }
+
+    bool StartsWith(const char* p, std::string_view lit) const {
+        return static_cast<size_t>(m_pEnd - p) >= lit.size() &&
+               std::memcmp(p, lit.data(), lit.size()) == 0;
+    }
+    // True when what is left of the input is a proper beginning of lit: cut off mid-way.
+    bool IsCutPrefix(const char* p, std::string_view lit) const {
+        size_t left = static_cast<size_t>(m_pEnd - p);
+        return left < lit.size() && std::memcmp(p, lit.data(), left) == 0;
+    }
+    const char* Find(const char* p, std::string_view lit) const {
+        std::string_view rest(p, static_cast<size_t>(m_pEnd - p));
+        size_t at = rest.find(lit);
+        return at == std::string_view::npos ? nullptr : p + at;
+    }
+    const char* SkipBlanks(const char* p) const {
+        while (p < m_pEnd && IsBlank(*p))
+            ++p;
+        return p;
+    }
+    const char* ScanName(const char* p) const {
+        while (p < m_pEnd && IsNameChar(*p))
+            ++p;
+        return p;
+    }
+
+    void AddText(int nType, const char* a, const char* b) {
+        auto pText = std::make_unique<COXParserText>(nType, std::string(a, b));
+        m_pCurrent->AddChild(pText.get());
+        pText.release();
+    }
+
+    bool ReadText() {
+        const void* pLt = std::memchr(m_p, '<', static_cast<size_t>(m_pEnd - m_p));
+        const char* pStop = pLt != nullptr ? static_cast<const char*>(pLt) : m_pEnd;
+        const char* a = m_p;
+        const char* b = pStop;
+        while (a < b && IsBlank(*a))
+            ++a;
+        while (b > a && IsBlank(b[-1]))
+            --b;
+        if (a < b) {
+            std::string text;
+            text.reserve(static_cast<size_t>(b - a));
+            const char* p = a;
+            while (p < b) {
+                const void* pAmp = std::memchr(p, '&', static_cast<size_t>(b - p));
+                if (pAmp == nullptr) {
+                    text.append(p, b);
+                    break;
+                }
+                const char* amp = static_cast<const char*>(pAmp);
+                text.append(p, amp);
+                // The longest reference is "&#x10FFFF;".
+                const char* semi = amp + 1;
+                while (semi < b && semi - amp <= 10 && *semi != ';')
+                    ++semi;
+                if (semi >= b || *semi != ';' ||
+                    !DecodeEntity(std::string_view(amp + 1, static_cast<size_t>(semi - amp - 1)),
+                                  text)) {
+                    const char* pShow = semi < b && *semi == ';' ? semi + 1 : semi;
+                    return Fail(COXParser::ERROR_BAD_ENTITY, amp,
+                                "Bad entity " + Quoted(amp, pShow) + " in text");
+                }
+                p = semi + 1;
+            }
+            TrimBlanks(text);
+            if (!text.empty()) {
+                auto pText =
+                    std::make_unique<COXParserText>(COXParserObject::TEXT, std::move(text));
+                m_pCurrent->AddChild(pText.get());
+                pText.release();
+            }
+        }
+        m_p = pStop;
+        return true;
+    }
+
+    bool ReadMarkup() {
+        const char* lt = m_p;
+        if (m_pEnd - lt < 2)
+            return FailEnd("a tag");
+        switch (lt[1]) {
+        case '!':
+            return ReadBang(lt);
+        case '?':
+            return ReadDelimited(lt, 2, "?>", COXParserObject::PROCINSTR,
+                                 "a processing instruction");
+        case '/':
+            return ReadEndTag(lt);
+        default:
+            return ReadStartTag(lt);
+        }
+    }
+
+    bool ReadDelimited(const char* lt, size_t nOpen, std::string_view close, int nType,
+                       const char* pszWhat) {
+        const char* pClose = Find(lt + nOpen, close);
+        if (pClose == nullptr)
+            return FailEnd(pszWhat);
+        AddText(nType, lt + nOpen, pClose);
+        m_p = pClose + close.size();
+        return true;
+    }
+
+    bool ReadBang(const char* lt) {
+        if (StartsWith(lt, "<!--"))
+            return ReadDelimited(lt, 4, "-->", COXParserObject::COMMENT, "a comment");
+        if (StartsWith(lt, "<![CDATA["))
+            return ReadDelimited(lt, 9, "]]>", COXParserObject::CDATA, "a CDATA section");
+        if (IsCutPrefix(lt, "<!--") || IsCutPrefix(lt, "<![CDATA["))
+            return FailEnd("a tag");
+        static constexpr std::string_view doctype = "<!DOCTYPE";
+        size_t left = static_cast<size_t>(m_pEnd - lt);
+        size_t n = left < doctype.size() ? left : doctype.size();
+        if (OXEqualNoCase(std::string(lt, n), std::string(doctype.substr(0, n)))) {
+            if (n < doctype.size())
+                return FailEnd("a document type declaration");
+            return SkipDoctype(lt + doctype.size());
+        }
+        return Fail(COXParser::ERROR_NO_TOKEN, lt, "Unknown markup after '<!'");
+    }
+
+    // The document type is not kept: the reader takes no definitions from it.
+    bool SkipDoctype(const char* p) {
+        int nBrackets = 0;
+        char quote = 0;
+        for (; p < m_pEnd; ++p) {
+            char c = *p;
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++nBrackets;
+            } else if (c == ']') {
+                if (nBrackets > 0)
+                    --nBrackets;
+            } else if (c == '>' && nBrackets == 0) {
+                m_p = p + 1;
+                return true;
+            }
+        }
+        return FailEnd("a document type declaration");
+    }
+
+    bool ReadEndTag(const char* lt) {
+        const char* pName = lt + 2;
+        const char* pNameEnd = ScanName(pName);
+        if (pNameEnd == pName) {
+            if (pName >= m_pEnd)
+                return FailEnd("an end tag");
+            return Fail(COXParser::ERROR_NO_TOKEN, pName,
+                        "Expected a name after '</', found " + QuotedChar(*pName));
+        }
+        std::string_view name(pName, static_cast<size_t>(pNameEnd - pName));
+        if (pNameEnd < m_pEnd && !IsBlank(*pNameEnd) && *pNameEnd != '>' && *pNameEnd != '<') {
+            return Fail(COXParser::ERROR_ILLEGAL_CHARS, pNameEnd,
+                        "Illegal " + QuotedChar(*pNameEnd) + " in end tag " + Quoted(name));
+        }
+        const char* p = SkipBlanks(pNameEnd);
+        if (p >= m_pEnd)
+            return FailEnd("end tag " + Quoted(name));
+        if (*p != '>') {
+            return Fail(COXParser::ERROR_MISSING_END_BRACKET, p,
+                        "Expected '>' to close end tag " + Quoted(name));
+        }
+        if (m_pCurrent == &m_parser.m_root) {
+            return Fail(COXParser::ERROR_UNEXPECTED_END_TAG, lt,
+                        "End tag " + Quoted(name) + " has no open element");
+        }
+        // Lenient like the attribute lookups: the end tag may differ in case.
+        const std::string& open = m_pCurrent->GetName();
+        if (!OXEqualNoCase(open, std::string(name))) {
+            return Fail(COXParser::ERROR_UNEXPECTED_END_TAG, lt,
+                        "End tag " + Quoted(name) + " does not match the open element " +
+                            Quoted(open));
+        }
+        m_pCurrent = m_pCurrent->GetParent();
+        m_openTags.pop_back();
+        m_p = p + 1;
+        return true;
+    }
+
+    bool ReadStartTag(const char* lt) {
+        const char* pName = lt + 1;
+        const char* pNameEnd = ScanName(pName);
+        if (pNameEnd == pName) {
+            return Fail(COXParser::ERROR_NO_TOKEN, pName,
+                        "Expected a name after '<', found " + QuotedChar(*pName));
+        }
+        if (pNameEnd < m_pEnd && !IsBlank(*pNameEnd) && *pNameEnd != '>' && *pNameEnd != '/' &&
+            *pNameEnd != '<') {
+            return Fail(COXParser::ERROR_ILLEGAL_CHARS, pNameEnd,
+                        "Illegal " + QuotedChar(*pNameEnd) + " in the name of element " +
+                            Quoted(pName, pNameEnd));
+        }
+        if (m_openTags.size() >= static_cast<size_t>(COXParser::MAX_DEPTH)) {
+            return Fail(COXParser::ERROR_OUT_OF_MEMORY, lt,
+                        "Elements are nested deeper than " + std::to_string(COXParser::MAX_DEPTH) +
+                            " levels");
+        }
+        // Added at once, so that an error inside the tag keeps what was read of it.
+        COXParserElement* pElement = m_pCurrent->AddElement(std::string(pName, pNameEnd));
+        const std::string& tag = pElement->GetName();
+        const char* p = pNameEnd;
+        for (;;) {
+            p = SkipBlanks(p);
+            if (p >= m_pEnd)
+                return FailEnd("tag " + Quoted(tag));
+            char c = *p;
+            if (c == '>') {
+                m_openTags.push_back(lt);
+                m_pCurrent = pElement;
+                m_p = p + 1;
+                return true;
+            }
+            if (c == '/') {
+                if (p + 1 >= m_pEnd)
+                    return FailEnd("tag " + Quoted(tag));
+                if (p[1] != '>') {
+                    return Fail(COXParser::ERROR_MISSING_END_BRACKET, p + 1,
+                                "Expected '>' after '/' in tag " + Quoted(tag));
+                }
+                m_p = p + 2;
+                return true;
+            }
+            if (c == '<') {
+                return Fail(COXParser::ERROR_MISSING_END_BRACKET, p,
+                            "Missing '>' at the end of tag " + Quoted(tag));
+            }
+            if (!ReadAttribute(pElement, p))
+                return false;
+        }
+    }
+
+    // Reads one attribute at p and moves p past it.
+    bool ReadAttribute(COXParserElement* pElement, const char*& p) {
+        const std::string& tag = pElement->GetName();
+        const char* pName = p;
+        const char* pNameEnd = ScanName(pName);
+        if (pNameEnd == pName) {
+            return Fail(COXParser::ERROR_UNEXPECTED_TOKEN, p,
+                        "Unexpected " + QuotedChar(*p) + " in tag " + Quoted(tag));
+        }
+        if (pNameEnd < m_pEnd && !IsBlank(*pNameEnd) && *pNameEnd != '=' && *pNameEnd != '>' &&
+            *pNameEnd != '/' && *pNameEnd != '<') {
+            return Fail(COXParser::ERROR_ILLEGAL_CHARS, pNameEnd,
+                        "Illegal " + QuotedChar(*pNameEnd) + " in attribute name " +
+                            Quoted(pName, pNameEnd) + " of tag " + Quoted(tag));
+        }
+        const char* q = SkipBlanks(pNameEnd);
+        if (q >= m_pEnd)
+            return FailEnd("tag " + Quoted(tag));
+        if (*q != '=') {
+            return Fail(COXParser::ERROR_UNEXPECTED_TOKEN, q,
+                        "Attribute " + Quoted(pName, pNameEnd) + " of tag " + Quoted(tag) +
+                            " has no value");
+        }
+        q = SkipBlanks(q + 1);
+        if (q >= m_pEnd)
+            return FailEnd("tag " + Quoted(tag));
+        char c = *q;
+        if (c == '"' || c == '\'') {
+            // Taken as it stands up to the closing quote: the format writes values unescaped.
+            const void* pClose = std::memchr(q + 1, c, static_cast<size_t>(m_pEnd - (q + 1)));
+            if (pClose == nullptr)
+                return FailEnd("the value of attribute " + Quoted(pName, pNameEnd));
+            const char* pValueEnd = static_cast<const char*>(pClose);
+            pElement->AddAttribute(std::string(pName, pNameEnd), std::string(q + 1, pValueEnd));
+            p = pValueEnd + 1;
+            return true;
+        }
+        if (c == '>' || c == '/' || c == '<') {
+            return Fail(COXParser::ERROR_UNEXPECTED_TOKEN, q,
+                        "Attribute " + Quoted(pName, pNameEnd) + " of tag " + Quoted(tag) +
+                            " has no value");
+        }
+        const char* pValueEnd = q;
+        while (pValueEnd < m_pEnd && !IsBlank(*pValueEnd) && *pValueEnd != '>' &&
+               *pValueEnd != '/' && *pValueEnd != '<' && *pValueEnd != '"' && *pValueEnd != '\'')
+            ++pValueEnd;
+        int nValue = 0;
+        if (!ParseInt(std::string_view(q, static_cast<size_t>(pValueEnd - q)), nValue)) {
+            return Fail(COXParser::ERROR_BAD_INTEGER, q,
+                        "Bad integer value " + Quoted(q, pValueEnd) + " of attribute " +
+                            Quoted(pName, pNameEnd));
+        }
+        COXAttribute* pAttr = pElement->AddAttribute(std::string(pName, pNameEnd), std::string());
+        pAttr->SetIntValue(nValue);
+        p = pValueEnd;
+        return true;
+    }
+
+    COXParser& m_parser;
+    const char* m_pBegin;
+    const char* m_pEnd; // first NUL byte, or the end
+    const char* m_pRealEnd;
+    const char* m_p;
+    COXParserElement* m_pCurrent;
+    std::vector<const char*> m_openTags; // where each open element's start tag begins
+};
+
+COXParser::COXParser() {
+    m_root.m_bRoot = true;
+}
+
+COXParser::~COXParser() = default;
+
+void COXParser::ReportError(int nError, const std::string& strMessage, int nLine, int nColumn) {
+    if (m_pfnError == nullptr)
+        return;
+    char szMessage[MAX_MESSAGE + 1];
+    size_t n = strMessage.size() < MAX_MESSAGE ? strMessage.size() : MAX_MESSAGE;
+    // Cut at a character boundary, not inside a multibyte character.
+    if (n < strMessage.size()) {
+        while (n > 0 && (static_cast<unsigned char>(strMessage[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(szMessage, strMessage.data(), n);
+    szMessage[n] = '\0';
+    m_pfnError(nError, szMessage, nLine, nColumn, m_pErrorContext);
+}
+
+bool COXParser::Parse(const char* pszBuffer) {
+    if (pszBuffer == nullptr)
+        return Parse(nullptr, 0);
+    return Parse(pszBuffer, std::strlen(pszBuffer));
+}
+
+bool COXParser::Parse(const char* pBuffer, size_t nLength) {
+    Clear();
+    if (pBuffer == nullptr) {
+        ReportError(ERROR_NULL_BUFFER, "No buffer to parse", 0, 0);
+        return false;
+    }
+    COXParseRun run(*this, pBuffer, nLength);
+    return run.Run();
+}
+
+bool COXParser::ParseFile(const std::string& strPath) {
+    Clear();
+    // Non-blocking, so that a FIFO without a writer cannot hang the open; it is refused below.
+    int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    std::string data;
+    struct stat st {};
+    bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (bOk) {
+        try {
+            data.resize(static_cast<size_t>(st.st_size) + 1);
+            size_t nRead = 0;
+            for (;;) {
+                if (nRead == data.size())
+                    data.resize(data.size() * 2);
+                ssize_t n = ::read(fd, data.data() + nRead, data.size() - nRead);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    bOk = false;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                nRead += static_cast<size_t>(n);
+            }
+            data.resize(nRead);
+        } catch (const std::bad_alloc&) {
+            bOk = false;
+        }
+    }
+    ::close(fd);
+    if (!bOk)
+        return false;
+    return Parse(data.data(), data.size());
+}
+
+const char* COXParser::GetErrorText(int nError) {
+    switch (nError) {
+    case ERROR_NULL_BUFFER:
+        return "NULL buffer passed in";
+    case ERROR_END_OF_BUFFER:
+        return "Unexpected end of buffer";
+    case ERROR_OUT_OF_MEMORY:
+        return "Out of memory";
+    case ERROR_NO_TOKEN:
+        return "Unable to retrieve a token";
+    case ERROR_ILLEGAL_CHARS:
+        return "Illegal characters encountered in token";
+    case ERROR_UNEXPECTED_TOKEN:
+        return "Unexpected token type";
+    case ERROR_MISSING_END_TAG:
+        return "Missing end tag";
+    case ERROR_BAD_ENTITY:
+        return "Bad entity string";
+    case ERROR_BAD_INTEGER:
+        return "Bad integer value";
+    case ERROR_MISSING_END_BRACKET:
+        return "Missing end bracket in tag";
+    case ERROR_UNEXPECTED_END_TAG:
+        return "Unexpected end tag";
+    default:
+        return "Unknown Error";
+    }
+}

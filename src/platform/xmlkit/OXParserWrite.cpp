@@ -1,0 +1,265 @@
+#include "platform/xmlkit/OXParser.h"
+
+#include "platform/xmlkit/OXNameChars.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view EOL = "\r\n";
+constexpr size_t INDENT = 3;
+
+bool IsWritableName(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        if (!oxkit::IsNameChar(c))
+            return false;
+    }
+    return true;
+}
+
+// Appends an attribute value in quotes. Values go out unchanged in double quotes; one that
+// holds a double quote (callers substitute "[/034]", so only a careless caller's) goes in
+// single quotes, which the reader also takes, rather than producing a file that reads back
+// differently. With both quotes, or a NUL byte, no form reads back: false.
+bool AppendValue(std::string& out, const std::string& value) {
+    bool bDouble = false, bSingle = false;
+    for (char c : value) {
+        if (c == '"')
+            bDouble = true;
+        else if (c == '\'')
+            bSingle = true;
+        else if (c == '\0')
+            return false;
+    }
+    if (bDouble && bSingle)
+        return false;
+    char quote = bDouble ? '\'' : '"';
+    out += quote;
+    out += value;
+    out += quote;
+    return true;
+}
+
+void AppendEscapedText(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// The start tag, or the whole line of an element without children.
+bool AppendStartTag(std::string& out, const COXParserElement& element) {
+    if (!IsWritableName(element.GetName()))
+        return false;
+    out += '<';
+    out += element.GetName();
+    for (int i = 0; i < element.GetAttributeCount(); ++i) {
+        const COXAttribute* pAttr = element.GetAttribute(i);
+        if (!IsWritableName(pAttr->GetName()))
+            return false;
+        out += ' ';
+        out += pAttr->GetName();
+        out += '=';
+        if (!AppendValue(out, pAttr->GetValue()))
+            return false;
+    }
+    out += element.GetChildCount() == 0 ? "/>" : ">";
+    out += EOL;
+    return true;
+}
+
+// Text-carrying objects; false when the text holds the closing delimiter of its kind and so
+// would end early when read back.
+bool AppendTextObject(std::string& out, const COXParserText& object) {
+    const std::string& text = object.GetText();
+    if (text.find('\0') != std::string::npos)
+        return false;
+    std::string_view open, close;
+    switch (object.GetType()) {
+    case COXParserObject::TEXT:
+        AppendEscapedText(out, text);
+        out += EOL;
+        return true;
+    case COXParserObject::COMMENT:
+        open = "<!--";
+        close = "-->";
+        break;
+    case COXParserObject::CDATA:
+        open = "<![CDATA[";
+        close = "]]>";
+        break;
+    default:
+        open = "<?";
+        close = "?>";
+        break;
+    }
+    if (text.find(close) != std::string::npos)
+        return false;
+    out += open;
+    out += text;
+    out += close;
+    out += EOL;
+    return true;
+}
+
+// Replaces the file at strPath with data as a whole. The text goes to a temporary file beside
+// the target, is flushed to disk and renamed over it: a crash, a full disk or any failure
+// leaves either the old file or the new one, never a truncated mix.
+bool ReplaceFile(const std::string& strPath, const std::string& data) {
+    if (strPath.empty())
+        return false;
+    std::string target = strPath;
+    struct stat st {};
+    bool bExists = false;
+    if (::lstat(strPath.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            // Replace the file the link points to, and keep the link.
+            if (char* pszReal = ::realpath(strPath.c_str(), nullptr)) {
+                target = pszReal;
+                std::free(pszReal);
+                bExists = ::stat(target.c_str(), &st) == 0;
+            }
+        } else {
+            bExists = true;
+        }
+    }
+    if (bExists) {
+        // A folder or device is not a document; a read-only document is not replaced, as
+        // writing into it in place would have failed too.
+        if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)
+            return false;
+    }
+
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.size() > 200)
+        base.resize(200); // the suffix must still fit a file name
+    static std::atomic<unsigned> s_nCounter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = (slash == std::string::npos ? std::string() : folder) + "." + base + ".tmp" +
+               std::to_string(::getpid()) + "-" + std::to_string(s_nCounter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool bOk = true;
+    size_t nDone = 0;
+    while (bOk && nDone < data.size()) {
+        ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            bOk = false;
+        else
+            nDone += static_cast<size_t>(n);
+    }
+    if (bOk && bExists) {
+        bOk = ::fchmod(fd, st.st_mode & 07777) == 0;
+        // Only root may give the file back to another owner; a user's own file needs nothing.
+        if (bOk && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            (void)!::fchown(fd, st.st_uid, st.st_gid);
+    }
+    if (bOk)
+        bOk = ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        bOk = false;
+    if (bOk)
+        bOk = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!bOk) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; the file is in place whatever this gives.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace
+
+bool COXParser::Write(std::string& strOut) const {
+    strOut.clear();
+    // Depth-first with an explicit stack, so that no depth of tree can overflow the stack.
+    struct CFrame {
+        const COXParserElement* pElement;
+        int nNext;
+    };
+    std::vector<CFrame> stack;
+    stack.push_back({&m_root, 0});
+    while (!stack.empty()) {
+        CFrame& top = stack.back();
+        size_t nLevel = stack.size() - 1; // indentation of top's children
+        if (top.nNext >= top.pElement->GetChildCount()) {
+            const COXParserElement* pDone = top.pElement;
+            stack.pop_back();
+            if (!stack.empty()) {
+                strOut.append(INDENT * (nLevel - 1), ' ');
+                strOut += "</";
+                strOut += pDone->GetName();
+                strOut += '>';
+                strOut += EOL;
+            }
+            continue;
+        }
+        const COXParserObject* pObject = top.pElement->GetChild(top.nNext++);
+        strOut.append(INDENT * nLevel, ' ');
+        bool bOk;
+        if (pObject->GetType() == COXParserObject::ELEMENT) {
+            const auto* pElement = static_cast<const COXParserElement*>(pObject);
+            // Deeper trees would not read back.
+            bOk = nLevel < static_cast<size_t>(MAX_DEPTH) && AppendStartTag(strOut, *pElement);
+            if (bOk && pElement->GetChildCount() > 0)
+                stack.push_back({pElement, 0});
+        } else {
+            bOk = AppendTextObject(strOut, *static_cast<const COXParserText*>(pObject));
+        }
+        if (!bOk) {
+            strOut.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool COXParser::WriteFile(const std::string& strPath) const {
+    if (m_root.GetChildCount() == 0)
+        return false;
+    try {
+        std::string text;
+        if (!Write(text))
+            return false;
+        return ReplaceFile(strPath, text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}

@@ -1,0 +1,182 @@
+#include "platform/xmlkit/OXParser.h"
+
+#include "xmlkit/XmlTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using xmltest::Dump;
+
+TEST(XmlElement, KeepsInsertionOrderOfChildrenAndAttributes) {
+    COXParserElement grid("Grid");
+    EXPECT_EQ(grid.GetType(), COXParserObject::ELEMENT);
+    EXPECT_EQ(COXParserObject::ELEMENT, 3);
+    grid.AddAttribute("Title", "Main");
+    COXParserElement* pSettings = grid.AddElement("ColumnSettings");
+    pSettings->AddAttribute("Value", "4142");
+    COXParserElement* pData = grid.AddElement("Data");
+    for (const char* name : {"Symbol", "Source", "Quantity", "Price"})
+        pData->AddAttribute(name, std::string(name) + "!");
+
+    ASSERT_EQ(grid.GetChildCount(), 2);
+    EXPECT_EQ(grid.GetChild(0), pSettings);
+    EXPECT_EQ(grid.GetChild(1), pData);
+    EXPECT_EQ(pData->GetParent(), &grid);
+    ASSERT_EQ(pData->GetAttributeCount(), 4);
+    EXPECT_EQ(pData->GetAttribute(0)->GetName(), "Symbol");
+    EXPECT_EQ(pData->GetAttribute(3)->GetName(), "Price");
+    EXPECT_STREQ(pData->GetAttribute(3)->GetStringValue(), "Price!");
+
+    for (int bad : {-1, 2, 1000})
+        EXPECT_EQ(grid.GetChild(bad), nullptr) << bad;
+    EXPECT_EQ(pData->GetAttribute(4), nullptr);
+    EXPECT_EQ(pData->GetAttribute(-1), nullptr);
+}
+
+TEST(XmlElement, AddAttributeCopiesTheTexts) {
+    COXParserElement data("Data");
+    std::string name = "Symbol", value = "IBM";
+    COXAttribute* pAttr = data.AddAttribute(name, value);
+    name = "x";
+    value = "y";
+    EXPECT_EQ(pAttr->GetName(), "Symbol");
+    EXPECT_STREQ(pAttr->GetStringValue(), "IBM");
+}
+
+TEST(XmlElement, FindAttributeIgnoresCaseAndGivesTheFirst) {
+    COXParserElement data("Data");
+    COXAttribute* pFirst = data.AddAttribute("Symbol", "IBM");
+    COXAttribute* pSecond = data.AddAttribute("SYMBOL", "MSFT");
+    data.AddAttribute("Price", "12.5");
+
+    struct Case {
+        const char* name;
+        bool bCaseSensitive;
+        COXAttribute* expected;
+    } cases[] = {
+        {"Symbol", false, pFirst}, {"symbol", false, pFirst},   {"SYMBOL", false, pFirst},
+        {"Symbol", true, pFirst},  {"SYMBOL", true, pSecond},   {"symbol", true, nullptr},
+        {"Symbo", false, nullptr}, {"Symbols", false, nullptr}, {"", false, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(data.FindAttribute(c.name, c.bCaseSensitive), c.expected) << c.name;
+    EXPECT_EQ(data.FindAttribute("price"), data.GetAttribute(2));
+    // Only ASCII letters fold: a multibyte name matches only itself.
+    data.AddAttribute("\xC3\x84rger", "1"); // "Ärger"
+    EXPECT_EQ(data.FindAttribute("\xC3\xA4rger"), nullptr);
+    EXPECT_NE(data.FindAttribute("\xC3\x84RGER"), nullptr);
+}
+
+TEST(XmlElement, AttributeValueKinds) {
+    COXAttribute attr("Count", 0);
+    EXPECT_EQ(attr.GetAttributeType(), COXAttribute::ATTR_INTEGER);
+    struct Case {
+        int value;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {42, "42"},
+                 {-7, "-7"},
+                 {2147483647, "2147483647"},
+                 {-2147483647 - 1, "-2147483648"}};
+    for (const Case& c : cases) {
+        attr.SetIntValue(c.value);
+        EXPECT_STREQ(attr.GetStringValue(), c.text);
+        EXPECT_EQ(attr.GetIntValue(), c.value);
+    }
+    attr.SetStringValue("abc");
+    EXPECT_EQ(attr.GetAttributeType(), COXAttribute::ATTR_STRING);
+    EXPECT_EQ(attr.GetIntValue(), 0);
+    EXPECT_STREQ(attr.GetStringValue(), "abc");
+}
+
+TEST(XmlElement, AddChildTakesOverAParentlessElement) {
+    COXParserElement grid("Grid");
+    auto* pData = new COXParserElement;
+    pData->SetName("Data");
+    pData->AddAttribute("Symbol", "IBM");
+    ASSERT_TRUE(grid.AddChild(pData));
+    EXPECT_EQ(pData->GetParent(), &grid);
+    EXPECT_EQ(Dump(grid), "<Data Symbol=IBM>\n");
+    // Freed with the grid (the leak checker of the sanitizer build would see it otherwise).
+}
+
+TEST(XmlElement, AddChildRefusesWhatWouldBreakOwnership) {
+    COXParser parser;
+    COXParserElement* pTop = parser.GetRoot()->AddElement("Top");
+    COXParserElement* pMid = pTop->AddElement("Mid");
+    COXParserElement* pLeaf = pMid->AddElement("Leaf");
+    COXParserElement detached("Detached");
+
+    EXPECT_FALSE(pLeaf->AddChild(nullptr));
+    EXPECT_FALSE(detached.AddChild(pMid)) << "already owned by Top";
+    EXPECT_FALSE(pLeaf->AddChild(pLeaf)) << "itself";
+    EXPECT_FALSE(detached.AddChild(parser.GetRoot())) << "the parser owns its root";
+
+    // A parentless element that is an ancestor: adding it below itself makes a cycle.
+    auto* pOwner = new COXParserElement("Owner");
+    COXParserElement* pChild = pOwner->AddElement("Child");
+    EXPECT_FALSE(pChild->AddChild(pOwner));
+    EXPECT_EQ(pOwner->GetParent(), nullptr);
+    delete pOwner;
+
+    EXPECT_EQ(Dump(*parser.GetRoot()), "<Top>\n  <Mid>\n    <Leaf>\n");
+    EXPECT_EQ(detached.GetChildCount(), 0);
+}
+
+TEST(XmlElement, DeletingAChildTakesItOutOfItsParent) {
+    COXParserElement grid("Grid");
+    grid.AddElement("A");
+    COXParserElement* pB = grid.AddElement("B");
+    grid.AddElement("C");
+    delete pB;
+    EXPECT_EQ(Dump(grid), "<A>\n<C>\n");
+}
+
+TEST(XmlElement, DetachChildHandsTheChildOver) {
+    COXParserElement from("From"), to("To");
+    COXParserElement* pData = from.AddElement("Data");
+    pData->AddAttribute("Symbol", "IBM");
+    EXPECT_FALSE(to.DetachChild(pData)) << "not a child of To";
+    ASSERT_TRUE(from.DetachChild(pData));
+    EXPECT_EQ(pData->GetParent(), nullptr);
+    EXPECT_EQ(from.GetChildCount(), 0);
+    ASSERT_TRUE(to.AddChild(pData));
+    EXPECT_EQ(Dump(to), "<Data Symbol=IBM>\n");
+}
+
+TEST(XmlElement, TextObjects) {
+    COXParserElement element("E");
+    struct Case {
+        int type;
+        int expected;
+    } cases[] = {{COXParserObject::TEXT, COXParserObject::TEXT},
+                 {COXParserObject::COMMENT, COXParserObject::COMMENT},
+                 {COXParserObject::PROCINSTR, COXParserObject::PROCINSTR},
+                 {COXParserObject::CDATA, COXParserObject::CDATA},
+                 {COXParserObject::ELEMENT, COXParserObject::TEXT},
+                 {99, COXParserObject::TEXT}};
+    for (const Case& c : cases) {
+        auto* pText = new COXParserText(c.type, "t");
+        EXPECT_EQ(pText->GetType(), c.expected) << c.type;
+        ASSERT_TRUE(element.AddChild(pText));
+    }
+    EXPECT_EQ(element.GetChildCount(), 6);
+}
+
+TEST(XmlElement, RemoveAllEmptiesTheElement) {
+    COXParserElement element("E");
+    element.AddAttribute("a", "1");
+    element.AddElement("x")->AddElement("y");
+    element.RemoveAll();
+    EXPECT_EQ(element.GetChildCount(), 0);
+    EXPECT_EQ(element.GetAttributeCount(), 0);
+    EXPECT_EQ(element.GetName(), "E");
+}
+
+TEST(XmlElement, VeryDeepTreeIsFreedWithoutRecursion) {
+    // Far deeper than a recursive destructor could go on a default stack.
+    auto* pTop = new COXParserElement("e");
+    COXParserElement* p = pTop;
+    for (int i = 0; i < 300000; ++i)
+        p = p->AddElement("e");
+    delete pTop;
+}

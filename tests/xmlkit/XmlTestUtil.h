@@ -1,0 +1,101 @@
+// Helpers for the XML kit's tests: a compact dump of a tree for comparisons, a recorder of
+// parse errors and a scratch folder.
+#pragma once
+
+#include "platform/xmlkit/OXParser.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace xmltest {
+
+// One line per object, indented by depth: "<name a=v b=v>" for an element, "T:", "C:",
+// "P:", "D:" for text, comment, processing instruction and CDATA.
+inline void DumpInto(const COXParserElement& element, int depth, std::string& out) {
+    for (int i = 0; i < element.GetChildCount(); ++i) {
+        const COXParserObject* pObject = element.GetChild(i);
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        if (pObject->GetType() == COXParserObject::ELEMENT) {
+            const auto& child = static_cast<const COXParserElement&>(*pObject);
+            out += "<" + child.GetName();
+            for (int a = 0; a < child.GetAttributeCount(); ++a)
+                out += " " + child.GetAttribute(a)->GetName() + "=" +
+                       child.GetAttribute(a)->GetValue();
+            out += ">\n";
+            DumpInto(child, depth + 1, out);
+        } else {
+            static const char* const kinds[] = {"?", "P", "C", "E", "T", "D"};
+            out += std::string(kinds[pObject->GetType()]) + ":" +
+                   static_cast<const COXParserText*>(pObject)->GetText() + "\n";
+        }
+    }
+}
+
+inline std::string Dump(const COXParserElement& root) {
+    std::string out;
+    DumpInto(root, 0, out);
+    return out;
+}
+
+struct CError {
+    int nCode;
+    std::string strMessage;
+    int nLine;
+    int nColumn;
+    void* pContext;
+};
+
+struct CErrorLog {
+    std::vector<CError> errors;
+
+    static int Record(int nCode, const char* pszMessage, int nLine, int nColumn, void* pContext) {
+        static_cast<CErrorLog*>(pContext)->errors.push_back(
+            {nCode, pszMessage, nLine, nColumn, pContext});
+        return 0;
+    }
+    void Attach(COXParser& parser) { parser.SetErrorCallback(&CErrorLog::Record, this); }
+};
+
+class CScratchDir {
+public:
+    CScratchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "xmlkit-test-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~CScratchDir() {
+        std::error_code ec;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& Path() const { return m_path; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+} // namespace xmltest
