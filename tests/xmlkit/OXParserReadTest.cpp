@@ -65,9 +65,10 @@ TEST_F(XmlRead, IsLenientAboutCaseOrderAndLayout) {
         // Several top-level elements, a byte order mark, a declaration, a comment.
         {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<a/><b/>",
          "P:xml version=\"1.0\"\nC: c \n<a>\n<b>\n"},
-        // The document type is skipped, internal subset included.
-        {"<!DOCTYPE a [<!ELEMENT a (#PCDATA)> <!ATTLIST a b CDATA \">\">]><a/>", "<a>\n"},
-        {"<!doctype a><a/>", "<a>\n"},
+        // The document type is kept as it stands, internal subset included.
+        {"<!DOCTYPE a [<!ELEMENT a (#PCDATA)> <!ATTLIST a b CDATA \">\">]><a/>",
+         "Y: a [<!ELEMENT a (#PCDATA)> <!ATTLIST a b CDATA \">\">]\n<a>\n"},
+        {"<!doctype a><a/>", "Y: a\n<a>\n"},
         // Text is trimmed and its entities decoded; CDATA is taken unchanged.
         {"<a>\n  x &lt;&gt;&amp;&quot;&apos; &#65;&#x42;&#xe9; y \n</a>",
          "<a>\n  T:x <>&\"' AB\xC3\xA9 y\n"},
@@ -127,6 +128,8 @@ TEST_F(XmlRead, ReportsEachErrorWithCodePositionAndKeepsThePartialTree) {
         {"<a><![CDATA[x", 102, 1, 14, "<a>\n"},
         {"<?xml", 102, 1, 6, ""},
         {"<!-", 102, 1, 4, ""},
+        {"<a/><!DOCT", 102, 1, 11, "<a>\n"},
+        {"<!DOCTYPE a [>", 102, 1, 15, ""},
         {"<a></a", 102, 1, 7, "<a>\n"},
         {"<a>", 107, 1, 4, "<a>\n"},
         {"<a>\n<b c=\"1\">\ntext", 107, 3, 5, "<a>\n  <b c=1>\n    T:text\n"},

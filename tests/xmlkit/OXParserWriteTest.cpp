@@ -107,9 +107,15 @@ TEST(XmlWrite, TextFormCases) {
              pA->AddChild(new COXParserText(COXParserObject::COMMENT, " note "));
              pA->AddChild(new COXParserText(COXParserObject::CDATA, "<raw&>"));
              r.AddChild(new COXParserText(COXParserObject::PROCINSTR, "pi data"));
+             r.AddChild(new COXParserText(COXParserObject::DOCTYPE, " d [<!ENTITY e '>'>]"));
          },
          "<a>\r\n   x &lt; y &amp; z &gt; w\r\n   <!-- note -->\r\n   <![CDATA[<raw&>]]>\r\n"
-         "</a>\r\n<?pi data?>\r\n"},
+         "</a>\r\n<?pi data?>\r\n<!DOCTYPE d [<!ENTITY e '>'>]>\r\n"},
+        // A byte order mark that would start the file is written as a reference.
+        {[](COXParserElement& r) {
+             r.AddChild(new COXParserText(COXParserObject::TEXT, "\xEF\xBB\xBFx\xEF\xBB\xBF"));
+         },
+         "&#xFEFF;x\xEF\xBB\xBF\r\n"},
     };
     for (const Case& c : cases) {
         COXParser parser;
@@ -145,6 +151,18 @@ TEST(XmlWrite, RefusesWhatWouldNotReadBack) {
          }},
         {"CDATA end in CDATA",
          [](COXParserElement& r) { r.AddChild(new COXParserText(COXParserObject::CDATA, "]]>")); }},
+        {"processing instruction end in one",
+         [](COXParserElement& r) {
+             r.AddChild(new COXParserText(COXParserObject::PROCINSTR, "?>"));
+         }},
+        {"document type that ends early",
+         [](COXParserElement& r) {
+             r.AddChild(new COXParserText(COXParserObject::DOCTYPE, "a>b"));
+         }},
+        {"document type that does not end",
+         [](COXParserElement& r) {
+             r.AddChild(new COXParserText(COXParserObject::DOCTYPE, "a \"b"));
+         }},
         {"too deep",
          [](COXParserElement& r) {
              COXParserElement* p = &r;
@@ -174,6 +192,9 @@ TEST(XmlWrite, RoundTripKeepsTheTreeAndTheText) {
                              "      <Note>\r\n"
                              "         1 &lt; 2\r\n"
                              "         <![CDATA[<&>]]>\r\n"
+                             "         x\r\n"
+                             "         <!DOCTYPE n>\r\n"
+                             "         y\r\n"
                              "      </Note>\r\n"
                              "   </Grid>\r\n"
                              "   <Grid Title=\"\"/>\r\n"

@@ -14,7 +14,7 @@
 namespace xmltest {
 
 // One line per object, indented by depth: "<name a=v b=v>" for an element, "T:", "C:",
-// "P:", "D:" for text, comment, processing instruction and CDATA.
+// "P:", "D:", "Y:" for text, comment, processing instruction, CDATA and document type.
 inline void DumpInto(const COXParserElement& element, int depth, std::string& out) {
     for (int i = 0; i < element.GetChildCount(); ++i) {
         const COXParserObject* pObject = element.GetChild(i);
@@ -28,7 +28,7 @@ inline void DumpInto(const COXParserElement& element, int depth, std::string& ou
             out += ">\n";
             DumpInto(child, depth + 1, out);
         } else {
-            static const char* const kinds[] = {"?", "P", "C", "E", "T", "D"};
+            static const char* const kinds[] = {"?", "P", "C", "E", "T", "D", "Y"};
             out += std::string(kinds[pObject->GetType()]) + ":" +
                    static_cast<const COXParserText*>(pObject)->GetText() + "\n";
         }

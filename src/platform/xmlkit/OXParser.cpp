@@ -1,6 +1,6 @@
 #include "platform/xmlkit/OXParser.h"
 
-#include "platform/xmlkit/OXNameChars.h"
+#include "platform/xmlkit/OXSyntax.h"
 
 #include <cerrno>
 #include <climits>
@@ -329,33 +329,19 @@ private:
         if (OXEqualNoCase(std::string(lt, n), std::string(doctype.substr(0, n)))) {
             if (n < doctype.size())
                 return FailEnd("a document type declaration");
-            return SkipDoctype(lt + doctype.size());
+            return ReadDoctype(lt + doctype.size());
         }
         return Fail(COXParser::ERROR_NO_TOKEN, lt, "Unknown markup after '<!'");
     }
 
-    // The document type is not kept: the reader takes no definitions from it.
-    bool SkipDoctype(const char* p) {
-        int nBrackets = 0;
-        char quote = 0;
-        for (; p < m_pEnd; ++p) {
-            char c = *p;
-            if (quote != 0) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '[') {
-                ++nBrackets;
-            } else if (c == ']') {
-                if (nBrackets > 0)
-                    --nBrackets;
-            } else if (c == '>' && nBrackets == 0) {
-                m_p = p + 1;
-                return true;
-            }
-        }
-        return FailEnd("a document type declaration");
+    // Kept, so that text on both sides of it stays two texts when written and read back.
+    bool ReadDoctype(const char* pBody) {
+        const char* pClose = oxkit::FindDoctypeEnd(pBody, m_pEnd);
+        if (pClose == nullptr)
+            return FailEnd("a document type declaration");
+        AddText(COXParserObject::DOCTYPE, pBody, pClose);
+        m_p = pClose + 1;
+        return true;
     }
 
     bool ReadEndTag(const char* lt) {

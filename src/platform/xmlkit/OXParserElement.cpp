@@ -8,7 +8,9 @@ COXParserObject::~COXParserObject() {
 }
 
 COXParserText::COXParserText(int nType, std::string strText)
-    : COXParserObject(nType == PROCINSTR || nType == COMMENT || nType == CDATA ? nType : TEXT),
+    : COXParserObject(nType == PROCINSTR || nType == COMMENT || nType == CDATA || nType == DOCTYPE
+                          ? nType
+                          : TEXT),
       m_strText(std::move(strText)) {}
 
 COXAttribute::COXAttribute(std::string strName, int nValue) : m_strName(std::move(strName)) {

@@ -17,8 +17,9 @@ public:
         PROCINSTR = 1, // <?...?>
         COMMENT = 2,   // <!--...-->
         ELEMENT = 3,
-        TEXT = 4,  // character data between tags, entities decoded, outer blanks trimmed
-        CDATA = 5, // <![CDATA[...]]>, taken unchanged
+        TEXT = 4,    // character data between tags, entities decoded, outer blanks trimmed
+        CDATA = 5,   // <![CDATA[...]]>, taken unchanged
+        DOCTYPE = 6, // <!DOCTYPE...>: the text after the keyword; not interpreted
     };
 
     COXParserObject(const COXParserObject&) = delete;
@@ -38,7 +39,8 @@ private:
     COXParserElement* m_pParent = nullptr;
 };
 
-// The objects that only carry a text: text, CDATA, comments and processing instructions.
+// The objects that only carry a text: text, CDATA, comments, processing instructions and
+// document types.
 class COXParserText : public COXParserObject {
 public:
     // An unknown type makes a TEXT object.

@@ -1,6 +1,6 @@
 #include "platform/xmlkit/OXParser.h"
 
-#include "platform/xmlkit/OXNameChars.h"
+#include "platform/xmlkit/OXSyntax.h"
 
 #include <atomic>
 #include <cerrno>
@@ -51,7 +51,14 @@ bool AppendValue(std::string& out, const std::string& value) {
 }
 
 void AppendEscapedText(std::string& out, const std::string& text) {
-    for (char c : text) {
+    size_t nStart = 0;
+    // At the very start a byte order mark would be skipped by the reader: write it as a
+    // character reference instead.
+    if (out.empty() && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        out += "&#xFEFF;";
+        nStart = 3;
+    }
+    for (char c : std::string_view(text).substr(nStart)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -109,6 +116,18 @@ bool AppendTextObject(std::string& out, const COXParserText& object) {
         open = "<![CDATA[";
         close = "]]>";
         break;
+    case COXParserObject::DOCTYPE: {
+        // The reader must find its end exactly at the '>' written after the text.
+        std::string probe = text + '>';
+        if (oxkit::FindDoctypeEnd(probe.data(), probe.data() + probe.size()) !=
+            probe.data() + text.size())
+            return false;
+    }
+        out += "<!DOCTYPE";
+        out += text;
+        out += '>';
+        out += EOL;
+        return true;
     default:
         open = "<?";
         close = "?>";
