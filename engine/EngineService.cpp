@@ -1,0 +1,435 @@
+#include "EngineService.h"
+
+#include "QuoteEngineCore.h"
+#include "platform/engine/EngineNames.h"
+
+#include <gio/gio.h>
+#include <glib-unix.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr char kIntrospection[] = R"(<node>
+  <interface name='com.torvan.VekEngine1'>
+    <method name='CheckEngine'>
+      <arg type='d' name='alive' direction='out'/>
+    </method>
+    <method name='RegisterClient'>
+      <arg type='s' name='client' direction='in'/>
+      <arg type='s' name='text' direction='in'/>
+      <arg type='n' name='result' direction='out'/>
+      <arg type='s' name='text' direction='out'/>
+      <arg type='d' name='value' direction='out'/>
+    </method>
+    <method name='RequestData'>
+      <arg type='ay' name='batch' direction='in'/>
+      <arg type='ay' name='batch' direction='out'/>
+    </method>
+    <signal name='Notice'>
+      <arg type='s' name='name'/>
+    </signal>
+  </interface>
+</node>)";
+
+// Changes are collected for a moment so that one save gives one notice.
+constexpr guint kNoticeDelayMs = 200;
+constexpr guint kLastClientGraceMs = 1500;
+constexpr guint kNoClientTimeoutMs = 30000;
+
+enum NoticeBit { NOTICE_DAYDATA = 1, NOTICE_HISTDATA = 2, NOTICE_REGISTRY = 4 };
+
+void Warn(const std::string& line) {
+    std::fprintf(stderr, "vekengine: %s\n", line.c_str());
+}
+
+class CEngineService {
+public:
+    explicit CEngineService(const CEngineOptions& options)
+        : m_options(options), m_core(options.strDataDir, Warn), m_rng(options.nSeed) {}
+
+    int Run();
+
+private:
+    enum WatchKind { WATCH_DATA, WATCH_HISTORY, WATCH_HISTORY_SOURCE, WATCH_HIVE };
+    struct CWatch {
+        CEngineService* pService;
+        WatchKind kind;
+        GFileMonitor* pMonitor;
+    };
+    struct CClient {
+        CEngineService* pService;
+        std::string strName;
+    };
+
+    void Watch(const std::string& path, WatchKind kind, bool directory);
+    void WatchHistory();
+    void OnFileEvent(CWatch& watch, GFile* file, GFileMonitorEvent event);
+    void QueueNotice(int bits);
+    void EmitNotices();
+    void EmitNotice(const char* name);
+
+    void OnMethodCall(const gchar* sender, const gchar* method, GVariant* params,
+                      GDBusMethodInvocation* invocation);
+    void NoteClient(const gchar* sender);
+    void OnClientGone(const std::string& name);
+    void ScheduleExit(guint delayMs);
+    void CancelExit();
+    void Quit(int code);
+
+    static void HandleMethodCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                                 const gchar* method, GVariant* params,
+                                 GDBusMethodInvocation* invocation, gpointer self) {
+        static_cast<CEngineService*>(self)->OnMethodCall(sender, method, params, invocation);
+    }
+
+    CEngineOptions m_options;
+    CQuoteEngineCore m_core;
+    std::mt19937 m_rng;
+    GMainLoop* m_pLoop = nullptr;
+    GDBusConnection* m_pBus = nullptr;
+    guint m_nOwnerId = 0;
+    bool m_bOwned = false;
+    int m_nExitCode = 0;
+    std::vector<CWatch*> m_watches;
+    int m_nPendingNotices = 0;
+    guint m_nNoticeTimer = 0;
+    guint m_nExitTimer = 0;
+    std::map<std::string, guint> m_clients; // unique name -> name watch
+    double m_dRegistrations = 0;
+};
+
+void CEngineService::Watch(const std::string& path, WatchKind kind, bool directory) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* err = nullptr;
+    GFileMonitor* monitor = directory
+                                ? g_file_monitor_directory(file, G_FILE_MONITOR_NONE, nullptr, &err)
+                                : g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, &err);
+    g_object_unref(file);
+    if (!monitor) {
+        Warn("cannot watch " + path + ": " + err->message);
+        g_error_free(err);
+        return;
+    }
+    auto* watch = new CWatch{this, kind, monitor};
+    m_watches.push_back(watch);
+    g_signal_connect(
+        monitor, "changed",
+        G_CALLBACK(+[](GFileMonitor*, GFile* f, GFile*, GFileMonitorEvent e, gpointer w) {
+            auto* self = static_cast<CWatch*>(w);
+            self->pService->OnFileEvent(*self, f, e);
+        }),
+        watch);
+}
+
+void CEngineService::WatchHistory() {
+    const std::string history = m_options.strDataDir + "/history";
+    Watch(history, WATCH_HISTORY, true);
+    GDir* dir = g_dir_open(history.c_str(), 0, nullptr);
+    if (!dir)
+        return;
+    while (const gchar* name = g_dir_read_name(dir)) {
+        const std::string sub = history + "/" + name;
+        if (g_file_test(sub.c_str(), G_FILE_TEST_IS_DIR))
+            Watch(sub, WATCH_HISTORY_SOURCE, true);
+    }
+    g_dir_close(dir);
+}
+
+void CEngineService::OnFileEvent(CWatch& watch, GFile* file, GFileMonitorEvent event) {
+    if (event == G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED ||
+        event == G_FILE_MONITOR_EVENT_PRE_UNMOUNT || event == G_FILE_MONITOR_EVENT_UNMOUNTED)
+        return;
+    gchar* base = g_file_get_basename(file);
+    const std::string name = base ? base : "";
+    g_free(base);
+    switch (watch.kind) {
+    case WATCH_DATA:
+        if (name == "quotes.csv")
+            QueueNotice(NOTICE_DAYDATA);
+        else if (name == "history") {
+            QueueNotice(NOTICE_HISTDATA);
+            if (event == G_FILE_MONITOR_EVENT_CREATED)
+                WatchHistory();
+        }
+        break;
+    case WATCH_HISTORY: {
+        QueueNotice(NOTICE_HISTDATA);
+        gchar* path = g_file_get_path(file);
+        if (event == G_FILE_MONITOR_EVENT_CREATED && path && g_file_test(path, G_FILE_TEST_IS_DIR))
+            Watch(path, WATCH_HISTORY_SOURCE, true);
+        g_free(path);
+        break;
+    }
+    case WATCH_HISTORY_SOURCE:
+        QueueNotice(NOTICE_HISTDATA);
+        break;
+    case WATCH_HIVE:
+        QueueNotice(NOTICE_REGISTRY);
+        break;
+    }
+}
+
+void CEngineService::QueueNotice(int bits) {
+    m_nPendingNotices |= bits;
+    if (!m_nNoticeTimer)
+        m_nNoticeTimer = g_timeout_add(
+            kNoticeDelayMs,
+            +[](gpointer self) -> gboolean {
+                auto* s = static_cast<CEngineService*>(self);
+                s->m_nNoticeTimer = 0;
+                s->EmitNotices();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+}
+
+void CEngineService::EmitNotices() {
+    const int bits = m_nPendingNotices;
+    m_nPendingNotices = 0;
+    if (bits & NOTICE_DAYDATA)
+        EmitNotice(VEKMESSAGE_HAVENEWDAYDATA);
+    if (bits & NOTICE_HISTDATA)
+        EmitNotice(VEKMESSAGE_HAVENEWHISTDATA);
+    if (bits & NOTICE_REGISTRY)
+        EmitNotice(VEKMESSAGE_RELOADRGISTRY);
+}
+
+void CEngineService::EmitNotice(const char* name) {
+    if (!m_bOwned)
+        return;
+    g_dbus_connection_emit_signal(m_pBus, nullptr, VEK_ENGINE_OBJECT_PATH, VEK_ENGINE_INTERFACE,
+                                  VEK_ENGINE_NOTICE_SIGNAL, g_variant_new("(s)", name), nullptr);
+}
+
+void CEngineService::OnMethodCall(const gchar* sender, const gchar* method, GVariant* params,
+                                  GDBusMethodInvocation* invocation) {
+    NoteClient(sender);
+    const std::string m = method;
+    if (m == "CheckEngine") {
+        g_dbus_method_invocation_return_value(invocation,
+                                              g_variant_new("(d)", m_options.dLiveness));
+    } else if (m == "RegisterClient") {
+        const gchar* client = nullptr;
+        const gchar* text = nullptr;
+        g_variant_get(params, "(&s&s)", &client, &text);
+        if (!*client) {
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(nsd)", 1, text, 0.0));
+            return;
+        }
+        m_dRegistrations += 1;
+        const std::string reply = "vekengine stand-in serving " + m_options.strDataDir;
+        g_dbus_method_invocation_return_value(
+            invocation, g_variant_new("(nsd)", 0, reply.c_str(), m_dRegistrations));
+    } else if (m == "RequestData") {
+        GVariant* bytes = g_variant_get_child_value(params, 0);
+        gsize size = 0;
+        const auto* data = static_cast<const BYTE*>(g_variant_get_fixed_array(bytes, &size, 1));
+        std::vector<BYTE> reply;
+        std::string why;
+        const bool ok = m_core.AnswerPacked(data, size, reply, why);
+        g_variant_unref(bytes);
+        if (!ok) {
+            g_dbus_method_invocation_return_dbus_error(
+                invocation, "org.freedesktop.DBus.Error.InvalidArgs", why.c_str());
+            return;
+        }
+        g_dbus_method_invocation_return_value(
+            invocation,
+            g_variant_new("(@ay)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, reply.data(),
+                                                             reply.size(), 1)));
+    } else {
+        g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
+    }
+}
+
+void CEngineService::NoteClient(const gchar* sender) {
+    if (!m_options.bAutoExit || !sender)
+        return;
+    CancelExit();
+    if (m_clients.count(sender))
+        return;
+    auto* client = new CClient{this, sender};
+    m_clients[sender] = g_bus_watch_name_on_connection(
+        m_pBus, sender, G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr,
+        +[](GDBusConnection*, const gchar*, gpointer c) {
+            auto* self = static_cast<CClient*>(c);
+            self->pService->OnClientGone(self->strName);
+        },
+        client, +[](gpointer c) { delete static_cast<CClient*>(c); });
+}
+
+void CEngineService::OnClientGone(const std::string& name) {
+    const auto it = m_clients.find(name);
+    if (it == m_clients.end())
+        return;
+    g_bus_unwatch_name(it->second);
+    m_clients.erase(it);
+    if (m_clients.empty())
+        ScheduleExit(kLastClientGraceMs);
+}
+
+void CEngineService::ScheduleExit(guint delayMs) {
+    CancelExit();
+    m_nExitTimer = g_timeout_add(
+        delayMs,
+        +[](gpointer self) -> gboolean {
+            auto* s = static_cast<CEngineService*>(self);
+            s->m_nExitTimer = 0;
+            s->Quit(0);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void CEngineService::CancelExit() {
+    if (m_nExitTimer) {
+        g_source_remove(m_nExitTimer);
+        m_nExitTimer = 0;
+    }
+}
+
+void CEngineService::Quit(int code) {
+    if (code)
+        m_nExitCode = code;
+    // Give the name up first, so no client finds an engine that is about to go. A name that
+    // was never ours is not released: the bus would only answer that we do not own it.
+    if (m_nOwnerId && m_bOwned) {
+        g_bus_unown_name(m_nOwnerId);
+        m_nOwnerId = 0;
+        m_bOwned = false;
+    }
+    g_main_loop_quit(m_pLoop);
+}
+
+int CEngineService::Run() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GError* err = nullptr;
+    m_pBus =
+        address
+            ? g_dbus_connection_new_for_address_sync(
+                  address,
+                  static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                  nullptr, nullptr, &err)
+            : nullptr;
+    g_free(address);
+    if (!m_pBus) {
+        Warn(std::string("no session bus: ") + (err ? err->message : "address unknown"));
+        if (err)
+            g_error_free(err);
+        return 1;
+    }
+    m_pLoop = g_main_loop_new(nullptr, FALSE);
+    const gulong closedHandler = g_signal_connect(
+        m_pBus, "closed", G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer self) {
+            static_cast<CEngineService*>(self)->Quit(0);
+        }),
+        this);
+
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    static const GDBusInterfaceVTable vtable = {HandleMethodCall, nullptr, nullptr, {}};
+    const guint objectId = g_dbus_connection_register_object(
+        m_pBus, VEK_ENGINE_OBJECT_PATH, node->interfaces[0], &vtable, this, nullptr, nullptr);
+
+    m_nOwnerId = g_bus_own_name_on_connection(
+        m_pBus, VEK_ENGINE_BUS_NAME, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
+        +[](GDBusConnection*, const gchar*, gpointer self) {
+            static_cast<CEngineService*>(self)->m_bOwned = true;
+        },
+        +[](GDBusConnection*, const gchar*, gpointer self) {
+            auto* s = static_cast<CEngineService*>(self);
+            const bool wasOwned = s->m_bOwned;
+            s->m_bOwned = false;
+            if (!wasOwned)
+                Warn(std::string("another engine already serves ") + VEK_ENGINE_BUS_NAME);
+            s->Quit(wasOwned ? 0 : 2);
+        },
+        this, nullptr);
+
+    if (!g_file_test(m_options.strDataDir.c_str(), G_FILE_TEST_IS_DIR))
+        Warn("data folder " + m_options.strDataDir + " does not exist; no data to serve");
+    Watch(m_options.strDataDir, WATCH_DATA, true);
+    WatchHistory();
+    if (!m_options.strRegistryHive.empty())
+        Watch(m_options.strRegistryHive, WATCH_HIVE, false);
+
+    guint simulateTimer = 0;
+    if (m_options.dSimulateSeconds > 0)
+        simulateTimer = g_timeout_add(
+            static_cast<guint>(m_options.dSimulateSeconds * 1000.0),
+            +[](gpointer self) -> gboolean {
+                auto* s = static_cast<CEngineService*>(self);
+                if (s->m_core.SimulateStep(s->m_rng, EngineNow()))
+                    s->EmitNotice(VEKMESSAGE_HAVENEWDAYDATA);
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+
+    auto quitOnSignal = +[](gpointer self) -> gboolean {
+        static_cast<CEngineService*>(self)->Quit(0);
+        return G_SOURCE_CONTINUE;
+    };
+    const guint signalIds[] = {g_unix_signal_add(SIGTERM, quitOnSignal, this),
+                               g_unix_signal_add(SIGINT, quitOnSignal, this),
+                               g_unix_signal_add(SIGHUP, quitOnSignal, this)};
+    if (m_options.bAutoExit)
+        ScheduleExit(kNoClientTimeoutMs);
+
+    g_main_loop_run(m_pLoop);
+
+    for (guint id : signalIds)
+        g_source_remove(id);
+    if (simulateTimer)
+        g_source_remove(simulateTimer);
+    CancelExit();
+    if (m_nNoticeTimer)
+        g_source_remove(m_nNoticeTimer);
+    for (auto& [name, id] : m_clients)
+        g_bus_unwatch_name(id);
+    m_clients.clear();
+    for (CWatch* watch : m_watches) {
+        g_file_monitor_cancel(watch->pMonitor);
+        g_object_unref(watch->pMonitor);
+        delete watch;
+    }
+    m_watches.clear();
+    if (m_nOwnerId && m_bOwned)
+        g_bus_unown_name(m_nOwnerId);
+    m_nOwnerId = 0;
+    g_signal_handler_disconnect(m_pBus, closedHandler);
+    g_dbus_connection_unregister_object(m_pBus, objectId);
+    g_dbus_node_info_unref(node);
+    g_dbus_connection_close_sync(m_pBus, nullptr, nullptr);
+    g_object_unref(m_pBus);
+    g_main_loop_unref(m_pLoop);
+    return m_nExitCode;
+}
+
+} // namespace
+
+int RunEngineService(const CEngineOptions& options) {
+    CEngineService service(options);
+    return service.Run();
+}
+
+std::string EngineRegistryHivePath() {
+    const char* hive = std::getenv("TORVAN_REGISTRY_HIVE");
+    if (hive && *hive)
+        return hive;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && *config) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : g_get_home_dir()) + "/.config";
+    }
+    return base + "/torvan/registry.reg";
+}

@@ -1,0 +1,552 @@
+#include "QuoteEngineCore.h"
+
+#include "platform/engine/BatchCodec.h"
+#include "platform/ole/OleDateTime.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+VARIANT& Cell(SAFEARRAY* psa, ULONG nCol, ULONG nRow) {
+    return psa->pvData[static_cast<size_t>(nRow) * VEK_BATCH_COLUMNS + nCol];
+}
+
+bool IntOf(const VARIANT& v, int& n) {
+    if (v.vt == VT_I4)
+        n = v.lVal;
+    else if (v.vt == VT_I2)
+        n = v.iVal;
+    else
+        return false;
+    return true;
+}
+
+bool SetNumber(VARIANT& out, double d) {
+    if (!HasValue(d))
+        return false;
+    VariantClear(&out);
+    out.vt = VT_R8;
+    out.dblVal = d;
+    return true;
+}
+
+bool SetText(VARIANT& out, const std::string& s) {
+    if (s.empty())
+        return false;
+    BSTR text = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    if (!text)
+        return false;
+    VariantClear(&out);
+    out.vt = VT_BSTR;
+    out.bstrVal = text;
+    return true;
+}
+
+// Large amounts as the quote services show them: "12.34B".
+std::string AbbreviatedAmount(double d) {
+    if (!HasValue(d))
+        return {};
+    static const std::pair<double, const char*> scales[] = {
+        {1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
+    char buf[64];
+    for (const auto& [scale, suffix] : scales) {
+        if (std::fabs(d) >= scale) {
+            std::snprintf(buf, sizeof buf, "%.2f%s", d / scale, suffix);
+            return buf;
+        }
+    }
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return buf;
+}
+
+double Ratio(double a, double b) {
+    return HasValue(a) && HasValue(b) && b != 0.0 ? a / b : NO_VALUE;
+}
+
+double Difference(double a, double b) {
+    return HasValue(a) && HasValue(b) ? a - b : NO_VALUE;
+}
+
+int YearOf(int day) {
+    return COleDateTime(static_cast<DATE>(day)).GetYear();
+}
+
+// The live quote of one symbol with what the history and the simulation add to it.
+struct CLiveView {
+    const CLiveQuote& quote;
+    const CHistory* pHistory; // may be null
+    const double* pSimulated; // last, high, low, volume, time; may be null
+    DATE dtLastUpdate;
+
+    double Get(LiveColumn c) const {
+        if (pSimulated) {
+            switch (c) {
+            case LIVE_LAST:
+                return pSimulated[0];
+            case LIVE_HIGH:
+                return pSimulated[1];
+            case LIVE_LOW:
+                return pSimulated[2];
+            case LIVE_VOLUME:
+                return pSimulated[3];
+            case LIVE_TRADETIME:
+                return pSimulated[4];
+            default:
+                break;
+            }
+        }
+        return quote.values[c];
+    }
+
+    // A history window widened by today's session when that is not in the history yet.
+    CExtremes Window(CExtremes CHistoryStats::*member) const {
+        CExtremes e = pHistory ? pHistory->stats.*member : CExtremes{};
+        const bool hasBars = pHistory && !pHistory->bars.empty();
+        const int lastDay = hasBars ? pHistory->bars.back().nDay : 0;
+        const double time = Get(LIVE_TRADETIME);
+        const int today = HasValue(time) ? static_cast<int>(time) : lastDay + 1;
+        if (hasBars && today <= lastDay)
+            return e;
+        if (member == &CHistoryStats::calendarYear && hasBars && YearOf(today) != YearOf(lastDay))
+            e = CExtremes{};
+        const double high = Get(LIVE_HIGH), low = Get(LIVE_LOW);
+        if (HasValue(high) && (!HasValue(e.dHigh) || high > e.dHigh)) {
+            e.dHigh = high;
+            e.nHighDay = today;
+        }
+        if (HasValue(low) && (!HasValue(e.dLow) || low < e.dLow)) {
+            e.dLow = low;
+            e.nLowDay = today;
+        }
+        return e;
+    }
+
+    double Stat(double CHistoryStats::*member) const {
+        return pHistory ? pHistory->stats.*member : NO_VALUE;
+    }
+
+    double PriceEarnings() const {
+        const double eps = Get(LIVE_EPS);
+        return HasValue(eps) && eps > 0 ? Ratio(Get(LIVE_LAST), eps) : NO_VALUE;
+    }
+
+    double MarketCap() const {
+        const double shares = Get(LIVE_SHARESOUT), last = Get(LIVE_LAST);
+        return HasValue(shares) && HasValue(last) ? shares * last : NO_VALUE;
+    }
+};
+
+double DayOrNone(const CExtremes& e, bool high) {
+    if (!HasValue(high ? e.dHigh : e.dLow))
+        return NO_VALUE;
+    return high ? e.nHighDay : e.nLowDay;
+}
+
+bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
+    using S = CHistoryStats;
+    switch (nId) {
+    case 100:
+        return SetNumber(out, v.Get(LIVE_LAST));
+    case 101:
+        return SetNumber(out, Difference(v.Get(LIVE_LAST), v.Get(LIVE_PREVCLOSE)));
+    case 102:
+        return SetNumber(out, v.Get(LIVE_OPEN));
+    case 103:
+        return SetNumber(out, v.Get(LIVE_HIGH));
+    case 104:
+        return SetNumber(out, v.Get(LIVE_LOW));
+    case 105:
+        return SetNumber(out, v.Get(LIVE_VOLUME));
+    case 106:
+        return SetNumber(out, v.Get(LIVE_TRADETIME));
+    case 107:
+        return SetNumber(out, v.Get(LIVE_BID));
+    case 108:
+        return SetNumber(out, v.Get(LIVE_ASK));
+    case 109:
+        return SetNumber(out, v.Stat(&S::dAverageVolume));
+    case 110:
+        return SetNumber(out, v.Window(&S::week52).dLow);
+    case 111:
+        return SetNumber(out, v.Window(&S::week52).dHigh);
+    case 112:
+        return SetText(out, v.quote.strName);
+    case 113:
+    case 144:
+        return SetText(out, v.quote.strExchange);
+    case 114:
+        return SetNumber(out, v.Get(LIVE_PREVCLOSE));
+    case 115: {
+        const double prev = v.Get(LIVE_PREVCLOSE);
+        return SetNumber(out, Ratio(Difference(v.Get(LIVE_LAST), prev), prev) * 100.0);
+    }
+    case 116:
+    case 124:
+        return SetNumber(out, v.PriceEarnings());
+    case 117:
+        return SetNumber(out, Ratio(v.Get(LIVE_DIVSHARE), v.Get(LIVE_LAST)) * 100.0);
+    case 118:
+        return SetNumber(out, v.Get(LIVE_EPS));
+    case 119:
+    case 127:
+        return SetText(out, AbbreviatedAmount(v.MarketCap()));
+    case 120:
+        return SetNumber(out, v.Get(LIVE_SHARESOUT));
+    case 121:
+        return SetNumber(out, v.Get(LIVE_LASTSIZE));
+    case 122:
+        return SetNumber(out, v.Get(LIVE_ASKSIZE));
+    case 123:
+        return SetNumber(out, v.Get(LIVE_BIDSIZE));
+    case 125:
+        return SetNumber(out, v.Get(LIVE_SHORTRATIO));
+    case 126:
+    case 168:
+        return SetNumber(out, v.Get(LIVE_DIVSHARE));
+    case 128:
+        return SetNumber(out, Ratio(v.MarketCap(), v.Get(LIVE_SALES)));
+    case 129:
+        return SetNumber(out, Ratio(v.Get(LIVE_LAST), v.Get(LIVE_BOOKVALUE)));
+    case 130:
+        return SetText(out, AbbreviatedAmount(v.Get(LIVE_EBITDA)));
+    case 131:
+        return SetNumber(out, v.Get(LIVE_EPSCURYEAR));
+    case 132:
+        return SetNumber(out, v.Get(LIVE_EPSNEXTYEAR));
+    case 133:
+        return SetNumber(out, v.Get(LIVE_EPSNEXTQTR));
+    case 134: {
+        const double growth = v.Get(LIVE_GROWTH5Y);
+        return SetNumber(out, HasValue(growth) && growth > 0 ? Ratio(v.PriceEarnings(), growth)
+                                                             : NO_VALUE);
+    }
+    case 135:
+        return SetNumber(out, v.dtLastUpdate);
+    case 138:
+        return SetNumber(out, Difference(v.Get(LIVE_HIGH), v.Get(LIVE_LOW)));
+    case 140:
+        return SetNumber(out, Difference(v.Get(LIVE_ASK), v.Get(LIVE_BID)));
+    case 148:
+        return SetNumber(out,
+                         (Ratio(v.Get(LIVE_VOLUME), v.Stat(&S::dAverageVolume)) - 1.0) * 100.0);
+    case 149:
+        return SetNumber(out, Difference(v.Get(LIVE_LAST), v.Get(LIVE_OPEN)));
+    case 158:
+        return SetNumber(out, v.Stat(&S::dPrevVolume));
+    case 160:
+        return SetNumber(out, v.Window(&S::calendarYear).dHigh);
+    case 161:
+        return SetNumber(out, v.Window(&S::calendarYear).dLow);
+    case 162:
+        return SetNumber(out, DayOrNone(v.Window(&S::week52), true));
+    case 163:
+        return SetNumber(out, DayOrNone(v.Window(&S::week52), false));
+    case 164:
+        return SetNumber(out, DayOrNone(v.Window(&S::calendarYear), true));
+    case 165:
+        return SetNumber(out, DayOrNone(v.Window(&S::calendarYear), false));
+    case 166:
+        return SetText(out, v.quote.strType);
+    case 171:
+        return SetNumber(out, v.Get(LIVE_GROWTH5Y));
+    case 173:
+        return SetNumber(out, v.Get(LIVE_INSTITUTIONAL));
+    case 174:
+        return SetNumber(out, v.Get(LIVE_BETA));
+    case 186:
+        return SetNumber(out, v.Stat(&S::dHistoricVolatility));
+    case 187:
+        return SetText(out, v.quote.strCurrency);
+    case 188: {
+        // The session's typical price stands in for the volume-weighted average.
+        const double h = v.Get(LIVE_HIGH), l = v.Get(LIVE_LOW), c = v.Get(LIVE_LAST);
+        return SetNumber(out,
+                         HasValue(h) && HasValue(l) && HasValue(c) ? (h + l + c) / 3.0 : NO_VALUE);
+    }
+    case 189:
+        return SetNumber(out, v.Window(&S::week13).dLow);
+    case 190:
+        return SetNumber(out, v.Window(&S::week13).dHigh);
+    case 191:
+        return SetNumber(out, v.Window(&S::week26).dLow);
+    case 192:
+        return SetNumber(out, v.Window(&S::week26).dHigh);
+    default:
+        return false;
+    }
+}
+
+// Extremes of the sessions within a range of days, each with the first day it was reached.
+struct CRangeStats {
+    bool bAny = false;
+    double dMaxClose = 0, dMinClose = 0, dMaxHigh = 0, dMinLow = 0, dMaxVolume = 0, dMinVolume = 0;
+    int nMaxClose = 0, nMinClose = 0, nMaxHigh = 0, nMinLow = 0, nMaxVolume = 0, nMinVolume = 0;
+};
+
+CRangeStats RangeStats(const std::vector<CDailyBar>& bars, int nFrom, int nTo) {
+    CRangeStats r;
+    auto it = std::lower_bound(bars.begin(), bars.end(), nFrom,
+                               [](const CDailyBar& b, int day) { return b.nDay < day; });
+    for (; it != bars.end() && (nTo == 0 || it->nDay <= nTo); ++it) {
+        const CDailyBar& b = *it;
+        auto more = [&](double value, double& best, int& day) {
+            if (!r.bAny || value > best) {
+                best = value;
+                day = b.nDay;
+            }
+        };
+        auto less = [&](double value, double& best, int& day) {
+            if (!r.bAny || value < best) {
+                best = value;
+                day = b.nDay;
+            }
+        };
+        more(b.dClose, r.dMaxClose, r.nMaxClose);
+        less(b.dClose, r.dMinClose, r.nMinClose);
+        more(b.dHigh, r.dMaxHigh, r.nMaxHigh);
+        less(b.dLow, r.dMinLow, r.nMinLow);
+        more(b.dVolume, r.dMaxVolume, r.nMaxVolume);
+        less(b.dVolume, r.dMinVolume, r.nMinVolume);
+        r.bAny = true;
+    }
+    return r;
+}
+
+bool RangeValue(int nId, const CRangeStats& r, VARIANT& out) {
+    if (!r.bAny)
+        return false;
+    switch (nId) {
+    case 321:
+        return SetNumber(out, r.dMaxClose);
+    case 322:
+        return SetNumber(out, r.dMinClose);
+    case 334:
+        return SetNumber(out, r.dMaxHigh);
+    case 335:
+        return SetNumber(out, r.dMinLow);
+    case 336:
+        return SetNumber(out, r.nMaxHigh);
+    case 337:
+        return SetNumber(out, r.nMinLow);
+    case 338:
+        return SetNumber(out, r.nMaxClose);
+    case 339:
+        return SetNumber(out, r.nMinClose);
+    case 344:
+        return SetNumber(out, r.dMaxVolume);
+    case 345:
+        return SetNumber(out, r.dMinVolume);
+    case 346:
+        return SetNumber(out, r.nMaxVolume);
+    case 347:
+        return SetNumber(out, r.nMinVolume);
+    default:
+        return false;
+    }
+}
+
+bool IsRangeField(int nId) {
+    return nId == 321 || nId == 322 || (nId >= 334 && nId <= 339) || (nId >= 344 && nId <= 347);
+}
+
+bool LastSessionValue(int nId, const std::vector<CDailyBar>& bars, VARIANT& out) {
+    if (bars.empty())
+        return false;
+    const CDailyBar& b = bars.back();
+    const double prev = bars.size() > 1 ? bars[bars.size() - 2].dClose : NO_VALUE;
+    switch (nId) {
+    case 300:
+        return SetNumber(out, b.dClose);
+    case 301:
+        return SetNumber(out, b.dOpen);
+    case 302:
+        return SetNumber(out, b.dHigh);
+    case 303:
+        return SetNumber(out, b.dLow);
+    case 304:
+        return SetNumber(out, b.dVolume);
+    case 305:
+        return SetNumber(out, b.nDay);
+    case 306:
+        return SetNumber(out, Difference(b.dClose, prev));
+    case 307:
+        return SetNumber(out, Ratio(Difference(b.dClose, prev), prev) * 100.0);
+    default:
+        return false;
+    }
+}
+
+// Reads a request row: field id and the four parameters, all integers.
+bool ReadRequest(SAFEARRAY* psa, ULONG nRow, int& nId, int (&p)[4]) {
+    if (!IntOf(Cell(psa, 0, nRow), nId))
+        return false;
+    for (ULONG k = 0; k < 4; ++k)
+        if (!IntOf(Cell(psa, 2 + k, nRow), p[k]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+DATE EngineNow() {
+    return COleDateTime::GetCurrentTime().m_dt;
+}
+
+CQuoteEngineCore::CQuoteEngineCore(std::string strDataDir, EngineWarningSink warn)
+    : m_store(std::move(strDataDir), std::move(warn)) {}
+
+int CQuoteEngineCore::AnswerBatch(SAFEARRAY* psa) {
+    if (!psa || psa->cDims != 2 || psa->vt != VT_VARIANT || !psa->pvData ||
+        psa->rgsabound[0].cElements != VEK_BATCH_COLUMNS || psa->rgsabound[1].cElements == 0)
+        return 0;
+    const ULONG rows = psa->rgsabound[1].cElements;
+    int kind = 0;
+    std::string symbol, source;
+    const VARIANT& sym = Cell(psa, 1, 0);
+    const VARIANT& src = Cell(psa, 2, 0);
+    if (!IntOf(Cell(psa, 0, 0), kind) || sym.vt != VT_BSTR ||
+        !NormalizeSymbol(BstrToString(sym.bstrVal), symbol))
+        return 0;
+    if (src.vt == VT_BSTR) {
+        if (!NormalizeSource(BstrToString(src.bstrVal), source))
+            return 0;
+    } else if (src.vt != VT_EMPTY) {
+        return 0;
+    }
+    switch (kind) {
+    case REQUEST_KIND_QUOTE:
+        return AnswerLive(psa, rows, symbol, source);
+    case REQUEST_KIND_HISTORIC:
+        return AnswerHistoric(psa, rows, symbol, source);
+    default:
+        return 0;
+    }
+}
+
+void CQuoteEngineCore::SyncSimulation(const CLiveFile& live) {
+    // A new version of the live file starts the walk afresh from its prices.
+    if (live.nGeneration != m_nSimulatedGeneration) {
+        m_simulated.clear();
+        m_nSimulatedGeneration = live.nGeneration;
+    }
+}
+
+int CQuoteEngineCore::AnswerLive(SAFEARRAY* psa, ULONG nRows, const std::string& strSymbol,
+                                 const std::string& strSource) {
+    const auto live = m_store.GetLive();
+    SyncSimulation(*live);
+    const auto found = live->quotes.find(strSymbol);
+    if (found == live->quotes.end())
+        return 0;
+    const auto history = m_store.FindHistory(strSymbol, strSource);
+    const auto sim = m_simulated.find(strSymbol);
+    double simulated[5];
+    const bool isSimulated = sim != m_simulated.end();
+    if (isSimulated) {
+        simulated[0] = sim->second.dLast;
+        simulated[1] = sim->second.dHigh;
+        simulated[2] = sim->second.dLow;
+        simulated[3] = sim->second.dVolume;
+        simulated[4] = sim->second.dtTime;
+    }
+    const CLiveView view{found->second, history.get(), isSimulated ? simulated : nullptr,
+                         isSimulated ? sim->second.dtTime : live->dtModified};
+    int answered = 0;
+    for (ULONG row = 1; row < nRows; ++row) {
+        int id = 0, p[4];
+        if (!ReadRequest(psa, row, id, p) || p[0] || p[1] || p[2] || p[3])
+            continue;
+        if (LiveValue(id, view, Cell(psa, 1, row)))
+            ++answered;
+    }
+    return answered;
+}
+
+int CQuoteEngineCore::AnswerHistoric(SAFEARRAY* psa, ULONG nRows, const std::string& strSymbol,
+                                     const std::string& strSource) {
+    const auto history = m_store.FindHistory(strSymbol, strSource);
+    if (!history || history->bars.empty())
+        return 0;
+    const auto& bars = history->bars;
+    // A batch asks a dozen values over the same range: scan each range once.
+    struct CRange {
+        int nFrom, nTo;
+        CRangeStats stats;
+    };
+    std::vector<CRange> ranges;
+    int answered = 0;
+    for (ULONG row = 1; row < nRows; ++row) {
+        int id = 0, p[4];
+        if (!ReadRequest(psa, row, id, p) || p[2] || p[3])
+            continue;
+        VARIANT& result = Cell(psa, 1, row);
+        bool ok = false;
+        if (p[0] == -1 && p[1] == 0) {
+            ok = LastSessionValue(id, bars, result);
+        } else if (IsRangeField(id) && p[0] >= 0 && p[1] >= 0 && (p[1] == 0 || p[1] >= p[0])) {
+            auto it = std::find_if(ranges.begin(), ranges.end(), [&](const CRange& r) {
+                return r.nFrom == p[0] && r.nTo == p[1];
+            });
+            if (it == ranges.end()) {
+                ranges.push_back({p[0], p[1], RangeStats(bars, p[0], p[1])});
+                it = ranges.end() - 1;
+            }
+            ok = RangeValue(id, it->stats, result);
+        }
+        answered += ok;
+    }
+    return answered;
+}
+
+bool CQuoteEngineCore::AnswerPacked(const BYTE* pData, size_t cbData, std::vector<BYTE>& reply,
+                                    std::string& strWhy) {
+    SAFEARRAY* psa = UnpackBatch(pData, cbData, &strWhy);
+    if (!psa)
+        return false;
+    AnswerBatch(psa);
+    const HRESULT hr = PackBatch(psa, reply);
+    SafeArrayDestroy(psa);
+    if (FAILED(hr)) {
+        strWhy = "the answer cannot be packed";
+        return false;
+    }
+    return true;
+}
+
+bool CQuoteEngineCore::SimulateStep(std::mt19937& rng, DATE dtNow) {
+    const auto live = m_store.GetLive();
+    SyncSimulation(*live);
+    std::normal_distribution<double> step(0.0, 0.004);
+    std::uniform_int_distribution<int> traded(1, 50);
+    bool moved = false;
+    for (const auto& [symbol, quote] : live->quotes) {
+        const double fileLast = quote.values[LIVE_LAST];
+        if (!HasValue(fileLast) || fileLast <= 0)
+            continue;
+        auto [it, added] = m_simulated.try_emplace(symbol);
+        CSimulated& s = it->second;
+        if (added) {
+            auto orLast = [&](LiveColumn c) {
+                return HasValue(quote.values[c]) ? quote.values[c] : fileLast;
+            };
+            s = {fileLast, orLast(LIVE_HIGH), orLast(LIVE_LOW),
+                 HasValue(quote.values[LIVE_VOLUME]) ? quote.values[LIVE_VOLUME] : 0.0,
+                 HasValue(quote.values[LIVE_TRADETIME]) ? quote.values[LIVE_TRADETIME] : dtNow};
+        }
+        const double prev = quote.values[LIVE_PREVCLOSE];
+        const double ref = HasValue(prev) && prev > 0 ? prev : fileLast;
+        double next = s.dLast * std::exp(step(rng));
+        next = std::clamp(next, ref * 0.9, ref * 1.1);
+        next = std::round(next * 100.0) / 100.0;
+        if (next != s.dLast) {
+            moved = true;
+            s.dLast = next;
+            s.dHigh = std::max(s.dHigh, next);
+            s.dLow = std::min(s.dLow, next);
+        }
+        s.dVolume += 100.0 * traded(rng);
+        s.dtTime = dtNow;
+    }
+    return moved;
+}
