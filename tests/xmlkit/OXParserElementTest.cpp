@@ -180,3 +180,23 @@ TEST(XmlElement, VeryDeepTreeIsFreedWithoutRecursion) {
         p = p->AddElement("e");
     delete pTop;
 }
+
+TEST(XmlElement, ParsedElementsTakeMoreAttributesAndMoveToOtherTrees) {
+    COXParserElement keeper("Keeper");
+    {
+        COXParser parser;
+        ASSERT_TRUE(parser.Parse("<a x='1' y=2><b z='3'/></a>"));
+        auto* pA = static_cast<COXParserElement*>(parser.GetRoot()->GetChild(0));
+        pA->AddAttribute("w", "4");
+        EXPECT_EQ(pA->FindAttribute("W")->GetValue(), "4");
+        EXPECT_EQ(pA->FindAttribute("y")->GetIntValue(), 2);
+        auto* pB = static_cast<COXParserElement*>(pA->GetChild(0));
+        ASSERT_TRUE(pA->DetachChild(pB));
+        ASSERT_TRUE(keeper.AddChild(pB));
+        EXPECT_EQ(Dump(*parser.GetRoot()), "<a x=1 y=2 w=4>\n");
+    }
+    // The moved element keeps its attributes after its first tree is gone.
+    EXPECT_EQ(Dump(keeper), "<b z=3>\n");
+    static_cast<COXParserElement*>(keeper.GetChild(0))->AddAttribute("v", "5");
+    EXPECT_EQ(Dump(keeper), "<b z=3 v=5>\n");
+}

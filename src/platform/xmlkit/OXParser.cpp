@@ -402,8 +402,16 @@ private:
         }
         // Added at once, so that an error inside the tag keeps what was read of it.
         COXParserElement* pElement = m_pCurrent->AddElement(std::string(pName, pNameEnd));
+        m_attributes.clear();
+        bool bOk = ReadAttributes(pElement, lt);
+        pElement->AdoptAttributes(m_attributes);
+        return bOk;
+    }
+
+    // Reads the attributes into m_attributes up to the end of the tag.
+    bool ReadAttributes(COXParserElement* pElement, const char* lt) {
         const std::string& tag = pElement->GetName();
-        const char* p = pNameEnd;
+        const char* p = lt + 1 + tag.size();
         for (;;) {
             p = SkipBlanks(p);
             if (p >= m_pEnd)
@@ -429,14 +437,13 @@ private:
                 return Fail(COXParser::ERROR_MISSING_END_BRACKET, p,
                             "Missing '>' at the end of tag " + Quoted(tag));
             }
-            if (!ReadAttribute(pElement, p))
+            if (!ReadAttribute(tag, p))
                 return false;
         }
     }
 
     // Reads one attribute at p and moves p past it.
-    bool ReadAttribute(COXParserElement* pElement, const char*& p) {
-        const std::string& tag = pElement->GetName();
+    bool ReadAttribute(const std::string& tag, const char*& p) {
         const char* pName = p;
         const char* pNameEnd = ScanName(pName);
         if (pNameEnd == pName) {
@@ -467,7 +474,7 @@ private:
             if (pClose == nullptr)
                 return FailEnd("the value of attribute " + Quoted(pName, pNameEnd));
             const char* pValueEnd = static_cast<const char*>(pClose);
-            pElement->AddAttribute(std::string(pName, pNameEnd), std::string(q + 1, pValueEnd));
+            m_attributes.emplace_back(std::string(pName, pNameEnd), std::string(q + 1, pValueEnd));
             p = pValueEnd + 1;
             return true;
         }
@@ -486,8 +493,7 @@ private:
                         "Bad integer value " + Quoted(q, pValueEnd) + " of attribute " +
                             Quoted(pName, pNameEnd));
         }
-        COXAttribute* pAttr = pElement->AddAttribute(std::string(pName, pNameEnd), std::string());
-        pAttr->SetIntValue(nValue);
+        m_attributes.emplace_back(std::string(pName, pNameEnd), nValue);
         p = pValueEnd;
         return true;
     }
@@ -498,7 +504,8 @@ private:
     const char* m_pRealEnd;
     const char* m_p;
     COXParserElement* m_pCurrent;
-    std::vector<const char*> m_openTags; // where each open element's start tag begins
+    std::vector<const char*> m_openTags;    // where each open element's start tag begins
+    std::vector<COXAttribute> m_attributes; // of the tag being read; reused
 };
 
 COXParser::COXParser() {

@@ -1,6 +1,8 @@
 #include "platform/xmlkit/OXParserElement.h"
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 COXParserObject::~COXParserObject() {
     if (m_pParent != nullptr)
@@ -33,10 +35,42 @@ COXParserElement::~COXParserElement() {
     RemoveAll();
 }
 
-void COXParserElement::RemoveAll() {
-    for (COXAttribute* pAttr : m_attributes)
-        delete pAttr;
+void COXParserElement::FreeAttributes() {
+    std::less<const COXAttribute*> before;
+    for (COXAttribute* pAttr : m_attributes) {
+        if (m_pAttrBlock == nullptr || before(pAttr, m_pAttrBlock) ||
+            !before(pAttr, m_pAttrBlock + m_nAttrBlock))
+            delete pAttr;
+    }
     m_attributes.clear();
+    for (size_t i = 0; i < m_nAttrBlock; ++i)
+        m_pAttrBlock[i].~COXAttribute();
+    ::operator delete(m_pAttrBlock);
+    m_pAttrBlock = nullptr;
+    m_nAttrBlock = 0;
+}
+
+void COXParserElement::AdoptAttributes(std::vector<COXAttribute>& parsed) {
+    if (parsed.empty())
+        return;
+    if (m_pAttrBlock != nullptr || !m_attributes.empty()) {
+        for (COXAttribute& attr : parsed)
+            m_attributes.push_back(new COXAttribute(std::move(attr)));
+    } else {
+        m_attributes.reserve(parsed.size());
+        m_pAttrBlock =
+            static_cast<COXAttribute*>(::operator new(parsed.size() * sizeof(COXAttribute)));
+        for (COXAttribute& attr : parsed) {
+            COXAttribute* pAttr = new (m_pAttrBlock + m_nAttrBlock) COXAttribute(std::move(attr));
+            ++m_nAttrBlock;
+            m_attributes.push_back(pAttr);
+        }
+    }
+    parsed.clear();
+}
+
+void COXParserElement::RemoveAll() {
+    FreeAttributes();
 
     // Depth-first with an explicit stack: a parsed tree may be arbitrarily deep and a
     // recursive destructor would overflow the stack. Children are unlinked first, so their

@@ -119,11 +119,18 @@ public:
 
 private:
     friend class COXParser;
+    friend class COXParseRun;
     void TakeChild(COXParserObject* pObject);
+    // Moves the attributes of a freshly read tag in, all in one allocation: a document has
+    // many attributes per element, and one heap block each would dominate reading it.
+    void AdoptAttributes(std::vector<COXAttribute>& parsed);
+    void FreeAttributes();
 
     std::string m_strName;
     std::vector<COXParserObject*> m_children;
-    std::vector<COXAttribute*> m_attributes;
+    std::vector<COXAttribute*> m_attributes; // into m_pAttrBlock or single heap objects
+    COXAttribute* m_pAttrBlock = nullptr;
+    size_t m_nAttrBlock = 0;
     bool m_bRoot = false; // owned by a COXParser, never by another element
 };
 
