@@ -1,0 +1,495 @@
+#include "platform/registry/RegHive.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMaxKeyName = 255;
+// As deep as the platform's own registry goes; it also bounds the recursion over a tree
+// read from a file.
+constexpr size_t kMaxDepth = 512;
+constexpr std::string_view kHeader = "REGEDIT4";
+// Hex data lines are wrapped before this column, as regedit does.
+constexpr size_t kWrapColumn = 78;
+
+const char* const kRootNames[CRegHive::ROOT_COUNT] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                                      "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+
+char Fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(Fold(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(Fold(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// 1 to 8 hex digits, nothing else.
+bool ParseHexNumber(std::string_view s, DWORD& value) {
+    if (s.empty() || s.size() > 8)
+        return false;
+    value = 0;
+    for (char c : s) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            return false;
+        value = value << 4 | static_cast<DWORD>(d);
+    }
+    return true;
+}
+
+// Comma-separated bytes of one or two hex digits; a trailing comma is tolerated.
+bool ParseHexBytes(std::string_view s, std::vector<BYTE>& out) {
+    out.clear();
+    s = Trim(s);
+    if (s.empty())
+        return true;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t comma = s.find(',', start);
+        const bool last = comma == std::string_view::npos;
+        std::string_view tok = Trim(s.substr(start, last ? std::string_view::npos : comma - start));
+        if (tok.empty()) {
+            // Only the piece after a final comma may be empty.
+            return last && start > 0;
+        }
+        DWORD v = 0;
+        if (tok.size() > 2 || !ParseHexNumber(tok, v))
+            return false;
+        out.push_back(static_cast<BYTE>(v));
+        if (last)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// A double-quoted text from s[start] (the opening quote); \\ and \" are the escapes, any
+// other backslash stands for itself. end is set past the closing quote.
+bool ParseQuoted(std::string_view s, size_t start, std::string& out, size_t& end) {
+    out.clear();
+    for (size_t i = start + 1; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) {
+            out += s[++i];
+        } else if (c == '"') {
+            end = i + 1;
+            return true;
+        } else {
+            out += c;
+        }
+    }
+    return false;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+// A REG_SZ that the quoted form carries unchanged: one terminating zero and no line break.
+bool IsPlainText(const std::vector<BYTE>& data) {
+    if (data.empty() || data.back() != 0)
+        return false;
+    for (size_t i = 0; i + 1 < data.size(); ++i) {
+        if (data[i] == 0 || data[i] == '\n' || data[i] == '\r')
+            return false;
+    }
+    return true;
+}
+
+void AppendValue(std::string& out, const CRegHiveValue& v) {
+    static const char kDigits[] = "0123456789abcdef";
+    const size_t lineStart = out.size();
+    if (v.strName.empty())
+        out += '@';
+    else
+        AppendQuoted(out, v.strName);
+    out += '=';
+    if (v.dwType == 1 /* REG_SZ */ && IsPlainText(v.data)) {
+        AppendQuoted(
+            out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
+        out += '\n';
+        return;
+    }
+    if (v.dwType == 4 /* REG_DWORD */ && v.data.size() == 4) {
+        const DWORD d = static_cast<DWORD>(v.data[0]) | static_cast<DWORD>(v.data[1]) << 8 |
+                        static_cast<DWORD>(v.data[2]) << 16 | static_cast<DWORD>(v.data[3]) << 24;
+        out += "dword:";
+        for (int shift = 28; shift >= 0; shift -= 4)
+            out += kDigits[(d >> shift) & 0xF];
+        out += '\n';
+        return;
+    }
+    if (v.dwType == 3 /* REG_BINARY */) {
+        out += "hex:";
+    } else {
+        out += "hex(";
+        bool any = false;
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            const DWORD d = (v.dwType >> shift) & 0xF;
+            if (d != 0 || any || shift == 0) {
+                out += kDigits[d];
+                any = true;
+            }
+        }
+        out += "):";
+    }
+    size_t col = out.size() - lineStart;
+    for (size_t i = 0; i < v.data.size(); ++i) {
+        if (i > 0 && col + 3 > kWrapColumn) {
+            out += "\\\n  ";
+            col = 2;
+        }
+        out += kDigits[v.data[i] >> 4];
+        out += kDigits[v.data[i] & 0xF];
+        col += 2;
+        if (i + 1 < v.data.size()) {
+            out += ',';
+            ++col;
+        }
+    }
+    out += '\n';
+}
+
+void AppendKey(std::string& out, const CRegHiveKey& key, std::string& path, bool bRoot) {
+    if (!bRoot || !key.GetValues().empty()) {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const CRegHiveValue& v : key.GetValues())
+            AppendValue(out, v);
+        out += '\n';
+    }
+    for (const auto& sub : key.GetSubKeys()) {
+        const size_t len = path.size();
+        path += '\\';
+        path += sub->GetName();
+        AppendKey(out, *sub, path, false);
+        path.resize(len);
+    }
+}
+
+} // namespace
+
+CRegHiveKey* CRegHiveKey::FindSubKey(std::string_view name) const {
+    auto it = std::lower_bound(m_subKeys.begin(), m_subKeys.end(), name,
+                               [](const std::unique_ptr<CRegHiveKey>& k, std::string_view n) {
+                                   return CompareNoCase(k->m_strName, n) < 0;
+                               });
+    if (it != m_subKeys.end() && EqualNoCase((*it)->m_strName, name))
+        return it->get();
+    return nullptr;
+}
+
+CRegHiveKey* CRegHiveKey::AddSubKey(std::string_view name, bool* pbCreated) {
+    auto it = std::lower_bound(m_subKeys.begin(), m_subKeys.end(), name,
+                               [](const std::unique_ptr<CRegHiveKey>& k, std::string_view n) {
+                                   return CompareNoCase(k->m_strName, n) < 0;
+                               });
+    if (it != m_subKeys.end() && EqualNoCase((*it)->m_strName, name)) {
+        if (pbCreated)
+            *pbCreated = false;
+        return it->get();
+    }
+    if (pbCreated)
+        *pbCreated = true;
+    return m_subKeys.insert(it, std::make_unique<CRegHiveKey>(std::string(name)))->get();
+}
+
+bool CRegHiveKey::RemoveSubKey(std::string_view name) {
+    for (auto it = m_subKeys.begin(); it != m_subKeys.end(); ++it) {
+        if (EqualNoCase((*it)->m_strName, name)) {
+            m_subKeys.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+const CRegHiveValue* CRegHiveKey::FindValue(std::string_view name) const {
+    for (const CRegHiveValue& v : m_values) {
+        if (EqualNoCase(v.strName, name))
+            return &v;
+    }
+    return nullptr;
+}
+
+bool CRegHiveKey::SetValue(std::string_view name, DWORD dwType, const BYTE* pData, size_t cbData) {
+    for (CRegHiveValue& v : m_values) {
+        if (EqualNoCase(v.strName, name)) {
+            if (v.dwType == dwType && v.data.size() == cbData &&
+                (cbData == 0 || std::memcmp(v.data.data(), pData, cbData) == 0))
+                return false;
+            v.dwType = dwType;
+            v.data.assign(pData, pData + cbData);
+            return true;
+        }
+    }
+    CRegHiveValue v;
+    v.strName = std::string(name);
+    v.dwType = dwType;
+    if (cbData > 0)
+        v.data.assign(pData, pData + cbData);
+    m_values.push_back(std::move(v));
+    return true;
+}
+
+bool CRegHiveKey::RemoveValue(std::string_view name) {
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        if (EqualNoCase(it->strName, name)) {
+            m_values.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+CRegHive::CRegHive() {
+    Clear();
+}
+
+const char* CRegHive::RootName(int nRoot) {
+    return nRoot >= 0 && nRoot < ROOT_COUNT ? kRootNames[nRoot] : "";
+}
+
+int CRegHive::FindRoot(std::string_view name) {
+    for (int i = 0; i < ROOT_COUNT; ++i) {
+        if (EqualNoCase(name, kRootNames[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool CRegHive::SplitPath(std::string_view path, std::vector<std::string_view>& parts) {
+    parts.clear();
+    if (path.empty())
+        return true;
+    if (path.back() == '\\')
+        path.remove_suffix(1);
+    size_t start = 0;
+    for (;;) {
+        const size_t pos = path.find('\\', start);
+        std::string_view part = path.substr(
+            start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
+        if (part.empty() || part.size() > kMaxKeyName || parts.size() >= kMaxDepth)
+            return false;
+        for (char c : part) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F)
+                return false;
+        }
+        parts.push_back(part);
+        if (pos == std::string_view::npos)
+            return true;
+        start = pos + 1;
+    }
+}
+
+bool CRegHive::IsValidValueName(std::string_view name) {
+    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+CRegHiveKey* CRegHive::FindKey(int nRoot, std::string_view path) const {
+    if (nRoot < 0 || nRoot >= ROOT_COUNT)
+        return nullptr;
+    std::vector<std::string_view> parts;
+    if (!SplitPath(path, parts))
+        return nullptr;
+    CRegHiveKey* key = m_roots[nRoot].get();
+    for (std::string_view part : parts) {
+        key = key->FindSubKey(part);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+CRegHiveKey* CRegHive::CreateKey(int nRoot, std::string_view path, bool* pbCreated) {
+    if (pbCreated)
+        *pbCreated = false;
+    if (nRoot < 0 || nRoot >= ROOT_COUNT)
+        return nullptr;
+    std::vector<std::string_view> parts;
+    if (!SplitPath(path, parts))
+        return nullptr;
+    CRegHiveKey* key = m_roots[nRoot].get();
+    bool created = false;
+    for (std::string_view part : parts)
+        key = key->AddSubKey(part, &created);
+    if (pbCreated)
+        *pbCreated = created;
+    return key;
+}
+
+void CRegHive::Clear() {
+    for (int i = 0; i < ROOT_COUNT; ++i)
+        m_roots[i] = std::make_unique<CRegHiveKey>(kRootNames[i]);
+}
+
+CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
+    Clear();
+    SParseResult result;
+
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start <= text.size();) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos)
+            nl = text.size();
+        std::string_view line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        start = nl + 1;
+    }
+
+    std::string_view first = lines.empty() ? std::string_view() : lines[0];
+    if (first.substr(0, 3) == "\xEF\xBB\xBF")
+        first.remove_prefix(3);
+    if (Trim(first) != kHeader)
+        return result;
+    result.bHeader = true;
+
+    CRegHiveKey* key = nullptr;
+    std::string name, text2;
+    std::vector<BYTE> bytes;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::string_view line = Trim(lines[i]);
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.find('\0') != std::string_view::npos) {
+            ++result.nSkippedLines;
+            continue;
+        }
+        if (line[0] == '[') {
+            key = nullptr;
+            // "[-...]" removes a key in an import file; a hive holds no such lines.
+            if (line.size() < 2 || line.back() != ']' || line[1] == '-') {
+                ++result.nSkippedLines;
+                continue;
+            }
+            std::string_view inner = line.substr(1, line.size() - 2);
+            const size_t bs = inner.find('\\');
+            const int root = FindRoot(inner.substr(0, bs));
+            if (root >= 0)
+                key = CreateKey(root, bs == std::string_view::npos ? std::string_view()
+                                                                   : inner.substr(bs + 1));
+            if (!key)
+                ++result.nSkippedLines;
+            continue;
+        }
+        if (!key) {
+            ++result.nSkippedLines;
+            continue;
+        }
+
+        size_t p = 0;
+        if (line[0] == '@') {
+            name.clear();
+            p = 1;
+        } else if (line[0] != '"' || !ParseQuoted(line, 0, name, p)) {
+            ++result.nSkippedLines;
+            continue;
+        }
+        while (p < line.size() && IsBlank(line[p]))
+            ++p;
+        if (p >= line.size() || line[p] != '=') {
+            ++result.nSkippedLines;
+            continue;
+        }
+        std::string_view data = Trim(line.substr(p + 1));
+
+        bool ok = false;
+        DWORD type = 0;
+        if (!data.empty() && data[0] == '"') {
+            size_t end = 0;
+            if (ParseQuoted(data, 0, text2, end) && Trim(data.substr(end)).empty()) {
+                type = 1; // REG_SZ
+                bytes.assign(text2.begin(), text2.end());
+                bytes.push_back(0);
+                ok = true;
+            }
+        } else if (data.substr(0, 6) == "dword:") {
+            DWORD d = 0;
+            if (ParseHexNumber(data.substr(6), d)) {
+                type = 4; // REG_DWORD
+                bytes = {static_cast<BYTE>(d), static_cast<BYTE>(d >> 8),
+                         static_cast<BYTE>(d >> 16), static_cast<BYTE>(d >> 24)};
+                ok = true;
+            }
+        } else if (data.substr(0, 3) == "hex") {
+            // Long hex data continue on the next lines, each line but the last ending in '\'.
+            std::string joined(data);
+            while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
+                joined.pop_back();
+                joined += Trim(lines[++i]);
+            }
+            std::string_view rest(joined);
+            rest.remove_prefix(3);
+            if (rest.substr(0, 1) == ":") {
+                type = 3; // REG_BINARY
+                ok = ParseHexBytes(rest.substr(1), bytes);
+            } else if (rest.substr(0, 1) == "(") {
+                const size_t close = rest.find("):");
+                ok = close != std::string_view::npos &&
+                     ParseHexNumber(rest.substr(1, close - 1), type) &&
+                     ParseHexBytes(rest.substr(close + 2), bytes);
+            }
+        }
+        if (!ok) {
+            ++result.nSkippedLines;
+            continue;
+        }
+        key->SetValue(name, type, bytes.data(), bytes.size());
+    }
+    return result;
+}
+
+std::string CRegHive::Format() const {
+    std::string out(kHeader);
+    out += "\n\n";
+    std::string path;
+    for (int i = 0; i < ROOT_COUNT; ++i) {
+        path = kRootNames[i];
+        AppendKey(out, *m_roots[i], path, true);
+    }
+    return out;
+}

@@ -1,0 +1,316 @@
+#include "platform/registry/RegHiveFile.h"
+
+#include "platform/WinError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+SRegFileId IdFromStat(const struct stat& st) {
+    SRegFileId id;
+    id.bExists = true;
+    id.nDev = static_cast<unsigned long long>(st.st_dev);
+    id.nIno = static_cast<unsigned long long>(st.st_ino);
+    id.nSize = static_cast<unsigned long long>(st.st_size);
+    id.nMtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    id.nCtimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return id;
+}
+
+// Closes a descriptor on every way out.
+class CFd {
+public:
+    explicit CFd(int fd = -1) : m_fd(fd) {}
+    ~CFd() { Close(); }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_fd; }
+    int Close() {
+        int rc = 0;
+        if (m_fd >= 0)
+            rc = ::close(m_fd);
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string DirName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+int MakeDirs(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    for (size_t pos = 1;; ++pos) {
+        pos = dir.find('/', pos);
+        const std::string part = dir.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (pos == std::string::npos)
+            return 0;
+    }
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+int ReadAll(int fd, std::string& out, size_t limit, bool& bTooLarge) {
+    out.clear();
+    bTooLarge = false;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        if (out.size() + static_cast<size_t>(n) > limit) {
+            bTooLarge = true;
+            return 0;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// Writes text to a new file in the hive's folder and renames it over the hive, so that
+// readers see either the old file or the new one, never a part.
+int ReplaceFile(const std::string& path, std::string_view text) {
+    std::string tmpl = path + ".tmp.XXXXXX";
+    CFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return errno;
+    int err = 0;
+    if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0)
+        err = errno;
+    if (fd.Close() != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(tmpl.c_str());
+        return err;
+    }
+    // The rename itself is durable only once the folder is synced.
+    CFd dir(::open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+    return 0;
+}
+
+int CopyExclusive(const std::string& from, const std::string& to) {
+    CFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0)
+        return errno;
+    std::string data;
+    bool tooLarge = false;
+    // The copy keeps everything, however large.
+    if (const int err = ReadAll(in.Get(), data, static_cast<size_t>(-1), tooLarge))
+        return err;
+    CFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.Get() < 0)
+        return errno;
+    int err = 0;
+    if (!WriteAll(out.Get(), data) || ::fsync(out.Get()) != 0)
+        err = errno;
+    if (out.Close() != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(to.c_str());
+    return err;
+}
+
+// Keeps the file about to be replaced under the first free "<hive>.damaged[.n]" name; an
+// earlier backup is never overwritten.
+int KeepDamaged(const std::string& path) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = path + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        if (::link(path.c_str(), name.c_str()) == 0)
+            return 0;
+        if (errno == EEXIST)
+            continue;
+        // No hard links on this file system: copy instead.
+        const int err = CopyExclusive(path, name);
+        if (err == EEXIST)
+            continue;
+        return err;
+    }
+    return EEXIST;
+}
+
+} // namespace
+
+LONG CRegHiveFile::ErrorFromErrno(int nErrno) {
+    switch (nErrno) {
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ENOTDIR:
+    case ETXTBSY:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    default:
+        return ERROR_WRITE_FAULT;
+    }
+}
+
+SRegFileId CRegHiveFile::Stat(const std::string& strPath) {
+    struct stat st;
+    if (::stat(strPath.c_str(), &st) != 0)
+        return SRegFileId();
+    return IdFromStat(st);
+}
+
+CRegHiveFile::ELoad CRegHiveFile::ReadText(const std::string& strPath, std::string& text,
+                                           SRegFileId* pId, int* pnErrno) {
+    text.clear();
+    if (pId)
+        *pId = SRegFileId();
+    if (pnErrno)
+        *pnErrno = 0;
+    // Non-blocking, so that a fifo put in the hive's place cannot hang the reader.
+    CFd fd(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return LOAD_MISSING;
+        if (pnErrno)
+            *pnErrno = errno;
+        return LOAD_UNREADABLE;
+    }
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0) {
+        if (pnErrno)
+            *pnErrno = errno;
+        return LOAD_UNREADABLE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (pnErrno)
+            *pnErrno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        return LOAD_UNREADABLE;
+    }
+    if (pId)
+        *pId = IdFromStat(st);
+    bool tooLarge = false;
+    if (const int err = ReadAll(fd.Get(), text, MAX_FILE_BYTES, tooLarge)) {
+        text.clear();
+        if (pnErrno)
+            *pnErrno = err;
+        return LOAD_UNREADABLE;
+    }
+    if (tooLarge) {
+        text.clear();
+        return LOAD_DAMAGED;
+    }
+    return LOAD_OK;
+}
+
+CRegHiveFile::ELoad CRegHiveFile::ParseText(const std::string& text, CRegHive& hive) {
+    hive.Clear();
+    // An empty file holds nothing that could be lost.
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return LOAD_OK;
+    const CRegHive::SParseResult parsed = hive.Parse(text);
+    if (!parsed.bHeader)
+        return LOAD_DAMAGED;
+    return parsed.nSkippedLines == 0 ? LOAD_OK : LOAD_PARTIAL;
+}
+
+CRegHiveFile::ELoad CRegHiveFile::Load(const std::string& strPath, CRegHive& hive, SRegFileId* pId,
+                                       int* pnErrno) {
+    std::string text;
+    const ELoad read = ReadText(strPath, text, pId, pnErrno);
+    if (read != LOAD_OK) {
+        hive.Clear();
+        return read;
+    }
+    return ParseText(text, hive);
+}
+
+LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRegHive* pHive,
+                          std::string* pText, SRegFileId* pId) {
+    if (const int err = MakeDirs(DirName(strPath)))
+        return ErrorFromErrno(err);
+
+    const std::string lockPath = strPath + ".lock";
+    CFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.Get() < 0)
+        return ErrorFromErrno(errno);
+    while (::flock(lock.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return ErrorFromErrno(errno);
+    }
+    // The lock is released when the descriptor closes, on every way out.
+
+    CRegHive hive;
+    SRegFileId id;
+    std::string text;
+    int err = 0;
+    ELoad loaded = ReadText(strPath, text, &id, &err);
+    if (loaded == LOAD_UNREADABLE)
+        return ErrorFromErrno(err != 0 ? err : EACCES);
+    if (loaded == LOAD_OK)
+        loaded = ParseText(text, hive);
+
+    bool changed = false;
+    if (const LONG rc = change(hive, changed); rc != ERROR_SUCCESS)
+        return rc;
+    if (changed) {
+        std::string newText = hive.Format();
+        if (newText.size() > MAX_FILE_BYTES)
+            return ERROR_NOT_ENOUGH_QUOTA;
+        if (loaded == LOAD_DAMAGED || loaded == LOAD_PARTIAL) {
+            if (const int e = KeepDamaged(strPath))
+                return ErrorFromErrno(e);
+        }
+        if (const int e = ReplaceFile(strPath, newText))
+            return ErrorFromErrno(e);
+        id = Stat(strPath);
+        text = std::move(newText);
+    }
+    if (pHive)
+        *pHive = std::move(hive);
+    if (pText)
+        *pText = std::move(text);
+    if (pId)
+        *pId = id;
+    return ERROR_SUCCESS;
+}
