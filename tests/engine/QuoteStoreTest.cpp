@@ -1,0 +1,172 @@
+#include "engine/QuoteStore.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+using BadLines = std::vector<std::pair<size_t, std::string>>;
+
+CsvLineSink Collect(BadLines& bad) {
+    return [&bad](size_t line, const std::string& why) { bad.emplace_back(line, why); };
+}
+
+std::vector<size_t> LineNumbers(const BadLines& bad) {
+    std::vector<size_t> lines;
+    for (const auto& [line, why] : bad)
+        lines.push_back(line);
+    return lines;
+}
+
+constexpr int kJan2 = 45293; // 2024-01-02 as an OLE date
+
+TEST(HistoryCsv, ReadsSessionsSortedWithTheLaterLineWinningADay) {
+    BadLines bad;
+    const auto bars = ParseHistoryCsv("# comment\r\n"
+                                      "Date,Open,High,Low,Close,Volume\r\n"
+                                      "\r\n"
+                                      "2024-01-03,2,3,1,2.5,200\r\n"
+                                      "2024-01-02,1,2,0.5,1.5,100\r\n"
+                                      "2024-01-03,2,3,1,2.75,300\r\n",
+                                      Collect(bad));
+    EXPECT_TRUE(bad.empty());
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].nDay, kJan2);
+    EXPECT_DOUBLE_EQ(bars[0].dClose, 1.5);
+    EXPECT_EQ(bars[1].nDay, kJan2 + 1);
+    EXPECT_DOUBLE_EQ(bars[1].dClose, 2.75);
+    EXPECT_DOUBLE_EQ(bars[1].dVolume, 300);
+}
+
+TEST(HistoryCsv, HeaderChoosesTheColumns) {
+    BadLines bad;
+    // Another order and an extra column, as quote services write them.
+    const auto bars = ParseHistoryCsv("date,Adj Close,VOLUME,Close,Low,High,Open\n"
+                                      "2024-01-02,9,100,1.5,0.5,2,1\n",
+                                      Collect(bad));
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_DOUBLE_EQ(bars[0].dOpen, 1);
+    EXPECT_DOUBLE_EQ(bars[0].dHigh, 2);
+    EXPECT_DOUBLE_EQ(bars[0].dLow, 0.5);
+    EXPECT_DOUBLE_EQ(bars[0].dClose, 1.5);
+    EXPECT_DOUBLE_EQ(bars[0].dVolume, 100);
+
+    // Without a header the fixed order applies.
+    const auto plain = ParseHistoryCsv("2024-01-02,1,2,0.5,1.5,100\n", Collect(bad));
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_DOUBLE_EQ(plain[0].dClose, 1.5);
+    EXPECT_TRUE(bad.empty());
+}
+
+TEST(HistoryCsv, HeaderWithoutAPriceColumnMakesTheFileUnusable) {
+    BadLines bad;
+    const auto bars =
+        ParseHistoryCsv("Date,Open,High,Low,Volume\n2024-01-02,1,2,0.5,100\n", Collect(bad));
+    EXPECT_TRUE(bars.empty());
+    EXPECT_EQ(LineNumbers(bad), std::vector<size_t>{1});
+}
+
+TEST(HistoryCsv, MalformedLinesAreSkippedWithTheirNumbers) {
+    BadLines bad;
+    const auto bars = ParseHistoryCsv("Date,Open,High,Low,Close,Volume\n"
+                                      "2024-01-02,1,2,0.5,1.5,10\n"   // 2 good
+                                      "2024-01-03,1,2,0.5\n"          // 3 too few fields
+                                      "2024-13-01,1,2,0.5,1.5,10\n"   // 4 no such month
+                                      "2024-01-04,1,abc,0.5,1.5,10\n" // 5 not a number
+                                      "2024-01-05,1,2,0.5,1.5,-3\n"   // 6 negative volume
+                                      "\"2024-01-08,1,2,0.5,1.5,10\n" // 7 open quote
+                                      "24-01-08,1,2,0.5,1.5,10\n"     // 8 two-digit year
+                                      "2024-01-08,1,2,0.5,nan,10\n"   // 9 not finite
+                                      "2024-01-08,1,2,0.5,1e999,10\n" // 10 overflow
+                                      "2024-01-09,1,2,0.5,1.75,20\n", // 11 good
+                                      Collect(bad));
+    EXPECT_EQ(LineNumbers(bad), (std::vector<size_t>{3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(bars[1].dClose, 1.75);
+}
+
+TEST(LiveCsv, ReadsQuotedTextsAndLeavesEmptyCellsWithoutValue) {
+    BadLines bad;
+    const auto quotes =
+        ParseLiveCsv("Symbol,Name,Last,PrevClose,Date,Time,Unknown\n"
+                     " acme ,\"Acme, \"\"Sample\"\" Co\",12.5,,2024-01-11,10:30,x\n",
+                     Collect(bad));
+    EXPECT_TRUE(bad.empty());
+    ASSERT_EQ(quotes.count("ACME"), 1u);
+    const CLiveQuote& q = quotes.at("ACME");
+    EXPECT_EQ(q.strName, "Acme, \"Sample\" Co");
+    EXPECT_DOUBLE_EQ(q.values[LIVE_LAST], 12.5);
+    EXPECT_FALSE(HasValue(q.values[LIVE_PREVCLOSE]));
+    EXPECT_FALSE(HasValue(q.values[LIVE_EPS]));
+    EXPECT_DOUBLE_EQ(q.values[LIVE_TRADETIME], kJan2 + 9 + 10.5 / 24.0);
+}
+
+TEST(LiveCsv, MalformedLinesAreSkipped) {
+    BadLines bad;
+    const auto quotes = ParseLiveCsv("Symbol,Last,Date,Time\n"
+                                     "GOOD,1.5,,\n"
+                                     "SHORT,1.5\n"
+                                     "NUM,one,,\n"
+                                     "../X,1.5,,\n"
+                                     "DAY,1.5,2024-02-30,\n"
+                                     "TIME,1.5,2024-02-01,25:00\n",
+                                     Collect(bad));
+    EXPECT_EQ(LineNumbers(bad), (std::vector<size_t>{3, 4, 5, 6, 7}));
+    ASSERT_EQ(quotes.size(), 1u);
+    EXPECT_EQ(quotes.begin()->first, "GOOD");
+
+    bad.clear();
+    EXPECT_TRUE(ParseLiveCsv("Name,Last\nX,1\n", Collect(bad)).empty());
+    EXPECT_EQ(LineNumbers(bad), std::vector<size_t>{1});
+}
+
+TEST(SymbolNames, OnlyNamesThatCannotLeaveTheDataFolder) {
+    const struct {
+        const char* text;
+        const char* symbol; // nullptr: refused
+    } cases[] = {
+        {" ibm ", "IBM"},     {"brk.b", "BRK.B"},
+        {"^gspc", "^GSPC"},   {"eurusd=x", "EURUSD=X"},
+        {"m&m.ns", "M&M.NS"}, {"", nullptr},
+        {"..", nullptr},      {".hidden", nullptr},
+        {"../etc", nullptr},  {"a/b", nullptr},
+        {"a\\b", nullptr},    {"a b", nullptr},
+        {"x\ny", nullptr},    {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(NormalizeSymbol(c.text, out), c.symbol != nullptr) << c.text;
+        if (c.symbol) {
+            EXPECT_EQ(out, c.symbol);
+        }
+    }
+    std::string source;
+    EXPECT_TRUE(NormalizeSource("", source));
+    EXPECT_EQ(source, "");
+    EXPECT_TRUE(NormalizeSource("yahoo-rt", source));
+    EXPECT_EQ(source, "YAHOO-RT");
+    EXPECT_FALSE(NormalizeSource("../MSN", source));
+}
+
+TEST(HistoryStats, WindowsReachBackFromTheLastSession) {
+    std::vector<CDailyBar> bars;
+    // 400 daily sessions with the close rising by one a day, high = close + 1.
+    for (int i = 0; i < 400; ++i)
+        bars.push_back({kJan2 + i, 10.0 + i, 11.0 + i, 9.0 + i, 10.0 + i, 100.0 + i});
+    const CHistoryStats s = ComputeHistoryStats(bars);
+    const int last = kJan2 + 399;
+    EXPECT_DOUBLE_EQ(s.week52.dHigh, 11.0 + 399);
+    EXPECT_EQ(s.week52.nHighDay, last);
+    EXPECT_EQ(s.week52.nLowDay, last - 364);
+    EXPECT_EQ(s.week13.nLowDay, last - 90);
+    EXPECT_EQ(s.week26.nLowDay, last - 181);
+    // The last session is 2025-02-04: the calendar year starts on 1 January 2025.
+    EXPECT_EQ(s.calendarYear.nLowDay, 45658);
+    EXPECT_DOUBLE_EQ(s.dPrevVolume, 100.0 + 399);
+    EXPECT_DOUBLE_EQ(s.dAverageVolume, 100.0 + 399 - 31);
+    EXPECT_TRUE(HasValue(s.dHistoricVolatility));
+    EXPECT_FALSE(HasValue(ComputeHistoryStats({}).dAverageVolume));
+}
+
+} // namespace
