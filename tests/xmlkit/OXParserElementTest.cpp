@@ -187,13 +187,20 @@ TEST(XmlElement, ParsedElementsTakeMoreAttributesAndMoveToOtherTrees) {
         COXParser parser;
         ASSERT_TRUE(parser.Parse("<a x='1' y=2><b z='3'/></a>"));
         auto* pA = static_cast<COXParserElement*>(parser.GetRoot()->GetChild(0));
+        COXAttribute* pX = pA->FindAttribute("x");
         pA->AddAttribute("w", "4");
+        for (int i = 0; i < 100; ++i)
+            pA->AddAttribute("i" + std::to_string(i), "v");
+        // Attributes stay where they are while others are added.
+        EXPECT_EQ(pA->FindAttribute("x"), pX);
+        EXPECT_STREQ(pX->GetStringValue(), "1");
         EXPECT_EQ(pA->FindAttribute("W")->GetValue(), "4");
         EXPECT_EQ(pA->FindAttribute("y")->GetIntValue(), 2);
         auto* pB = static_cast<COXParserElement*>(pA->GetChild(0));
         ASSERT_TRUE(pA->DetachChild(pB));
         ASSERT_TRUE(keeper.AddChild(pB));
-        EXPECT_EQ(Dump(*parser.GetRoot()), "<a x=1 y=2 w=4>\n");
+        EXPECT_EQ(pA->GetAttributeCount(), 103);
+        EXPECT_EQ(Dump(*parser.GetRoot()).substr(0, 21), "<a x=1 y=2 w=4 i0=v i");
     }
     // The moved element keeps its attributes after its first tree is gone.
     EXPECT_EQ(Dump(keeper), "<b z=3>\n");

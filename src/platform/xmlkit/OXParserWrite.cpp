@@ -166,7 +166,7 @@ bool ReplaceFile(const std::string& strPath, const std::string& data) {
     if (bExists) {
         // A folder or device is not a document; a read-only document is not replaced, as
         // writing into it in place would have failed too.
-        if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)
+        if (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
     }
 
