@@ -52,7 +52,7 @@ TEST(OleDateTime, ParsesDates) {
         const char* text;
         int y, m, d;
     } ok[] = {
-        {"05-Mar-07", 2007, 3, 5},    {"5-mar-2007", 2007, 3, 5}, {"2007-03-05", 2007, 3, 5},
+        {"05-Mar-07", 2007, 3, 5},    {"5-mar-2007", 2007, 3, 5},  {"2007-03-05", 2007, 3, 5},
         {"5 March 2007", 2007, 3, 5}, {"Mar 5, 2007", 2007, 3, 5}, {"01-Jan-30", 1930, 1, 1},
         {"31-Dec-29", 2029, 12, 31},  {" 05-Mar-07 ", 2007, 3, 5},
     };
@@ -64,8 +64,8 @@ TEST(OleDateTime, ParsesDates) {
         EXPECT_EQ(t.GetDay(), c.d) << c.text;
         EXPECT_EQ(t.GetHour(), 0);
     }
-    const char* bad[] = {"",          "31-Feb-07", "05-Xyz-07", "05-Mar",       "1-2-3-4",
-                         "2007-13-01", "abc",      "05-Mar-07 10:00", "123456-1-1", "5 Mar Apr"};
+    const char* bad[] = {"",           "31-Feb-07", "05-Xyz-07",       "05-Mar",     "1-2-3-4",
+                         "2007-13-01", "abc",       "05-Mar-07 10:00", "123456-1-1", "5 Mar Apr"};
     for (const char* text : bad) {
         COleDateTime t;
         EXPECT_FALSE(t.ParseDateTime(text)) << text;

@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char* kMonthLong[] = {"January", "February", "March",     "April",
-                                      "May",     "June",     "July",      "August",
-                                      "September", "October", "November", "December"};
+constexpr const char* kMonthLong[] = {"January",   "February", "March",    "April",
+                                      "May",       "June",     "July",     "August",
+                                      "September", "October",  "November", "December"};
 constexpr const char* kDayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kDayLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                     "Thursday", "Friday", "Saturday"};
@@ -104,15 +104,13 @@ int ExpandYear(int value, size_t digits) {
 
 } // namespace
 
-bool OleDateFromParts(int year, int month, int day, int hour, int minute, int second,
-                      DATE& out) {
+bool OleDateFromParts(int year, int month, int day, int hour, int minute, int second, DATE& out) {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
         second < 0 || second > 59)
         return false;
-    const long long days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                         static_cast<unsigned>(day)) -
-                           kEpoch;
+    const long long days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpoch;
     const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     out = days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
     return true;

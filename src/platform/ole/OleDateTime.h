@@ -23,7 +23,9 @@ public:
     DateTimeStatus GetStatus() const { return m_status; }
     void SetStatus(DateTimeStatus status) { m_status = status; }
 
-    int SetDate(int nYear, int nMonth, int nDay) { return SetDateTime(nYear, nMonth, nDay, 0, 0, 0); }
+    int SetDate(int nYear, int nMonth, int nDay) {
+        return SetDateTime(nYear, nMonth, nDay, 0, 0, 0);
+    }
     // Returns 0 on success; an impossible date leaves the object invalid and returns 1.
     int SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec);
 

@@ -1,0 +1,181 @@
+#include "quotes/NumberHelpers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+locale_t CLocale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+double ParseDisplayNumber(const char* text) {
+    if (!text)
+        return 0.0;
+    const char* p = text;
+
+    // Prefix: leading blanks, one quote, one "(" (negative), one "$", in this order.
+    if (*p == ' ')
+        while (*p == ' ')
+            ++p;
+    if (*p == '"')
+        ++p;
+    bool bracketed = false;
+    if (*p == '(') {
+        bracketed = true;
+        ++p;
+    }
+    if (*p == '$')
+        ++p;
+
+    constexpr int kMaxSeparators = 19;
+    constexpr int kMaxPosition = 256;
+    int separators[kMaxSeparators];
+    int separatorCount = 0;
+    int pointPos = -1, exponentPos = -1, closePos = -1;
+    char work[kMaxPosition + 2];
+    int workLen = 0;
+
+    int pos = 0;
+    for (; p[pos]; ++pos) {
+        const char c = p[pos];
+        bool stop = false;
+        switch (c) {
+        case ',':
+            if (separatorCount == kMaxSeparators)
+                return 0.0;
+            separators[separatorCount++] = pos;
+            break;
+        case '.':
+            if (pointPos >= 0)
+                return 0.0;
+            pointPos = pos;
+            work[workLen++] = c;
+            break;
+        case 'e':
+        case 'E':
+            if (exponentPos >= 0 || bracketed)
+                return 0.0;
+            exponentPos = pos;
+            work[workLen++] = c;
+            break;
+        case '+':
+        case '-':
+            if (bracketed)
+                return 0.0;
+            work[workLen++] = c;
+            break;
+        case ')':
+            if (!bracketed || p[pos + 1] != '\0')
+                return 0.0;
+            closePos = pos;
+            work[workLen++] = c;
+            break;
+        case ' ': {
+            // Blanks may only end the text.
+            int next = pos + 1;
+            while (p[next] == ' ')
+                ++next;
+            if (p[next] != '\0')
+                return 0.0;
+            stop = true;
+            break;
+        }
+        case '"':
+        case '%':
+            break;
+        default:
+            if (!IsDigit(c))
+                return 0.0;
+            work[workLen++] = c;
+            break;
+        }
+        if (pos > kMaxPosition)
+            return 0.0;
+        if (stop) {
+            ++pos;
+            break;
+        }
+    }
+    const int examined = pos;
+    work[workLen] = '\0';
+
+    if (separatorCount > 0) {
+        const int end = pointPos >= 0      ? pointPos
+                        : closePos >= 0    ? closePos
+                        : exponentPos >= 0 ? exponentPos
+                                           : examined;
+        for (int i = 0; i < separatorCount; ++i)
+            if ((end - separators[i]) % 4 != 0)
+                return 0.0;
+    }
+
+    char* stopAt = nullptr;
+    double value = strtod_l(work, &stopAt, CLocale());
+    int used = static_cast<int>(stopAt - work);
+    if (bracketed) {
+        if (work[used] != ')')
+            return 0.0;
+        ++used;
+    }
+    if (used != workLen || used < 1)
+        return 0.0;
+    if (used == 1 && !IsDigit(work[0]))
+        return 0.0;
+    return bracketed ? -value : value;
+}
+
+std::string FormatTrimmedNumber(double value) {
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (ec != std::errc())
+        return std::string();
+    std::string text(buf, end);
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+double RoundHalfAway(double value) {
+    double whole = 0.0;
+    const double fraction = std::modf(value, &whole);
+    if (fraction >= 0.5)
+        whole += 1.0;
+    else if (fraction <= -0.5)
+        whole -= 1.0;
+    return whole;
+}
+
+void RoundToDigits(double* value, int digits) {
+    static constexpr double kPowers[] = {1e6, 1e5,  1e4,  1e3,  1e2,  10.0, 1.0,
+                                         0.1, 0.01, 1e-3, 1e-4, 1e-5, 1e-6};
+    if (!value || digits < -6 || digits > 6)
+        return;
+    const double p = kPowers[digits + 6];
+    *value = RoundHalfAway(*value / p) * p;
+}
+
+void UpdateIntValue(int* target, int value, bool* changed) {
+    if (*target != value) {
+        *target = value;
+        *changed = true;
+    }
+}
+
+void UpdateDoubleValue(double* target, double value, bool* changed) {
+    if (!(*target == value)) {
+        *target = value;
+        *changed = true;
+    }
+}

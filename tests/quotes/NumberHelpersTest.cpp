@@ -1,0 +1,136 @@
+#include "quotes/NumberHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+TEST(ParseDisplayNumber, AcceptsDressedNumbers) {
+    struct Case {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1234.5", 1234.5},
+        {" 1234.5 ", 1234.5},
+        {"$1234.5", 1234.5},
+        {"\"1234.5\"", 1234.5},
+        {"50%", 50},
+        {"(12.5)", -12.5},
+        {"($1,234.50)", -1234.5},
+        {"1,234", 1234},
+        {"1,234,567.89", 1234567.89},
+        {"1,234.5%", 1234.5},
+        {"-5", -5},
+        {"+5", 5},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"0", 0},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1,234e2", 123400},
+        {"\"(5)", -5},
+        {"12%%", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ParseDisplayNumber(c.text.c_str()), c.value) << c.text;
+}
+
+TEST(ParseDisplayNumber, RefusesMalformedTextsWithZero) {
+    const char* refused[] = {
+        "(12.5",   "12.5)",     "(-12.5)", "(1e3)", "$(5)",  "12,34", "1,,234", "1,234%",
+        "1,234 ",  "\"1,234\"", "--5",     "5-",    "1e",    "1 2",   "12a",    ".",
+        "-",       "",          " ",       "1.2.3", "1e2e3", "()",    "(5)x",   "5)",
+        "1,2,3,4", "\t5",       "inf",     "nan",   "0x10",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(ParseDisplayNumber(text), 0.0) << '"' << text << '"';
+    EXPECT_EQ(ParseDisplayNumber(nullptr), 0.0);
+}
+
+TEST(ParseDisplayNumber, ExaminesAtMost257Characters) {
+    const std::string ok = "  " + std::string(256, '0') + "7";
+    EXPECT_EQ(ParseDisplayNumber(ok.c_str()), 7.0);
+    const std::string tooLong = std::string(257, '0') + "7";
+    EXPECT_EQ(ParseDisplayNumber(tooLong.c_str()), 0.0);
+    // Nineteen group separators pass, the twentieth is refused.
+    std::string groups = "1";
+    for (int i = 0; i < 19; ++i)
+        groups += ",000";
+    EXPECT_EQ(ParseDisplayNumber(groups.c_str()), 1e57);
+    EXPECT_EQ(ParseDisplayNumber((groups + ",000").c_str()), 0.0);
+}
+
+TEST(ParseDisplayNumber, IgnoresTheUserLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale here";
+    EXPECT_EQ(ParseDisplayNumber("1.5"), 1.5);
+    EXPECT_EQ(FormatTrimmedNumber(2.25), "2.25");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(FormatTrimmedNumber, Cases) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{100, "100"},
+                 {0.5, "0.5"},
+                 {-2.25, "-2.25"},
+                 {0, "0"},
+                 {0.0000004, "0"},
+                 {1234567.125, "1234567.125"},
+                 {0.1234567, "0.123457"},
+                 {1e20, "100000000000000000000"},
+                 {-0.0000004, "-0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatTrimmedNumber(c.value), c.text) << c.value;
+}
+
+TEST(Rounding, HalfAwayAndDigits) {
+    struct Half {
+        double in, out;
+    } halves[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-0.5, -1}, {0.49, 0}, {7, 7}};
+    for (const auto& h : halves)
+        EXPECT_EQ(RoundHalfAway(h.in), h.out) << h.in;
+
+    struct Digits {
+        double in;
+        int digits;
+        double out;
+    } cases[] = {{1.2345, 2, 1.23},         {1.235, 2, 1.24},    {-1.235, 2, -1.24},
+                 {0.285, 2, 0.28},          {1234, -2, 1200},    {1.5, 0, 2},
+                 {1.23456789, 6, 1.234568}, {1.2345, 7, 1.2345}, {1.2345, -7, 1.2345}};
+    for (const auto& c : cases) {
+        double v = c.in;
+        RoundToDigits(&v, c.digits);
+        EXPECT_DOUBLE_EQ(v, c.out) << c.in << " @" << c.digits;
+    }
+}
+
+TEST(UpdateValue, SetsTheFlagOnlyOnChange) {
+    int target = 5;
+    bool changed = false;
+    UpdateIntValue(&target, 5, &changed);
+    EXPECT_FALSE(changed);
+    UpdateIntValue(&target, 6, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(target, 6);
+    UpdateIntValue(&target, 6, &changed);
+    EXPECT_TRUE(changed) << "the flag is never cleared";
+
+    double d = 1.5;
+    changed = false;
+    UpdateDoubleValue(&d, 1.5, &changed);
+    EXPECT_FALSE(changed);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    UpdateDoubleValue(&d, nan, &changed);
+    EXPECT_TRUE(changed);
+    changed = false;
+    UpdateDoubleValue(&d, nan, &changed);
+    EXPECT_TRUE(changed) << "NaN never equals";
+    UpdateDoubleValue(&d, 2.0, &changed);
+    EXPECT_EQ(d, 2.0);
+}
