@@ -127,12 +127,20 @@ void CEngineRequestBatch::AddRequest(int nFieldId, int p1, int p2, int p3, int p
         return;
     const long row = m_nNextRow++;
     InsertKey(key, row);
-    PutCell(0, row, VT_I4, nFieldId);
-    PutCell(1, row, VT_I4, 0);
-    PutCell(2, row, VT_I4, p1);
-    PutCell(3, row, VT_I4, p2);
-    PutCell(4, row, VT_I4, p3);
-    PutCell(5, row, VT_I4, p4);
+    if (!m_psaBatch)
+        return;
+    // The six cells of a row are adjacent, and a new row's cells are still empty.
+    LONG index[2] = {0, static_cast<LONG>(row)};
+    void* first = nullptr;
+    if (FAILED(SafeArrayPtrOfIndex(m_psaBatch, index, &first)))
+        return;
+    auto* cells = static_cast<VARIANT*>(first);
+    const int values[BATCH_COLUMNS] = {nFieldId, 0, p1, p2, p3, p4};
+    for (int c = 0; c < BATCH_COLUMNS; ++c) {
+        VariantClear(&cells[c]);
+        cells[c].vt = VT_I4;
+        cells[c].lVal = values[c];
+    }
 }
 
 void CEngineRequestBatch::AddFullQuoteSet() {
