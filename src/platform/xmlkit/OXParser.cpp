@@ -149,7 +149,12 @@ public:
                                 std::to_string(LineOf(m_openTags.back())) + " is not closed");
             }
         } catch (const std::bad_alloc&) {
-            return Fail(COXParser::ERROR_OUT_OF_MEMORY, m_p, "Not enough memory for the document");
+            // Reported without allocating anything more.
+            int nLine = 0, nColumn = 0;
+            Position(m_p, nLine, nColumn);
+            m_parser.ReportError(COXParser::ERROR_OUT_OF_MEMORY,
+                                 "Not enough memory for the document", nLine, nColumn);
+            return false;
         }
         return true;
     }
@@ -514,17 +519,17 @@ COXParser::COXParser() {
 
 COXParser::~COXParser() = default;
 
-void COXParser::ReportError(int nError, const std::string& strMessage, int nLine, int nColumn) {
+void COXParser::ReportError(int nError, std::string_view message, int nLine, int nColumn) {
     if (m_pfnError == nullptr)
         return;
     char szMessage[MAX_MESSAGE + 1];
-    size_t n = strMessage.size() < MAX_MESSAGE ? strMessage.size() : MAX_MESSAGE;
+    size_t n = message.size() < MAX_MESSAGE ? message.size() : MAX_MESSAGE;
     // Cut at a character boundary, not inside a multibyte character.
-    if (n < strMessage.size()) {
-        while (n > 0 && (static_cast<unsigned char>(strMessage[n]) & 0xC0) == 0x80)
+    if (n < message.size()) {
+        while (n > 0 && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80)
             --n;
     }
-    std::memcpy(szMessage, strMessage.data(), n);
+    std::memcpy(szMessage, message.data(), n);
     szMessage[n] = '\0';
     m_pfnError(nError, szMessage, nLine, nColumn, m_pErrorContext);
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Error callback: (code, message of at most 511 bytes, line, column, context). Lines and
 // columns count from 1 (columns in bytes); the result is ignored.
@@ -81,7 +82,7 @@ public:
 
 private:
     friend class COXParseRun;
-    void ReportError(int nError, const std::string& strMessage, int nLine, int nColumn);
+    void ReportError(int nError, std::string_view message, int nLine, int nColumn);
 
     COXParserElement m_root;
     OXParserErrorCallback m_pfnError = nullptr;

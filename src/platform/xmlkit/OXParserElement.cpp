@@ -72,21 +72,27 @@ void COXParserElement::AdoptAttributes(std::vector<COXAttribute>& parsed) {
 void COXParserElement::RemoveAll() {
     FreeAttributes();
 
-    // Depth-first with an explicit stack: a parsed tree may be arbitrarily deep and a
-    // recursive destructor would overflow the stack. Children are unlinked first, so their
-    // own destructors neither search a parent nor recurse.
-    std::vector<COXParserObject*> pending;
-    pending.swap(m_children);
-    while (!pending.empty()) {
-        COXParserObject* pObject = pending.back();
-        pending.pop_back();
-        pObject->m_pParent = nullptr;
-        if (pObject->GetType() == ELEMENT) {
-            auto* pElement = static_cast<COXParserElement*>(pObject);
-            pending.insert(pending.end(), pElement->m_children.begin(), pElement->m_children.end());
-            pElement->m_children.clear();
+    // Frees from the leaves up, walking down to the last child and back up through the
+    // parent links: a parsed tree may be arbitrarily deep, and neither recursion nor a
+    // stack that has to grow (and could fail to) is safe in a destructor. A leaf's own
+    // destructor finds no children and no parent, so it does not recurse either.
+    COXParserElement* pCurrent = this;
+    for (;;) {
+        if (!pCurrent->m_children.empty()) {
+            COXParserObject* pLast = pCurrent->m_children.back();
+            if (pLast->GetType() == ELEMENT &&
+                !static_cast<COXParserElement*>(pLast)->m_children.empty()) {
+                pCurrent = static_cast<COXParserElement*>(pLast);
+                continue;
+            }
+            pCurrent->m_children.pop_back();
+            pLast->m_pParent = nullptr;
+            delete pLast;
+        } else if (pCurrent == this) {
+            break;
+        } else {
+            pCurrent = pCurrent->m_pParent;
         }
-        delete pObject;
     }
 }
 
