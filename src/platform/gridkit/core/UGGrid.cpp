@@ -1,0 +1,317 @@
+#include "platform/gridkit/core/UGGrid.h"
+
+#include "platform/gridkit/core/UGCtrl.h"
+
+void CUGDrawHint::AddHint(int startCol, long startRow, int endCol, long endRow) {
+    m_hints.push_back({std::min(startCol, endCol), std::min(startRow, endRow),
+                       std::max(startCol, endCol), std::max(startRow, endRow)});
+}
+
+bool CUGDrawHint::IsInvalid(int col, long row) const {
+    for (const Hint& h : m_hints)
+        if (col >= h.startCol && col <= h.endCol && row >= h.startRow && row <= h.endRow)
+            return true;
+    return false;
+}
+
+void CUGGrid::OnPaint(CDC* dc, const RECT* update) {
+    CRect area;
+    GetClientRect(&area);
+    CRect clip = area;
+    if (update && !clip.IntersectRect(area, *update))
+        return;
+    dc->FillSolidRect(clip, m_ctrl->GetDefaultBackColor(UG_GRID));
+    const auto cols = m_ctrl->GetShownColumns(area.Width());
+    const auto rows = m_ctrl->GetShownRows(area.Height());
+    const int curCol = m_ctrl->GetCurrentCol();
+    const long curRow = m_ctrl->GetCurrentRow();
+    CRect focus;
+    bool focusShown = false;
+    CUGCell cell;
+    for (const auto& r : rows) {
+        if (r.size <= 0 || r.pos >= clip.bottom || r.pos + r.size <= clip.top)
+            continue;
+        for (const auto& c : cols) {
+            if (c.size <= 0 || c.pos >= clip.right || c.pos + c.size <= clip.left)
+                continue;
+            const int col = static_cast<int>(c.index);
+            CRect rect(c.pos, r.pos, c.pos + c.size, r.pos + r.size);
+            m_ctrl->ReadCell(col, r.index, &cell);
+            const bool current = col == curCol && r.index == curRow;
+            m_ctrl->GetCellTypeObject(cell.GetCellType())
+                ->DrawCell(dc, &rect, col, r.index, &cell, m_ctrl->IsSelected(col, r.index),
+                           current);
+            if (current) {
+                focus = CRect(c.pos, r.pos, c.pos + c.size, r.pos + r.size);
+                focusShown = true;
+            }
+        }
+    }
+    if (focusShown && !m_bSuppressFocusRect && !m_ctrl->IsEditing())
+        m_ctrl->DrawFocusRectangle(dc, &focus);
+    m_bSuppressFocusRect = false;
+    m_drawHint.ClearHints();
+}
+
+void CUGGrid::PaintRectNow(const RECT* rect) {
+    if (!m_ctrl->GetUpdatesEnabled())
+        return;
+    CRect area;
+    GetClientRect(&area);
+    CRect r = area;
+    if (rect && !r.IntersectRect(area, *rect))
+        return;
+    if (m_pPeer) {
+        m_pPeer->Invalidate(&r, false);
+        m_pPeer->Update();
+    } else {
+        m_paintNowRects.push_back(r);
+    }
+}
+
+int CUGGrid::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) const {
+    CRect area;
+    GetClientRect(&area);
+    if (x < 0 || y < 0 || x >= area.right || y >= area.bottom)
+        return UG_ERROR;
+    for (const auto& r : m_ctrl->GetShownRows(area.Height())) {
+        if (r.size <= 0 || y < r.pos || y >= r.pos + r.size)
+            continue;
+        for (const auto& c : m_ctrl->GetShownColumns(area.Width())) {
+            if (c.size <= 0 || x < c.pos || x >= c.pos + c.size)
+                continue;
+            *col = static_cast<int>(c.index);
+            *row = r.index;
+            if (rect)
+                *rect = CRect(c.pos, r.pos, c.pos + c.size, r.pos + r.size);
+            return UG_SUCCESS;
+        }
+    }
+    return UG_ERROR;
+}
+
+void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    if (!HasFocus())
+        SetFocus();
+    if (m_ctrl->IsEditing() && m_ctrl->EndEdit(false) != UG_SUCCESS)
+        return;
+    int col;
+    long row;
+    if (GetCellFromPoint(point.x, point.y, &col, &row) != UG_SUCCESS)
+        return;
+    CUGGridInfo& gi = *m_ctrl->m_GI;
+    m_ctrl->SetPressOnCurrentCell(col == gi.m_currentCol && row == gi.m_currentRow);
+    const bool multi = gi.m_multiSelectFlag;
+    if (multi && (nFlags & MK_SHIFT)) {
+        if (gi.m_multiSelect->GetBlockCount() == 0)
+            gi.m_multiSelect->BeginBlock(gi.m_currentCol, gi.m_currentRow);
+        gi.m_multiSelect->ExtendBlock(col, row);
+        gi.m_dragCol = col;
+        gi.m_dragRow = row;
+    } else {
+        if (m_ctrl->GotoCell(col, row) != UG_SUCCESS)
+            return;
+        if (multi) {
+            if (!(nFlags & MK_CONTROL))
+                gi.m_multiSelect->ClearBlocks();
+            gi.m_multiSelect->BeginBlock(col, row);
+        }
+    }
+    m_bLButtonDown = true;
+    SetCapture();
+    m_ctrl->RedrawGrid();
+    CRect rect;
+    GetCellFromPoint(point.x, point.y, &col, &row, &rect);
+    CUGCell cell;
+    m_ctrl->ReadCell(col, row, &cell);
+    bool processed =
+        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellClick(col, row, true, &rect, &point);
+    m_ctrl->OnCellClick(col, row, 1, &rect, &point, processed);
+}
+
+void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    if (!m_bLButtonDown)
+        return;
+    m_bLButtonDown = false;
+    ReleaseCapture();
+    int col;
+    long row;
+    CRect rect;
+    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
+        return;
+    CUGCell cell;
+    m_ctrl->ReadCell(col, row, &cell);
+    bool processed =
+        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellClick(col, row, false, &rect, &point);
+    m_ctrl->OnCellClick(col, row, 0, &rect, &point, processed);
+}
+
+void CUGGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    int col;
+    long row;
+    CRect rect;
+    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
+        return;
+    CUGCell cell;
+    m_ctrl->ReadCell(col, row, &cell);
+    bool processed =
+        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellDblClick(col, row, &rect, &point);
+    m_ctrl->OnCellDblClick(col, row, &rect, &point, processed);
+}
+
+void CUGGrid::OnRButtonDown(UINT nFlags, CPoint point) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    if (!HasFocus())
+        SetFocus();
+    if (m_ctrl->IsEditing() && m_ctrl->EndEdit(false) != UG_SUCCESS)
+        return;
+    int col;
+    long row;
+    CRect rect;
+    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
+        return;
+    // A click outside the selection moves there; inside it the selection stays for the menu.
+    if (!m_ctrl->IsSelected(col, row) && m_ctrl->GotoCell(col, row) == UG_SUCCESS) {
+        CUGGridInfo& gi = *m_ctrl->m_GI;
+        if (gi.m_multiSelectFlag) {
+            gi.m_multiSelect->ClearBlocks();
+            gi.m_multiSelect->BeginBlock(col, row);
+        }
+        m_ctrl->RedrawGrid();
+        GetCellFromPoint(point.x, point.y, &col, &row, &rect);
+    }
+    m_ctrl->OnCellRClick(col, row, 1, &rect, &point, false);
+    m_ctrl->ShowPopupMenu(col, row, UG_GRID, this, point);
+}
+
+void CUGGrid::ExtendTo(int col, long row) {
+    CUGGridInfo& gi = *m_ctrl->m_GI;
+    if (col == gi.m_dragCol && row == gi.m_dragRow)
+        return;
+    if (gi.m_multiSelect->GetBlockCount() == 0)
+        gi.m_multiSelect->BeginBlock(gi.m_currentCol, gi.m_currentRow);
+    gi.m_multiSelect->ExtendBlock(col, row);
+    gi.m_dragCol = col;
+    gi.m_dragRow = row;
+    m_ctrl->EnsureVisible(col, row);
+    m_ctrl->RedrawGrid();
+}
+
+void CUGGrid::OnMouseMove(UINT nFlags, CPoint point) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    int col;
+    long row;
+    const bool onCell = GetCellFromPoint(point.x, point.y, &col, &row) == UG_SUCCESS;
+    CUGGridInfo& gi = *m_ctrl->m_GI;
+    if (m_bLButtonDown && (nFlags & MK_LBUTTON) && gi.m_multiSelectFlag) {
+        if (onCell) {
+            ExtendTo(col, row);
+        } else if (gi.m_numberCols > 0 && gi.m_numberRows > 0) {
+            // Outside the area: one step further in that direction, so the view scrolls.
+            CRect area;
+            GetClientRect(&area);
+            int c = gi.m_dragCol;
+            long r = gi.m_dragRow;
+            if (point.y >= area.bottom)
+                r = std::min(gi.m_numberRows - 1, m_ctrl->GetBottomRow());
+            else if (point.y < 0)
+                r = std::max(gi.m_numLockRows, gi.m_topRow - 1);
+            if (point.x >= area.right)
+                c = std::min(gi.m_numberCols - 1, m_ctrl->GetRightColumn());
+            else if (point.x < 0)
+                c = std::max(gi.m_numLockCols, gi.m_leftCol - 1);
+            ExtendTo(c, r);
+        }
+    }
+    if (onCell)
+        m_ctrl->OnCellMouseMove(col, row, &point, nFlags, false);
+}
+
+bool CUGGrid::OnKeyDown(UINT nChar, UINT nFlags) {
+    const bool shift = nFlags & MK_SHIFT, control = nFlags & MK_CONTROL;
+    UGSetKeyState(shift, control);
+    if (m_ctrl->IsEditing())
+        return false;
+    UINT key = nChar;
+    m_ctrl->OnGridKeyPressed(&key, false);
+    if (key == 0)
+        return true;
+    CUGGridInfo& gi = *m_ctrl->m_GI;
+    if (gi.m_numberCols == 0 || gi.m_numberRows == 0)
+        return false;
+    {
+        CUGCell cell;
+        m_ctrl->ReadCell(gi.m_currentCol, gi.m_currentRow, &cell);
+        if (m_ctrl->GetCellTypeObject(cell.GetCellType())
+                ->OnKeyDown(gi.m_currentCol, gi.m_currentRow, &key) ||
+            key == 0)
+            return true;
+    }
+    const bool extend = shift && gi.m_multiSelectFlag;
+    int col = extend ? gi.m_dragCol : gi.m_currentCol;
+    long row = extend ? gi.m_dragRow : gi.m_currentRow;
+    const long lastRow = gi.m_numberRows - 1;
+    const int lastCol = gi.m_numberCols - 1;
+    const long page = std::max(1L, m_ctrl->GetBottomRow() - gi.m_topRow);
+    switch (key) {
+    case VK_LEFT:
+        col = control ? 0 : col - 1;
+        break;
+    case VK_RIGHT:
+        col = control ? lastCol : col + 1;
+        break;
+    case VK_UP:
+        row = control ? 0 : row - 1;
+        break;
+    case VK_DOWN:
+        row = control ? lastRow : row + 1;
+        break;
+    case VK_HOME:
+        if (control)
+            row = 0;
+        else
+            col = 0;
+        break;
+    case VK_END:
+        if (control)
+            row = lastRow;
+        else
+            col = lastCol;
+        break;
+    case VK_PRIOR:
+        row -= page;
+        m_ctrl->SetTopRow(gi.m_topRow - page);
+        break;
+    case VK_NEXT:
+        row += page;
+        m_ctrl->SetTopRow(gi.m_topRow + page);
+        break;
+    default:
+        return false;
+    }
+    col = std::clamp(col, 0, lastCol);
+    row = std::clamp(row, 0L, lastRow);
+    m_ctrl->MoveCurrentCellByKey(col, row, extend);
+    return true;
+}
+
+bool CUGGrid::OnChar(UINT nChar, UINT nFlags) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    if (m_ctrl->IsEditing())
+        return false;
+    UINT key = nChar;
+    m_ctrl->OnCharTyped(&key, false);
+    if (key == 0)
+        return true;
+    CUGGridInfo& gi = *m_ctrl->m_GI;
+    if (gi.m_numberCols == 0 || gi.m_numberRows == 0)
+        return true;
+    CUGCell cell;
+    m_ctrl->ReadCell(gi.m_currentCol, gi.m_currentRow, &cell);
+    m_ctrl->GetCellTypeObject(cell.GetCellType())
+        ->OnCharDown(gi.m_currentCol, gi.m_currentRow, &key);
+    return true;
+}

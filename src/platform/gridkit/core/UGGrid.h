@@ -1,0 +1,64 @@
+// The cell area of a grid control: painting of the visible cells, mouse and keys on cells.
+#pragma once
+
+#include "platform/gridkit/core/UGWnd.h"
+
+#include <vector>
+
+class CUGCtrl;
+
+// Ranges of cells known to need drawing; cleared by every paint of the cell area.
+class CUGDrawHint {
+public:
+    void AddHint(int startCol, long startRow, int endCol, long endRow);
+    void ClearHints() { m_hints.clear(); }
+    bool IsInvalid(int col, long row) const;
+    int GetHintCount() const { return static_cast<int>(m_hints.size()); }
+
+private:
+    struct Hint {
+        int startCol;
+        long startRow;
+        int endCol;
+        long endRow;
+    };
+    std::vector<Hint> m_hints;
+};
+
+class CUGGrid : public CWnd {
+public:
+    explicit CUGGrid(CUGCtrl* ctrl) : m_ctrl(ctrl) {}
+
+    // Draws the cells that meet the update rectangle (null: the whole area), then the focus
+    // rectangle of the current cell unless it was suppressed for this paint.
+    void OnPaint(CDC* dc, const RECT* update = nullptr);
+    // Paints rect at once (the window does it synchronously; headless the rectangle is kept
+    // for inspection).
+    void PaintRectNow(const RECT* rect);
+    const std::vector<CRect>& GetPaintNowRects() const { return m_paintNowRects; }
+    void ClearPaintNowRects() { m_paintNowRects.clear(); }
+
+    // The cell under a point of the cell area: UG_SUCCESS with its column, row and
+    // rectangle, UG_ERROR when the point is on no cell.
+    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
+
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    // True when the key was used (the window then stops it); Shift and Ctrl come as MK_SHIFT
+    // and MK_CONTROL in nFlags.
+    bool OnKeyDown(UINT nChar, UINT nFlags);
+    bool OnChar(UINT nChar, UINT nFlags);
+
+    CUGDrawHint m_drawHint;
+    bool m_bSuppressFocusRect = false;
+
+private:
+    void ExtendTo(int col, long row);
+
+    CUGCtrl* m_ctrl;
+    bool m_bLButtonDown = false;
+    std::vector<CRect> m_paintNowRects;
+};

@@ -1,0 +1,109 @@
+// The top heading (column headings), the side heading (row headings) and the corner button.
+// A grid may put heading windows of its own classes in place of the kit's
+// (CUGCtrl::SetTopHeadingWindow, SetSideHeadingWindow); the control owns them from then on.
+//
+// The kit heading's own mouse handling: with no button held, a move looks for a sizing edge
+// (less than 3 pixels from a column's right edge or the heading's bottom edge on top; from a
+// row's bottom edge or the heading's right edge on the side); a press on such an edge sizes
+// it live while the mouse moves, any other press or release goes to the heading cell's type
+// and the grid's heading click notification.
+#pragma once
+
+#include "platform/gridkit/core/UGWnd.h"
+
+class CUGCtrl;
+
+class CUGTopHdg : public CWnd {
+public:
+    CUGTopHdg() = default;
+
+    void OnPaint(CDC* dc, const RECT* update = nullptr);
+    virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnLButtonDown(UINT nFlags, CPoint point);
+    virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnRButtonDown(UINT nFlags, CPoint point);
+
+    // The heading cell under a point: UG_SUCCESS with its column, row (-1) and rectangle.
+    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
+    // Looks for a sizing edge under the point and sets the ready-to-size state and cursor.
+    void TrackSizingEdge(CPoint point);
+    bool IsSizing() const { return m_isSizing; }
+    bool CanSize() const { return m_canSize; }
+
+    CUGCtrl* m_ctrl = nullptr;
+
+protected:
+    // Ready to size: the last move found an edge (m_sizingCol >= 0: that column's width;
+    // -1: the heading's height).
+    bool m_canSize = false;
+    bool m_isSizing = false;
+    int m_sizingCol = -1;
+    int m_sizingStartPos = 0;
+    int m_sizingStartSize = 0;
+    int m_sizingSize = 0;
+
+    void StartSizing(CPoint point);
+    void ContinueSizing(CPoint point);
+    void EndSizing(CPoint point);
+    void ClickCell(bool pressed, CPoint point);
+};
+
+class CUGSideHdg : public CWnd {
+public:
+    CUGSideHdg() = default;
+
+    void OnPaint(CDC* dc, const RECT* update = nullptr);
+    virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnLButtonDown(UINT nFlags, CPoint point);
+    virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnRButtonDown(UINT nFlags, CPoint point);
+
+    // The heading cell under a point: UG_SUCCESS with its column (-1), row and rectangle.
+    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
+    void TrackSizingEdge(CPoint point);
+    bool IsSizing() const { return m_isSizing; }
+    bool CanSize() const { return m_canSize; }
+
+    CUGCtrl* m_ctrl = nullptr;
+
+protected:
+    // Ready to size: m_sizingRow >= 0: that row's height; -1: the heading's width.
+    bool m_canSize = false;
+    bool m_isSizing = false;
+    long m_sizingRow = -1;
+    int m_sizingStartPos = 0;
+    int m_sizingStartSize = 0;
+    int m_sizingSize = 0;
+
+    void StartSizing(CPoint point);
+    void ContinueSizing(CPoint point);
+    void EndSizing(CPoint point);
+    void ClickCell(bool pressed, CPoint point);
+};
+
+// The button where the headings meet. Dragging its right or bottom edge sizes the side
+// heading's width or the top heading's height; clicks go to OnCornerButtonClick, with
+// processed true when the press sized a heading.
+class CUGCnrBtn : public CWnd {
+public:
+    explicit CUGCnrBtn(CUGCtrl* ctrl) : m_ctrl(ctrl) {}
+
+    void OnPaint(CDC* dc, const RECT* update = nullptr);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+
+private:
+    int EdgeAt(CPoint point) const;
+
+    CUGCtrl* m_ctrl;
+    int m_canSize = 0; // 0 none, 1 side heading width, 2 top heading height
+    int m_isSizing = 0;
+    bool m_bSized = false;
+    int m_startPos = 0;
+    int m_startSize = 0;
+};
