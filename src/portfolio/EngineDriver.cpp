@@ -1,0 +1,244 @@
+#include "portfolio/EngineDriver.h"
+
+#include "platform/engine/EngineNoticeSubscriber.h"
+#include "platform/win/WinKernel.h"
+#include "portfolio/WinThreadvekClient.h"
+#include "quotes/EngineRequestBatch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+std::atomic<CWinThreadvekClient*> g_pEngineMsgTarget{nullptr};
+
+namespace {
+
+// The installed notice hook; set by the first successful Connect, removed by the target.
+std::mutex g_hookLock;
+std::unique_ptr<CEngineNoticeSubscriber> g_hEngineMsgHook;
+
+class CBusEngineDispatch : public IEngineDispatch {
+public:
+    explicit CBusEngineDispatch(std::unique_ptr<CEngineConnection> pConnection)
+        : m_pConnection(std::move(pConnection)) {}
+    HRESULT CheckEngine(double& dAlive, CEngineErrorInfo* pError) override {
+        return m_pConnection->CheckEngine(dAlive, pError);
+    }
+    HRESULT RegisterClient(const std::string& strClient, std::string& strText, double& dValue,
+                           SHORT& nResult, CEngineErrorInfo* pError) override {
+        return m_pConnection->RegisterClient(strClient, strText, dValue, nResult, pError);
+    }
+    HRESULT RequestData(SAFEARRAY** ppsaBatch, CEngineErrorInfo* pError) override {
+        return m_pConnection->RequestData(ppsaBatch, pError);
+    }
+
+private:
+    std::unique_ptr<CEngineConnection> m_pConnection;
+};
+
+class CBusEngineLocator : public IEngineLocator {
+public:
+    HRESULT Find(std::unique_ptr<IEngineDispatch>& pDispatch) override {
+        std::unique_ptr<CEngineConnection> connection;
+        HRESULT hr = CEngineConnection::Find(connection);
+        if (SUCCEEDED(hr))
+            pDispatch = std::make_unique<CBusEngineDispatch>(std::move(connection));
+        return hr;
+    }
+    HRESULT Create(std::unique_ptr<IEngineDispatch>& pDispatch) override {
+        std::unique_ptr<CEngineConnection> connection;
+        HRESULT hr = CEngineConnection::Create(connection);
+        if (SUCCEEDED(hr))
+            pDispatch = std::make_unique<CBusEngineDispatch>(std::move(connection));
+        return hr;
+    }
+    std::unique_ptr<CEngineNoticeSubscriber>
+    SubscribeNotices(std::function<void(int nCode)> onNotice) override {
+        auto subscriber = std::make_unique<CEngineNoticeSubscriber>();
+        // The default main context is the one the user interface thread's loop runs.
+        HRESULT hr = subscriber->Subscribe(
+            nullptr, [onNotice](int nCode, const std::string&) { onNotice(nCode); });
+        if (FAILED(hr))
+            return nullptr;
+        return subscriber;
+    }
+};
+
+std::atomic<IEngineLocator*> g_pLocator{nullptr};
+
+IEngineLocator& Locator() {
+    IEngineLocator* locator = g_pLocator.load();
+    return locator ? *locator : GetBusEngineLocator();
+}
+
+std::mutex g_boxLock;
+FEngineMessageBox g_messageBox;
+
+void ShowBox(const std::string& text, const std::string& helpFile, DWORD helpContext) {
+    FEngineMessageBox handler;
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        handler = g_messageBox;
+    }
+    if (handler)
+        handler(text, helpFile, helpContext);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+constexpr int kConnectAttempts = 10;
+constexpr DWORD kAttemptPauseMs = 100;
+
+} // namespace
+
+IEngineLocator& GetBusEngineLocator() {
+    static CBusEngineLocator locator;
+    return locator;
+}
+
+void SetEngineLocator(IEngineLocator* pLocator) {
+    g_pLocator.store(pLocator);
+}
+
+void SetEngineMessageBox(FEngineMessageBox handler) {
+    std::lock_guard<std::mutex> lock(g_boxLock);
+    g_messageBox = std::move(handler);
+}
+
+void ShowEngineMessageBox(const std::string& strText) {
+    ShowBox(strText, std::string(), 0);
+}
+
+CVEKEngineDriver::~CVEKEngineDriver() {
+    m_pDispatch.reset();
+}
+
+bool CVEKEngineDriver::Connect(CWinThreadvekClient* pOwner) {
+    m_pOwner = pOwner;
+    IEngineLocator& locator = Locator();
+    HRESULT hr = E_FAIL;
+    for (int attempt = 0; attempt < kConnectAttempts && !m_pDispatch; ++attempt) {
+        std::unique_ptr<IEngineDispatch> dispatch;
+        if (SUCCEEDED(locator.Find(dispatch)) && dispatch) {
+            m_pDispatch = std::move(dispatch);
+            break;
+        }
+        hr = locator.Create(dispatch);
+        if (SUCCEEDED(hr) && dispatch) {
+            m_pDispatch = std::move(dispatch);
+            break;
+        }
+        Sleep(kAttemptPauseMs);
+    }
+    if (!m_pDispatch) {
+        std::unique_ptr<IEngineDispatch> dispatch;
+        hr = locator.Create(dispatch);
+        if (FAILED(hr) || !dispatch) {
+            char text[64];
+            std::snprintf(text, sizeof text, "VEKD Unable to create -> %x\n",
+                          static_cast<unsigned>(hr));
+            ShowEngineMessageBox(text);
+            return false;
+        }
+        m_pDispatch = std::move(dispatch);
+    }
+
+    if (CheckEngine() == 0.0)
+        return false;
+    m_bConnected = true;
+
+    CWinThreadvekClient* expected = nullptr;
+    if (g_pEngineMsgTarget.compare_exchange_strong(expected, pOwner)) {
+        auto hook = locator.SubscribeNotices([](int nCode) {
+            if (CWinThreadvekClient* target = g_pEngineMsgTarget.load())
+                target->OnEngineMessage(static_cast<short>(nCode), std::string());
+        });
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        g_hEngineMsgHook = std::move(hook);
+    }
+    return true;
+}
+
+void CVEKEngineDriver::Disconnect() {
+    if (m_bConnected)
+        m_pDispatch.reset();
+    m_bConnected = false;
+}
+
+double CVEKEngineDriver::CheckEngine() {
+    if (!m_pDispatch)
+        return 0.0;
+    double alive = 0.0;
+    CEngineErrorInfo error;
+    if (FAILED(m_pDispatch->CheckEngine(alive, &error)))
+        return 0.0;
+    return alive;
+}
+
+void CVEKEngineDriver::ReportError(const CEngineErrorInfo& error) {
+    // Only an error the engine raised is shown; a lost or silent engine just leaves the
+    // batch unanswered.
+    if (error.m_scode != DISP_E_EXCEPTION)
+        return;
+    const std::string text = error.GetMessageText();
+    if (m_bDeferErrors) {
+        if (std::find(m_deferredErrors.begin(), m_deferredErrors.end(), text) ==
+            m_deferredErrors.end())
+            m_deferredErrors.push_back(text);
+        return;
+    }
+    ShowEngineMessageBox(text);
+}
+
+void CVEKEngineDriver::ShowDeferredErrors() {
+    m_bDeferErrors = false;
+    std::vector<std::string> errors;
+    errors.swap(m_deferredErrors);
+    for (const std::string& text : errors)
+        ShowEngineMessageBox(text);
+}
+
+SHORT CVEKEngineDriver::RegisterClient(const std::string& strClient, std::string* pText,
+                                       double* pValue) {
+    if (!m_pDispatch)
+        return 0;
+    std::string text = pText ? *pText : std::string();
+    double value = 0.0;
+    SHORT result = 0;
+    CEngineErrorInfo error;
+    if (FAILED(m_pDispatch->RegisterClient(strClient, text, value, result, &error))) {
+        ReportError(error);
+        return 0;
+    }
+    if (result == 0) {
+        if (pText)
+            *pText = text;
+        if (pValue)
+            *pValue = value;
+    }
+    return result;
+}
+
+void CVEKEngineDriver::RequestData(CEngineRequestBatch& batch) {
+    batch.SetStatus(0);
+    if (!m_pDispatch)
+        return;
+    CEngineErrorInfo error;
+    if (FAILED(m_pDispatch->RequestData(&batch.BatchArray(), &error)))
+        ReportError(error);
+}
+
+CWinThreadvekClient::~CWinThreadvekClient() {
+    CWinThreadvekClient* self = this;
+    if (g_pEngineMsgTarget.compare_exchange_strong(self, nullptr)) {
+        std::unique_ptr<CEngineNoticeSubscriber> hook;
+        {
+            std::lock_guard<std::mutex> lock(g_hookLock);
+            hook = std::move(g_hEngineMsgHook);
+        }
+        hook.reset();
+    }
+    m_Engine.Disconnect();
+}
+
+void CWinThreadvekClient::OnEngineMessage(short, const std::string&) {}

@@ -1,0 +1,91 @@
+// The link to the quote engine: find or start it, check that it lives, register as a
+// client, hand it request batches, and catch its notices on the user interface thread.
+#pragma once
+
+#include "platform/engine/EngineConnection.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEngineRequestBatch;
+class CEngineNoticeSubscriber;
+class CWinThreadvekClient;
+
+// The engine's three calls as the link makes them. The program's is the D-Bus connection;
+// tests put an engine of their own behind it.
+class IEngineDispatch {
+public:
+    virtual ~IEngineDispatch() = default;
+    virtual HRESULT CheckEngine(double& dAlive, CEngineErrorInfo* pError) = 0;
+    virtual HRESULT RegisterClient(const std::string& strClient, std::string& strText,
+                                   double& dValue, SHORT& nResult, CEngineErrorInfo* pError) = 0;
+    virtual HRESULT RequestData(SAFEARRAY** ppsaBatch, CEngineErrorInfo* pError) = 0;
+};
+
+// How the link reaches an engine: a running one, or one it starts. Also where its notices
+// come from.
+class IEngineLocator {
+public:
+    virtual ~IEngineLocator() = default;
+    virtual HRESULT Find(std::unique_ptr<IEngineDispatch>& pDispatch) = 0;
+    virtual HRESULT Create(std::unique_ptr<IEngineDispatch>& pDispatch) = 0;
+    // Starts delivering notice codes 0 to 4 on the user interface thread; null when notices
+    // cannot be had. The returned object stops the delivery when destroyed.
+    virtual std::unique_ptr<CEngineNoticeSubscriber>
+    SubscribeNotices(std::function<void(int nCode)> onNotice) = 0;
+};
+
+// The program's locator: the engine on the session bus.
+IEngineLocator& GetBusEngineLocator();
+// Replaces the locator every link uses (tests); null restores the bus.
+void SetEngineLocator(IEngineLocator* pLocator);
+
+// Shows a message box for the worker and returns when the user closed it. The program
+// hands the box to the user interface thread; by default the text goes to standard error.
+using FEngineMessageBox = std::function<void(const std::string& strText,
+                                             const std::string& strHelpFile, DWORD dwHelpContext)>;
+void SetEngineMessageBox(FEngineMessageBox handler);
+void ShowEngineMessageBox(const std::string& strText);
+
+class CVEKEngineDriver {
+public:
+    CVEKEngineDriver() = default;
+    virtual ~CVEKEngineDriver();
+    CVEKEngineDriver(const CVEKEngineDriver&) = delete;
+    CVEKEngineDriver& operator=(const CVEKEngineDriver&) = delete;
+
+    // Finds or starts the engine, checks that it is alive and, for the first client,
+    // installs the notice hook. False without an engine or when the liveness call says 0.
+    bool Connect(CWinThreadvekClient* pOwner);
+    void Disconnect();
+    // Client registration; 0 without an engine or after an error.
+    SHORT RegisterClient(const std::string& strClient, std::string* pText, double* pValue);
+    // Hands the batch to the engine, which answers in place. Without an engine the batch
+    // stays as built.
+    void RequestData(CEngineRequestBatch& batch);
+
+    bool IsConnected() const { return m_bConnected; }
+    bool HasDispatch() const { return m_pDispatch != nullptr; }
+
+    // While deferring, engine error boxes are collected instead of shown (the worker holds
+    // a row set's lock); ShowDeferredErrors shows each different text once.
+    void BeginDeferErrors() { m_bDeferErrors = true; }
+    void ShowDeferredErrors();
+
+    bool m_bConnected = false;
+    CWinThreadvekClient* m_pOwner = nullptr;
+
+private:
+    double CheckEngine();
+    void ReportError(const CEngineErrorInfo& error);
+
+    std::unique_ptr<IEngineDispatch> m_pDispatch;
+    bool m_bDeferErrors = false;
+    std::vector<std::string> m_deferredErrors;
+};
+
+// The process-wide state of the notice path.
+extern std::atomic<CWinThreadvekClient*> g_pEngineMsgTarget;

@@ -1,0 +1,85 @@
+#include "portfolio/PalDataThread.h"
+
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioMessages.h"
+#include "quotes/GlobalOptions.h"
+
+#include <vector>
+
+CPalDataThread::CPalDataThread() = default;
+
+CPalDataThread::~CPalDataThread() {
+    // Row sets left by a thread that never ran.
+    std::lock_guard<std::mutex> lock(m_MapLock);
+    for (auto& entry : m_mapGridData)
+        delete entry.second;
+    m_mapGridData.clear();
+}
+
+CPalGridData* CPalDataThread::GetGridData(std::uint32_t nGridId) {
+    std::lock_guard<std::mutex> lock(m_MapLock);
+    CPalGridData*& data = m_mapGridData[nGridId];
+    if (!data) {
+        data = new CPalGridData;
+        data->SetId(nGridId);
+    }
+    return data;
+}
+
+void CPalDataThread::Stop() {
+    m_bRunning = false;
+    WakeUp();
+}
+
+void CPalDataThread::OnEngineMessage(short nCode, const std::string&) {
+    if (nCode >= 0 && nCode <= 3)
+        WakeUp();
+    else if (nCode == 4)
+        theGlobalOptions.Reload();
+}
+
+bool CPalDataThread::InitInstance() {
+    ConnectEngine();
+    std::string text;
+    double value = 0.0;
+    m_Engine.RegisterClient(CLIENT_NAME, &text, &value);
+    return true;
+}
+
+void CPalDataThread::RunPass() {
+    std::vector<CPalGridData*> rowSets;
+    {
+        std::lock_guard<std::mutex> lock(m_MapLock);
+        rowSets.reserve(m_mapGridData.size());
+        for (auto& entry : m_mapGridData)
+            rowSets.push_back(entry.second);
+    }
+    for (CPalGridData* rowSet : rowSets) {
+        // Engine error boxes wait until the row set's lock is let go.
+        m_Engine.BeginDeferErrors();
+        rowSet->CalculateTotals(this);
+        m_Engine.ShowDeferredErrors();
+    }
+    PostMessage(m_hNotifyWnd, WM_PFOLIO_DATAREADY, 0, 0);
+}
+
+int CPalDataThread::Run() {
+    m_bAutoDelete = false;
+    while (m_bRunning) {
+        m_evWake.Lock(INFINITE);
+        if (!m_bRunning)
+            break;
+        RunPass();
+    }
+    return ExitInstance();
+}
+
+int CPalDataThread::ExitInstance() {
+    {
+        std::lock_guard<std::mutex> lock(m_MapLock);
+        for (auto& entry : m_mapGridData)
+            delete entry.second;
+        m_mapGridData.clear();
+    }
+    return CWinThreadvekClient::ExitInstance();
+}

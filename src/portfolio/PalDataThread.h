@@ -1,0 +1,50 @@
+// The refresh worker: owns every portfolio's row set, sleeps on an event until an engine
+// notice, an edit or the request to stop wakes it, and then runs one refresh pass over all
+// row sets and posts WM_PFOLIO_DATAREADY to the view.
+#pragma once
+
+#include "platform/win/Event.h"
+#include "platform/win/MsgTarget.h"
+#include "portfolio/WinThreadvekClient.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+
+class CPalGridData;
+
+class CPalDataThread : public CWinThreadvekClient {
+public:
+    CPalDataThread();
+    ~CPalDataThread() override;
+
+    // The window that receives the worker's messages; set before the thread runs.
+    void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
+    HWND GetNotifyWnd() const { return m_hNotifyWnd; }
+
+    // Any thread: asks for one more pass.
+    void WakeUp() { m_evWake.SetEvent(); }
+    // The row set of a grid, made on first use; valid until the worker ends.
+    CPalGridData* GetGridData(std::uint32_t nGridId);
+    // Ends the loop after the pass it may be running.
+    void Stop();
+
+    void OnEngineMessage(short nCode, const std::string& strText) override;
+
+    bool InitInstance() override;
+    int Run() override;
+    int ExitInstance() override;
+
+    // One refresh pass over every row set, then WM_PFOLIO_DATAREADY.
+    void RunPass();
+
+    static constexpr const char* CLIENT_NAME = "vekpallwick";
+
+private:
+    HWND m_hNotifyWnd = nullptr;
+    CEvent m_evWake;
+    std::unordered_map<std::uint32_t, CPalGridData*> m_mapGridData;
+    std::atomic<bool> m_bRunning{true};
+    std::mutex m_MapLock;
+};

@@ -1,0 +1,64 @@
+// One portfolio's rows, keyed by row id, with its fifteen totals and its any-alert flag.
+// One lock per row set serialises the worker's totals pass against every single operation
+// the user interface makes on the rows or the totals.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class CPalData;
+class CPalDataThread;
+class COXParserElement;
+struct CRowInfo;
+
+class CPalGridData {
+public:
+    CPalGridData() = default;
+    ~CPalGridData();
+    CPalGridData(const CPalGridData&) = delete;
+    CPalGridData& operator=(const CPalGridData&) = delete;
+
+    void SetId(std::uint32_t nId) { m_nId = nId; }
+    std::uint32_t GetId() const { return m_nId; }
+
+    // Creates a row (from its "Data" element when given, else with the symbol), keys it
+    // under the link's row id and stores it into the link. Takes the lock.
+    CPalData* AddRow(CRowInfo* pRowInfo, const std::string& strSymbol, COXParserElement* pElement);
+
+    // The totals pass: drops rows marked deleted, recalculates the others (with the engine
+    // through the worker), sums them and posts a change of the any-alert flag. Takes the
+    // lock for the whole pass.
+    void CalculateTotals(CPalDataThread* pThread);
+
+    // The lock, for the user interface's single operations on rows and totals. It may be
+    // taken again by the thread that holds it.
+    std::unique_lock<std::recursive_mutex> Lock() const {
+        return std::unique_lock<std::recursive_mutex>(m_Lock);
+    }
+
+    std::size_t GetRowCount() const { return m_mapRows.size(); }
+
+    std::unordered_map<std::uint32_t, CPalData*> m_mapRows;
+    double m_dTotalCost = 0.0;
+    double m_dTotalValue = 0.0;
+    double m_dTotalGain = 0.0;
+    double m_dTotalGainPercent = 0.0;
+    double m_dSoldCost = 0.0;
+    double m_dSoldValue = 0.0;
+    double m_dSoldGain = 0.0;
+    double m_dSoldGainPercent = 0.0;
+    double m_dRealizedValue = 0.0;
+    double m_dRealizedGain = 0.0;
+    double m_dRealizedGainPercent = 0.0;
+    double m_dUnsoldCost = 0.0;
+    double m_dUnsoldValue = 0.0;
+    double m_dUnsoldGain = 0.0;
+    double m_dUnsoldGainPercent = 0.0;
+    bool m_bAnyAlert = false;
+    std::uint32_t m_nId = 0;
+
+private:
+    mutable std::recursive_mutex m_Lock;
+};

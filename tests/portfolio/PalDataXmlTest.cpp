@@ -1,0 +1,158 @@
+#include "portfolio/PalData.h"
+
+#include "platform/xmlkit/OXParser.h"
+#include "platform/xmlkit/OXParserElement.h"
+#include "quotes/BaseQuote.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Attributes(const COXParserElement* e) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < e->GetAttributeCount(); ++i)
+        out.emplace_back(e->GetAttribute(i)->GetName(), e->GetAttribute(i)->GetStringValue());
+    return out;
+}
+
+COXParserElement* FirstElement(COXParser& parser) {
+    return static_cast<COXParserElement*>(parser.GetRoot()->GetChild(0));
+}
+
+} // namespace
+
+TEST(PalDataXml, WritesEveryAttributeInOrder) {
+    CPalData row;
+    row.SetSymbol("A\"B");
+    row.SetSource("YAHOO-RT");
+    row.SetQuantity(0.1f);
+    row.SetPrice(12.5);
+    row.SetDate(367.5);
+    row.SetSellDate(39000.123456789);
+    row.SetCustomText1("say \"hi\"");
+    row.SetHistoricSymbol("H\"");
+    row.SetCustomValue1(-2);
+    COXParserElement parent("Grid");
+    EXPECT_TRUE(row.SaveToXml(&parent));
+    ASSERT_EQ(parent.GetChildCount(), 1);
+    auto* e = static_cast<COXParserElement*>(parent.GetChild(0));
+    EXPECT_EQ(e->GetName(), "Data");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Symbol", "A[/034]B"},
+        {"Source", "YAHOO-RT"},
+        {"Quantity", "0.1"},
+        {"Price", "12.5"},
+        {"Fees", "0"},
+        {"Date", "367.5"},
+        {"SellPrice", "0"},
+        {"SellFees", "0"},
+        {"SellDate", "39000.123457"},
+        {"AlertHigh", "0"},
+        {"AlertLow", "0"},
+        {"AlertTrailingStop", "0"},
+        {"HistoricSymbol", "H[/034]"},
+        {"HistoricSource", ""},
+        {"CustomText1", "say [/034]hi[/034]"},
+        {"CustomValue1", "-2"},
+    };
+    EXPECT_EQ(Attributes(e), expected);
+    row.SetShort("1");
+    row.SaveToXml(&parent);
+    auto* shortRow = static_cast<COXParserElement*>(parent.GetChild(1));
+    ASSERT_EQ(shortRow->GetAttributeCount(), 17);
+    EXPECT_EQ(shortRow->GetAttribute(16)->GetName(), "Short");
+    EXPECT_STREQ(shortRow->GetAttribute(16)->GetStringValue(), "1");
+}
+
+TEST(PalDataXml, RoundTrip) {
+    CPalData row;
+    row.SetSymbol("A\"B");
+    row.SetSource("IB");
+    row.SetQuantity(150.25f);
+    row.SetPrice(10.125);
+    row.SetFees(9.99);
+    row.SetDate(39146.5);
+    row.SetSellPrice(12);
+    row.SetSellFees(1.5);
+    row.SetSellDate(39200);
+    row.SetAlertHigh(20);
+    row.SetAlertLow(5);
+    row.SetAlertTrailingStop(-8);
+    row.SetHistoricSymbol("IBM.X");
+    row.SetHistoricSource("MSN");
+    row.SetCustomText1("typed [/034] and \"");
+    row.SetCustomValue1(3.25);
+    row.SetShort("1");
+    COXParserElement parent("Grid");
+    row.SaveToXml(&parent);
+    auto* e = static_cast<COXParserElement*>(parent.GetChild(0));
+
+    CPalData back;
+    back.LoadFromXml("A\"B", e);
+    EXPECT_EQ(back.m_strSymbol, "A\"B");
+    EXPECT_EQ(back.m_strSource, "IB");
+    EXPECT_EQ(back.m_fQuantity, 150.25f);
+    EXPECT_EQ(back.m_dPrice, 10.125);
+    EXPECT_EQ(back.m_dFees, 9.99);
+    EXPECT_EQ(back.m_dDate, 39146.5);
+    EXPECT_EQ(back.m_dSellPrice, 12);
+    EXPECT_EQ(back.m_dSellFees, 1.5);
+    EXPECT_EQ(back.m_dSellDate, 39200);
+    EXPECT_EQ(back.m_dAlertHigh, 20);
+    EXPECT_EQ(back.m_dAlertLow, 5);
+    EXPECT_EQ(back.m_dAlertTrailingStop, -8);
+    EXPECT_EQ(back.m_strHistoricSymbol, "IBM.X");
+    EXPECT_EQ(back.m_strHistoricSource, "MSN");
+    EXPECT_EQ(back.m_strCustomText1, "typed \" and \"") << "typed marks come back as quotes";
+    EXPECT_EQ(back.m_dCustomValue1, 3.25);
+    EXPECT_TRUE(back.m_bShort);
+    ASSERT_NE(back.GetQuote(), nullptr) << "loading recalculates";
+    EXPECT_DOUBLE_EQ(back.m_dCost, 150.25 * 10.125 + 9.99);
+}
+
+TEST(PalDataXml, LenientReading) {
+    COXParser parser;
+    ASSERT_TRUE(parser.Parse("<DATA sellDATE=\"-5\" PRICE=\"abc\" quantity=\"1,250.5\" "
+                             "source=\"YAHOO-ECN\" Short=\"true\" ALERTLOW=\"3\"/>"));
+    CPalData row;
+    row.LoadFromXml("IBM", FirstElement(parser));
+    EXPECT_EQ(row.m_dSellDate, -5) << "a negative date stays";
+    EXPECT_EQ(row.m_dPrice, 0);
+    EXPECT_EQ(row.m_fQuantity, 1250.5f);
+    EXPECT_EQ(row.m_strSource, "YAHOO-RT");
+    EXPECT_FALSE(row.m_bShort);
+    EXPECT_EQ(row.m_strCustomText1, "");
+    EXPECT_EQ(row.m_dFees, 0);
+    // Low alert above 0 and no last price yet: hit until a pass brings a price; a negative
+    // sell date is not "sold" for alerts.
+    EXPECT_TRUE(row.m_bAlertLowHit);
+    EXPECT_TRUE(row.HasAlert());
+
+    struct Case {
+        const char* element;
+        const char* source;
+        bool isShort;
+    } cases[] = {{"<Data Source=\"yahoo-ecn\" Short=\"0\"/>", "yahoo-ecn", false},
+                 {"<Data Short=\"1\"/>", "", true},
+                 {"<Data Short=\" 1\"/>", "", false}};
+    for (const auto& c : cases) {
+        COXParser p;
+        ASSERT_TRUE(p.Parse(c.element));
+        CPalData r;
+        r.LoadFromXml("X", FirstElement(p));
+        EXPECT_EQ(r.m_strSource, c.source) << c.element;
+        EXPECT_EQ(r.m_bShort, c.isShort) << c.element;
+    }
+}
+
+TEST(PalDataXml, LoadingClearsLastUpdateOfAnExistingRecord) {
+    CPalData row;
+    row.SetSymbol("IBM");
+    row.m_pQuote->SetDouble(135, 1.0);
+    COXParserElement e("Data");
+    row.LoadFromXml("MSFT", &e);
+    EXPECT_EQ(row.GetQuote()->GetDouble(135), 0.0);
+    EXPECT_EQ(row.m_strSymbol, "MSFT");
+}

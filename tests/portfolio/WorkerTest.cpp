@@ -1,0 +1,151 @@
+#include "FakeEngine.h"
+#include "platform/win/MsgQueue.h"
+#include "portfolio/PalDataThread.h"
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioMessages.h"
+#include "portfolio/RowInfo.h"
+#include "quotes/GlobalOptions.h"
+#include "support/TempHive.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+struct WorkerTest : ::testing::Test {
+    FakeEngine engine;
+    FakeLocator locator{&engine};
+    ScopedLocator scoped{&locator};
+    CMsgQueue queue;
+    std::atomic<int> dataReady{0};
+    CPalDataThread* worker = nullptr;
+
+    void SetUp() override {
+        queue.SetHandler([this](const MSG& m) {
+            if (m.message == WM_PFOLIO_DATAREADY)
+                ++dataReady;
+        });
+        worker = new CPalDataThread;
+        worker->SetNotifyWnd(queue.GetSafeHwnd());
+        ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+        worker->ResumeThread();
+        // Started once the client is registered.
+        ASSERT_TRUE(queue.WaitFor([this] { return engine.registrations == 1; }, 5000));
+    }
+    void TearDown() override {
+        if (worker) {
+            worker->Stop();
+            EXPECT_TRUE(worker->WaitForExit(5000));
+            delete worker;
+        }
+    }
+    void AddRow(std::uint32_t gridId, const std::string& symbol) {
+        CPalGridData* data = worker->GetGridData(gridId);
+        CRowInfo info;
+        info.m_nRowId = static_cast<int>(gridId) + 100 + static_cast<int>(data->GetRowCount());
+        data->AddRow(&info, symbol, nullptr);
+    }
+    bool WaitDataReady(int count) {
+        return queue.WaitFor([&] { return dataReady >= count; }, 5000);
+    }
+};
+
+// Holds the engine inside a request until the test lets it go.
+struct Gate {
+    CEvent entered;
+    CEvent release{false, true};
+    std::atomic<bool> armed{true};
+    void operator()() {
+        if (!armed)
+            return;
+        armed = false;
+        entered.SetEvent();
+        release.Lock(5000);
+    }
+};
+
+} // namespace
+
+TEST_F(WorkerTest, StopWhileWaitingEndsWithoutAPass) {
+    worker->Stop();
+    ASSERT_TRUE(worker->WaitForExit(5000));
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(worker->GetExitCode(&code));
+    EXPECT_EQ(code, 0u);
+    queue.Pump();
+    EXPECT_EQ(dataReady, 0);
+    EXPECT_EQ(engine.requests, 0);
+}
+
+TEST_F(WorkerTest, EveryWakeUpPostsDataReadyEvenWithoutRows) {
+    worker->WakeUp();
+    ASSERT_TRUE(WaitDataReady(1));
+    worker->WakeUp();
+    ASSERT_TRUE(WaitDataReady(2));
+}
+
+TEST_F(WorkerTest, StopDuringAPassFinishesItOnce) {
+    Gate gate;
+    engine.onRequest = [&gate] { gate(); };
+    AddRow(100000, "IBM");
+    AddRow(200000, "MSFT");
+    worker->WakeUp();
+    ASSERT_TRUE(gate.entered.Lock(5000));
+    worker->Stop();
+    gate.release.SetEvent();
+    ASSERT_TRUE(worker->WaitForExit(5000));
+    queue.Pump();
+    EXPECT_EQ(dataReady, 1);
+    EXPECT_EQ(engine.requests, 4) << "both row sets were refreshed";
+}
+
+TEST_F(WorkerTest, WakeUpsDuringAPassGiveOneMorePass) {
+    Gate gate;
+    engine.onRequest = [&gate] { gate(); };
+    AddRow(100000, "IBM");
+    worker->WakeUp();
+    ASSERT_TRUE(gate.entered.Lock(5000));
+    worker->WakeUp();
+    worker->WakeUp();
+    worker->WakeUp();
+    gate.release.SetEvent();
+    ASSERT_TRUE(WaitDataReady(2));
+    // A third pass would follow at once; give it the time to show itself.
+    Sleep(300);
+    queue.Pump();
+    EXPECT_EQ(dataReady, 2);
+    EXPECT_EQ(engine.requests, 4);
+}
+
+TEST_F(WorkerTest, GridDataIsKeptById) {
+    CPalGridData* a = worker->GetGridData(100000);
+    EXPECT_EQ(worker->GetGridData(100000), a);
+    CPalGridData* b = worker->GetGridData(200000);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->GetId(), 200000u);
+}
+
+TEST_F(WorkerTest, EngineNotices) {
+    // Codes 0 to 3 wake the worker; through the hook they reach the target.
+    for (int code = 0; code <= 3; ++code) {
+        locator.Notify(code);
+        ASSERT_TRUE(WaitDataReady(code + 1)) << code;
+    }
+    // 4 reloads the options and runs no pass; other codes do nothing.
+    theGlobalOptions.Reload();
+    ASSERT_TRUE(theGlobalOptions.SetString(OPTID_HEADER_CUSTOMTEXT1, "in memory only"));
+    {
+        // Written behind the options' back, as another program would.
+        CGlobalOptionsPallwick other;
+        other.Reload();
+        other.SetString(OPTID_HEADER_CUSTOMTEXT1, "from the registry");
+    }
+    worker->OnEngineMessage(4, "");
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1), "from the registry");
+    worker->OnEngineMessage(5, "");
+    worker->OnEngineMessage(-1, "");
+    Sleep(200);
+    queue.Pump();
+    EXPECT_EQ(dataReady, 4);
+}
