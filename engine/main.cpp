@@ -1,6 +1,7 @@
 // vekengine: the stand-in quote engine. Serves live quotes and daily history from a data
 // folder over the session bus under the engine's fixed D-Bus face.
 #include "EngineService.h"
+#include "platform/engine/GlibTsanSuppressions.h"
 
 #include <glib.h>
 

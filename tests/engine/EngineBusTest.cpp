@@ -5,6 +5,7 @@
 #include "platform/engine/EngineConnection.h"
 #include "platform/engine/EngineNames.h"
 #include "platform/engine/EngineNoticeSubscriber.h"
+#include "platform/engine/GlibTsanSuppressions.h"
 
 #include "engine/TestBatch.h"
 
@@ -671,7 +672,13 @@ TEST_F(FakeEngineTest, NoCallbackAfterUnsubscribe) {
         CEngineNoticeSubscriber subscriber;
         std::atomic<int> calls{0};
         std::atomic<bool> stop{false};
-        ASSERT_EQ(subscriber.Subscribe(context, [&](int, const std::string&) { ++calls; }), S_OK);
+        // Slow callbacks, so that the unsubscribe meets one running.
+        ASSERT_EQ(subscriber.Subscribe(context,
+                                       [&](int, const std::string&) {
+                                           ++calls;
+                                           std::this_thread::sleep_for(2ms);
+                                       }),
+                  S_OK);
         ASSERT_TRUE(PumpUntil(
             context, [&] { return subscriber.IsReady(); }, 5s));
         std::thread emitter([&] {
