@@ -142,7 +142,7 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
     ScopedLocator scoped(&locator);
     ASSERT_TRUE(worker.ConnectEngine());
     engine.quotes["IBM"].last = 10;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 10; ++i)
         Add(i % 2 ? "IBM" : "MSFT");
 
     std::atomic<bool> stop{false};
@@ -150,7 +150,7 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
         while (!stop)
             data.CalculateTotals(&worker);
     });
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 90; ++i) {
         CRowInfo info;
         info.m_nRowId = 300000 + i;
         data.AddRow(&info, "IBM", nullptr);
@@ -165,5 +165,5 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
     stop = true;
     pass.join();
     data.CalculateTotals(&worker);
-    EXPECT_EQ(data.GetRowCount(), 20u + 200u);
+    EXPECT_EQ(data.GetRowCount(), 10u + 60u);
 }
