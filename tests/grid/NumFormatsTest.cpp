@@ -1,0 +1,105 @@
+#include "grid/NumFormats.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    double value;
+    int decimals; // -1: the decimals property is not set
+    bool hasValue;
+    const char* text;
+    COLORREF color;
+};
+
+CUGCell Format(CUGCellFormat& format, const Case& c) {
+    CUGCell cell;
+    if (c.decimals >= 0)
+        cell.SetDecimals(c.decimals);
+    if (c.hasValue)
+        cell.SetNumber(c.value);
+    cell.SetTextColor(RGB(1, 2, 3));
+    format.FormatCellText(&cell);
+    return cell;
+}
+
+} // namespace
+
+TEST(NumFormatPercentRed, ShowsTheValueUnscaledRedWhenNegative) {
+    const Case cases[] = {
+        {12.5, 2, true, "12.50%", 0},  {-2.25, 2, true, "-2.25%", 255},
+        {0, 2, false, "0.00%", 0},     {1234.5, 1, true, "1234.5%", 0},
+        {7, -1, true, "7.000000%", 0}, {-0.001, 2, true, "-0.00%", 255},
+        {99.999, 0, true, "100%", 0},
+    };
+    CNumFormatPercentRed format;
+    for (const Case& c : cases) {
+        CUGCell cell = Format(format, c);
+        EXPECT_EQ(cell.GetText(), c.text) << c.value;
+        EXPECT_EQ(cell.GetTextColor(), c.color) << c.value;
+        EXPECT_EQ(cell.GetDataType(), UGCELLDATA_STRING);
+    }
+}
+
+TEST(NumFormatBracketRed, GroupsThousandsAndBracketsNegatives) {
+    const Case cases[] = {
+        {-1234.5, 2, true, "(1,234.50)", 255},
+        {1234567.891, 2, true, "1,234,567.89", 0},
+        {-123.45, 2, true, "(123.45)", 255},
+        {-0.001, 2, true, "(0.00)", 255},
+        {0, 2, true, "0.00", 0},
+        {1234, -1, true, "1,234.000000", 0},
+        {-1234, 0, true, "(1,234)", 255},
+        {999, 0, true, "999", 0},
+        {-1000000, 0, true, "(1,000,000)", 255},
+        {0, 2, false, "0.00", 0},
+    };
+    CNumFormatBracketRed format;
+    for (const Case& c : cases) {
+        CUGCell cell = Format(format, c);
+        EXPECT_EQ(cell.GetText(), c.text) << c.value;
+        EXPECT_EQ(cell.GetTextColor(), c.color) << c.value;
+    }
+}
+
+TEST(NumFormats, ATextCellIsReadAsANumber) {
+    CUGCell cell;
+    cell.SetText("-12.5");
+    cell.SetDecimals(1);
+    CNumFormatBracketRed().FormatCellText(&cell);
+    EXPECT_EQ(cell.GetText(), "(12.5)");
+}
+
+TEST(NumFormats, SeparatorsDoNotFollowTheLocale) {
+    // Any installed locale with a comma decimal point will do; the C library's number
+    // functions would then write "1234,50".
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
+    const char* chosen = nullptr;
+    for (const char* n : names)
+        if (std::setlocale(LC_ALL, n)) {
+            chosen = n;
+            break;
+        }
+    CUGCell cell;
+    cell.SetDecimals(2);
+    cell.SetNumber(-1234.5);
+    CNumFormatBracketRed().FormatCellText(&cell);
+    EXPECT_EQ(cell.GetText(), "(1,234.50)");
+    CUGCell pct;
+    pct.SetDecimals(2);
+    pct.SetNumber(12.5);
+    CNumFormatPercentRed().FormatCellText(&pct);
+    EXPECT_EQ(pct.GetText(), "12.50%");
+    std::setlocale(LC_ALL, "C");
+    if (!chosen)
+        GTEST_SKIP() << "no locale with a comma decimal point is installed";
+}
+
+TEST(NumFormats, GroupingHelper) {
+    EXPECT_EQ(GroupThousands("1234567"), "1,234,567");
+    EXPECT_EQ(GroupThousands("(123456.7891)"), "(123,456.7891)");
+    EXPECT_EQ(GroupThousands("-1000"), "-1,000");
+    EXPECT_EQ(GroupThousands("nan"), "nan");
+    EXPECT_EQ(GroupThousands("12"), "12");
+}
