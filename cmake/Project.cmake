@@ -5,6 +5,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 set(PWK_WARNINGS -Wall -Wextra)
+# g++ 12 reports std::string copies inlined at -O2 as overlapping (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND PWK_WARNINGS -Wno-restrict)
+endif()
 
 # Sanitizers apply to everything in the build directory.
 if(PWK_SANITIZE STREQUAL "asan")
