@@ -520,7 +520,9 @@ bool CQuoteEngineCore::SimulateStep(std::mt19937& rng, DATE dtNow) {
     std::normal_distribution<double> step(0.0, 0.004);
     std::uniform_int_distribution<int> traded(1, 50);
     bool moved = false;
-    for (const auto& [symbol, quote] : live->quotes) {
+    for (const auto& entry : live->quotes) {
+        const std::string& symbol = entry.first;
+        const CLiveQuote& quote = entry.second;
         const double fileLast = quote.values[LIVE_LAST];
         if (!HasValue(fileLast) || fileLast <= 0)
             continue;
