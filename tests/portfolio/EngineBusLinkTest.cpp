@@ -1,0 +1,253 @@
+// The engine link, the row fetch and the worker against the real stand-in engine on the
+// private session bus the test command provides.
+#include "platform/engine/EngineConnection.h"
+#include "platform/win/MsgQueue.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalDataThread.h"
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioMessages.h"
+#include "portfolio/RowInfo.h"
+#include "quotes/BaseQuote.h"
+#include "quotes/GlobalOptions.h"
+#include "support/TempHive.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Known answers: three sessions of TEST, and its live quote.
+const char* const kQuotes = "Symbol,Name,Exchange,Currency,Type,Date,Time,Last,PrevClose,Open,"
+                            "High,Low,Volume\n"
+                            "TEST,Test Company,SMPX,USD,Stock,2025-06-16,15:30:00,12.5,12.0,"
+                            "12.1,12.9,11.8,50000\n";
+const char* const kHistory = "Date,Open,High,Low,Close,Volume\n"
+                             "2025-06-11,10,11,9,10.5,1000\n"
+                             "2025-06-12,10.5,13,10,12.75,3000\n"
+                             "2025-06-13,12.75,12.9,8.5,9.25,500\n"
+                             "2025-06-16,9.25,12.1,9,12.0,2000\n";
+
+// OLE dates of the sessions above.
+constexpr double k0611 = 45819, k0612 = 45820, k0613 = 45821, k0616 = 45824;
+
+void Write(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+}
+
+// Stops whatever engine owns the bus name, so every test starts without one.
+void StopRunningEngine() {
+    std::unique_ptr<CEngineConnection> connection;
+    if (FAILED(CEngineConnection::Find(connection)))
+        return;
+    const DWORD pid = connection->GetEngineProcessId();
+    connection.reset();
+    if (pid == 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        std::unique_ptr<CEngineConnection> again;
+        if (FAILED(CEngineConnection::Find(again)))
+            return;
+        g_usleep(10000);
+    }
+}
+
+struct EngineBusLinkTest : ::testing::Test {
+    fs::path dir;
+    CMsgQueue queue;
+    int dataReady = 0;
+    std::vector<std::string> boxes;
+
+    void SetUp() override {
+        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus";
+        StopRunningEngine();
+        char pattern[] = "/tmp/pwk-engine-XXXXXX";
+        dir = mkdtemp(pattern);
+        fs::create_directories(dir / "history");
+        Write(dir / "quotes.csv", kQuotes);
+        Write(dir / "history" / "TEST.csv", kHistory);
+        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+        SetEngineArgs("");
+        queue.SetHandler([this](const MSG& m) {
+            if (m.message == WM_PFOLIO_DATAREADY)
+                ++dataReady;
+        });
+        SetEngineMessageBox(
+            [this](const std::string& text, const std::string&, DWORD) { boxes.push_back(text); });
+        theGlobalOptions.Reload();
+    }
+    void TearDown() override {
+        SetEngineMessageBox(nullptr);
+        unsetenv("VEK_ENGINE");
+        unsetenv("VEK_ENGINE_ARGS");
+        StopRunningEngine();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void SetEngineArgs(const std::string& extra) {
+        const std::string args = "--data '" + dir.string() + "' --registry-hive '" +
+                                 std::string(std::getenv("TORVAN_REGISTRY_HIVE")) + "' " + extra;
+        setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
+    }
+    // Runs the default main context (where notices arrive) and the message queue.
+    bool Spin(const std::function<bool()>& done, int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            queue.Pump();
+            if (done())
+                return true;
+            g_usleep(5000);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(EngineBusLinkTest, LiveAndHistoricRoundTrip) {
+    CPalDataThread worker;
+    ASSERT_TRUE(worker.ConnectEngine());
+    CPalData row;
+    row.SetSymbol("test");
+    row.SetSource("YAHOO");
+    row.SetDate(k0611);
+    row.SetQuantity(100);
+    row.SetPrice(10);
+    EXPECT_TRUE(row.Recalculate(&worker));
+    const CBaseQuote* q = row.GetQuote();
+    EXPECT_DOUBLE_EQ(q->GetDouble(100), 12.5);
+    EXPECT_DOUBLE_EQ(q->GetDouble(114), 12.0);
+    EXPECT_EQ(q->GetString(112), "Test Company");
+    EXPECT_DOUBLE_EQ(row.m_dLastClose, 12.0);
+    EXPECT_DOUBLE_EQ(row.m_dHighestClose, 12.75);
+    EXPECT_DOUBLE_EQ(row.m_dHighestCloseDate, k0612);
+    EXPECT_DOUBLE_EQ(row.m_dLowestClose, 9.25);
+    EXPECT_DOUBLE_EQ(row.m_dLowestCloseDate, k0613);
+    EXPECT_DOUBLE_EQ(row.m_dHighestHigh, 13);
+    EXPECT_DOUBLE_EQ(row.m_dLowestLow, 8.5);
+    EXPECT_DOUBLE_EQ(row.m_dHighestVolume, 3000);
+    EXPECT_DOUBLE_EQ(row.m_dLowestVolumeDate, k0613);
+    EXPECT_DOUBLE_EQ(row.m_dValue, 1250);
+    // A holding period that ends on a sell date.
+    row.SetSellDate(k0612);
+    row.Recalculate(&worker);
+    EXPECT_DOUBLE_EQ(row.m_dLowestClose, 10.5);
+    EXPECT_DOUBLE_EQ(row.m_dHighestCloseDate, k0612);
+    (void)k0616;
+    // An unknown symbol gets no answers.
+    CPalData unknown;
+    unknown.SetSymbol("NOSUCH");
+    unknown.Recalculate(&worker);
+    EXPECT_EQ(unknown.GetQuote()->GetDouble(100), 0.0);
+    EXPECT_EQ(unknown.m_dLastClose, 0.0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EngineBusLinkTest, NoticesWakeTheWorkerAndReloadTheOptions) {
+    auto* worker = new CPalDataThread;
+    worker->SetNotifyWnd(queue.GetSafeHwnd());
+    ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+    worker->ResumeThread();
+    ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
+    CRowInfo info;
+    info.m_nRowId = 100100;
+    worker->GetGridData(100000)->AddRow(&info, "TEST", nullptr);
+    // Let the subscription settle before the first notice.
+    Spin([] { return false; }, 300);
+
+    Write(dir / "quotes.csv", std::string(kQuotes) + "\n");
+    ASSERT_TRUE(Spin([this] { return dataReady >= 1; })) << "new day data wakes the worker";
+    const int afterDay = dataReady;
+    Spin([] { return false; }, 300);
+    Write(dir / "history" / "TEST.csv", std::string(kHistory) + "2025-06-17,12,12,12,12,1\n");
+    ASSERT_TRUE(Spin([&] { return dataReady > afterDay; })) << "new historic data too";
+
+    // Another program changes the settings: the engine announces it, the options reload.
+    Spin([] { return false; }, 300);
+    const int beforeReload = dataReady;
+    {
+        CGlobalOptionsPallwick other;
+        other.Reload();
+        other.SetString(OPTID_HEADER_CUSTOMTEXT1, "Broker");
+    }
+    ASSERT_TRUE(
+        Spin([] { return theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1) == "Broker"; }));
+    Spin([] { return false; }, 300);
+    EXPECT_EQ(dataReady, beforeReload) << "a settings notice runs no pass";
+
+    worker->Stop();
+    ASSERT_TRUE(worker->WaitForExit(5000));
+    delete worker;
+    EXPECT_EQ(g_pEngineMsgTarget.load(), nullptr);
+}
+
+TEST_F(EngineBusLinkTest, NoEngineAtAll) {
+    setenv("VEK_ENGINE", "/nonexistent/vekengine", 1);
+    auto* worker = new CPalDataThread;
+    worker->SetNotifyWnd(queue.GetSafeHwnd());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+    worker->ResumeThread();
+    CRowInfo info;
+    info.m_nRowId = 100100;
+    CPalData* row = worker->GetGridData(100000)->AddRow(&info, "TEST", nullptr);
+    worker->WakeUp();
+    ASSERT_TRUE(Spin([this] { return dataReady >= 1; }, 10000)) << "passes still run";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "VEKD Unable to create -> 80040154\n");
+    {
+        auto lock = worker->GetGridData(100000)->Lock();
+        EXPECT_EQ(row->GetQuote()->GetDouble(100), 0.0);
+    }
+    worker->Stop();
+    ASSERT_TRUE(worker->WaitForExit(5000));
+    delete worker;
+}
+
+TEST_F(EngineBusLinkTest, LivenessZeroStillAnswersData) {
+    SetEngineArgs("--liveness 0");
+    CPalDataThread worker;
+    EXPECT_FALSE(worker.ConnectEngine());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_pEngineMsgTarget.load(), nullptr) << "no hook";
+    CPalData row;
+    row.SetSymbol("TEST");
+    row.Recalculate(&worker);
+    EXPECT_DOUBLE_EQ(row.GetQuote()->GetDouble(100), 12.5);
+}
+
+TEST_F(EngineBusLinkTest, EngineKilledMidwayLeavesRowsUnanswered) {
+    CPalDataThread worker;
+    ASSERT_TRUE(worker.ConnectEngine());
+    CPalData row;
+    row.SetSymbol("TEST");
+    row.Recalculate(&worker);
+    ASSERT_DOUBLE_EQ(row.GetQuote()->GetDouble(100), 12.5);
+    std::unique_ptr<CEngineConnection> connection;
+    ASSERT_TRUE(SUCCEEDED(CEngineConnection::Find(connection)));
+    ::kill(static_cast<pid_t>(connection->GetEngineProcessId()), SIGKILL);
+    connection.reset();
+    for (int i = 0; i < 200; ++i) {
+        std::unique_ptr<CEngineConnection> again;
+        if (FAILED(CEngineConnection::Find(again)))
+            break;
+        g_usleep(10000);
+    }
+    EXPECT_TRUE(row.Recalculate(&worker));
+    EXPECT_EQ(row.GetQuote()->GetDouble(100), 0.0);
+    EXPECT_EQ(row.m_nTickDirection, 1);
+    EXPECT_TRUE(boxes.empty()) << "a lost engine is no engine error";
+}
