@@ -5,16 +5,6 @@
 
 namespace {
 
-void PutU32(std::vector<BYTE>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-
-void PutU64(std::vector<BYTE>& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-
 // Reads little-endian values from a bounded buffer; every read reports running short.
 class CReader {
 public:
@@ -114,41 +104,64 @@ HRESULT PackBatch(const SAFEARRAY* psa, std::vector<BYTE>& out) {
     if (rows == 0 || rows > VEK_BATCH_MAX_ROWS || !psa->pvData)
         return E_INVALIDARG;
 
-    out.reserve(12 + static_cast<size_t>(rows) * VEK_BATCH_COLUMNS * 9);
-    out.insert(out.end(), VEK_BATCH_MAGIC, VEK_BATCH_MAGIC + 4);
-    PutU32(out, rows);
-    PutU32(out, VEK_BATCH_COLUMNS);
+    // Size first, then write in place: a batch is packed twice per row of a refresh pass.
     const ULONG cells = rows * VEK_BATCH_COLUMNS;
+    size_t size = 12;
     for (ULONG i = 0; i < cells; ++i) {
         const VARIANT& cell = psa->pvData[i];
         switch (cell.vt) {
         case VT_EMPTY:
-            out.push_back(VT_EMPTY);
+            size += 1;
             break;
         case VT_I2:
-            out.push_back(VT_I2);
-            out.push_back(static_cast<BYTE>(static_cast<std::uint16_t>(cell.iVal)));
-            out.push_back(static_cast<BYTE>(static_cast<std::uint16_t>(cell.iVal) >> 8));
+            size += 3;
             break;
         case VT_I4:
-            out.push_back(VT_I4);
-            PutU32(out, static_cast<std::uint32_t>(cell.lVal));
+            size += 5;
             break;
         case VT_R8:
-            out.push_back(VT_R8);
-            PutU64(out, std::bit_cast<std::uint64_t>(cell.dblVal));
+            size += 9;
+            break;
+        case VT_BSTR:
+            size += 5 + SysStringLen(cell.bstrVal);
+            break;
+        default:
+            return E_INVALIDARG;
+        }
+    }
+    out.resize(size);
+    BYTE* p = out.data();
+    auto put = [&p](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            *p++ = static_cast<BYTE>(v >> (8 * i));
+    };
+    std::memcpy(p, VEK_BATCH_MAGIC, 4);
+    p += 4;
+    put(rows, 4);
+    put(VEK_BATCH_COLUMNS, 4);
+    for (ULONG i = 0; i < cells; ++i) {
+        const VARIANT& cell = psa->pvData[i];
+        *p++ = static_cast<BYTE>(cell.vt);
+        switch (cell.vt) {
+        case VT_I2:
+            put(static_cast<std::uint16_t>(cell.iVal), 2);
+            break;
+        case VT_I4:
+            put(static_cast<std::uint32_t>(cell.lVal), 4);
+            break;
+        case VT_R8:
+            put(std::bit_cast<std::uint64_t>(cell.dblVal), 8);
             break;
         case VT_BSTR: {
             const UINT len = SysStringLen(cell.bstrVal);
-            out.push_back(VT_BSTR);
-            PutU32(out, len);
+            put(len, 4);
             if (len)
-                out.insert(out.end(), cell.bstrVal, cell.bstrVal + len);
+                std::memcpy(p, cell.bstrVal, len);
+            p += len;
             break;
         }
         default:
-            out.clear();
-            return E_INVALIDARG;
+            break;
         }
     }
     return S_OK;
