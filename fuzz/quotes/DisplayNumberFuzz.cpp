@@ -8,10 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const double value = ParseDisplayNumber(text.c_str());
-    // Overflowing exponents may give infinity, never NaN.
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         std::abort();
-    if (std::isfinite(value))
-        (void)FormatTrimmedNumber(value);
+    (void)FormatTrimmedNumber(value);
     return 0;
 }

@@ -131,6 +131,9 @@ double ParseDisplayNumber(const char* text) {
         return 0.0;
     if (used == 1 && !IsDigit(work[0]))
         return 0.0;
+    // An exponent out of range would bring an infinity into the row's arithmetic.
+    if (!std::isfinite(value))
+        return 0.0;
     return bracketed ? -value : value;
 }
 
