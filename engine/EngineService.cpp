@@ -2,6 +2,7 @@
 
 #include "QuoteEngineCore.h"
 #include "platform/engine/EngineNames.h"
+#include "platform/registry/Registry.h"
 
 #include <gio/gio.h>
 #include <glib-unix.h>
@@ -420,16 +421,5 @@ int RunEngineService(const CEngineOptions& options) {
 }
 
 std::string EngineRegistryHivePath() {
-    const char* hive = std::getenv("TORVAN_REGISTRY_HIVE");
-    if (hive && *hive)
-        return hive;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config) {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : g_get_home_dir()) + "/.config";
-    }
-    return base + "/torvan/registry.reg";
+    return RegistryHivePath();
 }

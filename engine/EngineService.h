@@ -19,5 +19,5 @@ struct CEngineOptions {
 // engine already owns the bus name.
 int RunEngineService(const CEngineOptions& options);
 
-// ${TORVAN_REGISTRY_HIVE}, else ${XDG_CONFIG_HOME:-$HOME/.config}/torvan/registry.reg.
+// The hive the application's registry uses: its changes mean "reload settings".
 std::string EngineRegistryHivePath();
