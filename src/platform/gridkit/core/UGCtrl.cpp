@@ -86,6 +86,14 @@ bool CUGCtrl::CreateGrid(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
     return true;
 }
 
+void CUGCtrl::DetachView() {
+    m_pView = nullptr;
+    m_bEditing = false;
+    for (CWnd* part : std::initializer_list<CWnd*>{this, m_CUGGrid, m_CUGTopHdg, m_CUGSideHdg,
+                                                   m_CUGCnrBtn, &m_editCtrl})
+        part->SetPeer(nullptr);
+}
+
 void CUGCtrl::SetViewSize(int cx, int cy) {
     m_viewSize = CSize(std::max(0, cx), std::max(0, cy));
     LayoutChildWindows();

@@ -90,6 +90,8 @@ public:
     // plain CWnd or null leaves it headless), then calls OnGridCreated and OnSheetSetup (0).
     bool CreateGrid(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     CUGView* GetView() const { return m_pView; }
+    // The window layer's window goes before the control: the control runs headless on.
+    void DetachView();
     // The window layer reports the control's client size; headless callers set it directly.
     void SetViewSize(int cx, int cy);
     CSize GetViewSize() const { return m_viewSize; }

@@ -1,0 +1,38 @@
+// The kit's CDC over any wxDC (window, memory, printer). Every text is drawn with an explicit
+// font, which PostScript device contexts need.
+#pragma once
+
+#include "platform/gridkit/core/UGGdi.h"
+
+#include <wx/dc.h>
+#include <wx/font.h>
+
+class CUGWxDC : public CDC {
+public:
+    // defaultFont: for cells without a font of their own.
+    CUGWxDC(wxDC& dc, const wxFont& defaultFont);
+
+    void FillSolidRect(const RECT& rc, COLORREF color) override;
+    void DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) override;
+    void DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
+                  COLORREF color) override;
+    CSize GetTextExtent(const std::string& text, const CFont* font) override;
+    void DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) override;
+    void FillPolygon(const POINT* pts, int count, COLORREF color) override;
+    void DrawFocusRect(const RECT& rc) override;
+    CSize GetPageSize() override;
+    int GetPixelsPerInch() override;
+    void SetDrawScale(double scale) override;
+
+    static wxColour ToColour(COLORREF c) {
+        return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+    // The toolkit font for a description (cached by the description's id).
+    static const wxFont& ToFont(const CFont& font);
+
+private:
+    const wxFont& FontFor(const CFont* font) const;
+
+    wxDC& m_dc;
+    wxFont m_defaultFont;
+};

@@ -1,0 +1,737 @@
+#include "platform/gridkit/wx/UGWxView.h"
+
+#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/ole/OleDateTime.h"
+
+#include <wx/calctrl.h>
+#include <wx/clipbrd.h>
+#include <wx/dcbuffer.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
+
+UINT UGVirtualKeyFromWx(int keyCode) {
+    switch (keyCode) {
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        return VK_LEFT;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        return VK_RIGHT;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        return VK_UP;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        return VK_DOWN;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        return VK_HOME;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        return VK_END;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        return VK_PRIOR;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        return VK_NEXT;
+    case WXK_TAB:
+        return VK_TAB;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        return VK_RETURN;
+    case WXK_ESCAPE:
+        return VK_ESCAPE;
+    case WXK_BACK:
+        return VK_BACK;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        return VK_DELETE;
+    case WXK_INSERT:
+        return VK_INSERT;
+    case WXK_SPACE:
+        return VK_SPACE;
+    case WXK_F2:
+        return VK_F2;
+    case WXK_F4:
+        return VK_F4;
+    default:
+        if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9'))
+            return static_cast<UINT>(keyCode);
+        return 0;
+    }
+}
+
+namespace {
+
+DATE DateFromWx(const wxDateTime& d) {
+    return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0).m_dt;
+}
+
+wxDateTime WxFromDate(DATE date) {
+    COleDateTime t(date);
+    if (t.GetStatus() != COleDateTime::valid)
+        return wxDateTime::Today();
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.GetDay()),
+                      static_cast<wxDateTime::Month>(t.GetMonth() - 1), t.GetYear());
+}
+
+UINT MouseFlags(const wxMouseEvent& e) {
+    UINT flags = 0;
+    if (e.LeftIsDown())
+        flags |= MK_LBUTTON;
+    if (e.RightIsDown())
+        flags |= MK_RBUTTON;
+    if (e.ShiftDown())
+        flags |= MK_SHIFT;
+    if (e.ControlDown())
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT KeyFlags(const wxKeyEvent& e) {
+    return (e.ShiftDown() ? UINT(MK_SHIFT) : 0u) | (e.ControlDown() ? UINT(MK_CONTROL) : 0u);
+}
+
+} // namespace
+
+// ---- One part of the control: cell area, a heading or the corner button.
+
+class CUGWxPart : public wxWindow {
+public:
+    enum Kind { Grid, TopHeading, SideHeading, Corner };
+
+    CUGWxPart(CUGWxView* view, Kind kind) : m_view(view), m_kind(kind), m_peer(this) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Create(view, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE | (kind == Grid ? wxWANTS_CHARS : 0));
+        Bind(wxEVT_PAINT, &CUGWxPart::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, &CUGWxPart::OnMouse, this);
+        Bind(wxEVT_LEFT_UP, &CUGWxPart::OnMouse, this);
+        Bind(wxEVT_LEFT_DCLICK, &CUGWxPart::OnMouse, this);
+        Bind(wxEVT_RIGHT_DOWN, &CUGWxPart::OnMouse, this);
+        Bind(wxEVT_MOTION, &CUGWxPart::OnMouse, this);
+        Bind(wxEVT_MOUSEWHEEL, &CUGWxPart::OnWheel, this);
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, &CUGWxPart::OnCaptureLost, this);
+        if (kind == Grid) {
+            Bind(wxEVT_KEY_DOWN, &CUGWxPart::OnKeyDown, this);
+            Bind(wxEVT_CHAR, &CUGWxPart::OnChar, this);
+            Bind(wxEVT_SET_FOCUS, &CUGWxPart::OnFocus, this);
+            Bind(wxEVT_KILL_FOCUS, &CUGWxPart::OnFocus, this);
+        }
+    }
+
+    // Attaches the core part this window shows; the part may have been replaced.
+    void Attach(CWnd* part) {
+        if (part == m_part)
+            return;
+        m_part = part;
+        if (m_part)
+            m_part->SetPeer(&m_peer);
+    }
+    CWnd* GetPart() const { return m_part; }
+    Kind GetKind() const { return m_kind; }
+
+private:
+    class Peer : public CUGWndPeer {
+    public:
+        explicit Peer(CUGWxPart* w) : m_w(w) {}
+        void Invalidate(const RECT* rect, bool) override {
+            if (rect)
+                m_w->RefreshRect(wxRect(rect->left, rect->top, rect->right - rect->left,
+                                        rect->bottom - rect->top),
+                                 false);
+            else
+                m_w->Refresh(false);
+        }
+        void Update() override { m_w->wxWindow::Update(); }
+        void SetCapture() override {
+            if (!m_w->wxWindow::HasCapture())
+                m_w->CaptureMouse();
+        }
+        void ReleaseCapture() override {
+            if (m_w->wxWindow::HasCapture())
+                m_w->ReleaseMouse();
+        }
+        bool HasCapture() const override { return m_w->wxWindow::HasCapture(); }
+        void SetFocus() override { m_w->wxWindow::SetFocus(); }
+        bool HasFocus() const override { return wxWindow::FindFocus() == m_w; }
+        void SetCursor(int cursor) override {
+            m_w->wxWindow::SetCursor(cursor == UG_CURSOR_SIZEWE   ? wxCursor(wxCURSOR_SIZEWE)
+                                     : cursor == UG_CURSOR_SIZENS ? wxCursor(wxCURSOR_SIZENS)
+                                                                  : wxNullCursor);
+        }
+        void Move(const RECT& rect, bool show) override {
+            m_w->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+            m_w->Show(show && rect.right > rect.left && rect.bottom > rect.top);
+        }
+
+    private:
+        CUGWxPart* m_w;
+    };
+
+    CUGCtrl* Ctrl() const { return m_view->m_pCtrl; }
+
+    template <class F> void Dispatch(F f) {
+        if (!Ctrl() || !m_part)
+            return;
+        switch (m_kind) {
+        case Grid:
+            f(static_cast<CUGGrid*>(m_part));
+            break;
+        case TopHeading:
+            f(static_cast<CUGTopHdg*>(m_part));
+            break;
+        case SideHeading:
+            f(static_cast<CUGSideHdg*>(m_part));
+            break;
+        case Corner:
+            f(static_cast<CUGCnrBtn*>(m_part));
+            break;
+        }
+    }
+
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        if (!Ctrl() || !m_part) {
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            return;
+        }
+        CUGWxDC cdc(dc, GetFont());
+        wxRect box = GetUpdateRegion().GetBox();
+        RECT update = CRect(box.GetLeft(), box.GetTop(), box.GetRight() + 1, box.GetBottom() + 1);
+        Dispatch([&](auto* p) { p->OnPaint(&cdc, &update); });
+    }
+
+    void OnMouse(wxMouseEvent& e) {
+        const wxEventType type = e.GetEventType();
+        UINT flags = MouseFlags(e);
+        const CPoint pt(e.GetX(), e.GetY());
+        m_lastPoint = pt;
+        if (type == wxEVT_LEFT_DOWN) {
+            flags |= MK_LBUTTON;
+            Dispatch([&](auto* p) { p->OnLButtonDown(flags, pt); });
+        } else if (type == wxEVT_LEFT_UP) {
+            flags &= ~MK_LBUTTON;
+            Dispatch([&](auto* p) { p->OnLButtonUp(flags, pt); });
+        } else if (type == wxEVT_LEFT_DCLICK) {
+            flags |= MK_LBUTTON;
+            Dispatch([&](auto* p) { p->OnLButtonDblClk(flags, pt); });
+        } else if (type == wxEVT_RIGHT_DOWN) {
+            flags |= MK_RBUTTON;
+            Dispatch([&](auto* p) { p->OnRButtonDown(flags, pt); });
+        } else if (type == wxEVT_MOTION) {
+            Dispatch([&](auto* p) { p->OnMouseMove(flags, pt); });
+        }
+    }
+
+    void OnCaptureLost(wxMouseCaptureLostEvent&) {
+        // Ends a drag or sizing as a release where the mouse was last seen.
+        Dispatch([&](auto* p) { p->OnLButtonUp(0, m_lastPoint); });
+    }
+
+    void OnWheel(wxMouseEvent& e) {
+        CUGCtrl* ctrl = Ctrl();
+        if (!ctrl || e.GetWheelDelta() == 0)
+            return;
+        const int steps = -e.GetWheelRotation() / e.GetWheelDelta() * 3;
+        if (e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL)
+            ctrl->SetLeftColumn(ctrl->GetLeftColumn() - steps / 3);
+        else
+            ctrl->SetTopRow(ctrl->GetTopRow() + steps);
+    }
+
+    void OnKeyDown(wxKeyEvent& e) {
+        CUGCtrl* ctrl = Ctrl();
+        const UINT vk = UGVirtualKeyFromWx(e.GetKeyCode());
+        if (!ctrl || !vk || !ctrl->m_CUGGrid->OnKeyDown(vk, KeyFlags(e)))
+            e.Skip(); // the character event follows
+    }
+
+    void OnChar(wxKeyEvent& e) {
+        CUGCtrl* ctrl = Ctrl();
+        int ch = e.GetUnicodeKey();
+        if (ch == WXK_NONE)
+            ch = e.GetKeyCode() < 256 ? e.GetKeyCode() : 0;
+        const bool plain = ch >= 32 && !e.ControlDown();
+        const bool control = ch == VK_BACK || ch == VK_TAB || ch == VK_RETURN || ch == VK_ESCAPE;
+        if (!ctrl || !(plain || control)) {
+            e.Skip();
+            return;
+        }
+        ctrl->m_CUGGrid->OnChar(static_cast<UINT>(ch), KeyFlags(e));
+    }
+
+    void OnFocus(wxFocusEvent& e) {
+        e.Skip();
+        CUGCtrl* ctrl = Ctrl();
+        if (!ctrl)
+            return;
+        if (e.GetEventType() == wxEVT_SET_FOCUS)
+            ctrl->OnGridSetFocus(UG_GRID);
+        else
+            ctrl->OnGridKillFocus(UG_GRID);
+    }
+
+    CUGWxView* m_view;
+    Kind m_kind;
+    Peer m_peer;
+    CWnd* m_part = nullptr;
+    CPoint m_lastPoint;
+};
+
+// ---- Pop-ups
+
+namespace {
+
+class ListPopup : public wxPopupTransientWindow {
+public:
+    ListPopup(CUGWxView* view, const std::vector<std::string>& items, int selected, int width)
+        : wxPopupTransientWindow(view, wxBORDER_SIMPLE), m_view(view) {
+        wxArrayString choices;
+        for (const auto& i : items)
+            choices.Add(wxString::FromUTF8(i));
+        m_list =
+            new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, choices, wxLB_SINGLE);
+        if (selected >= 0)
+            m_list->SetSelection(selected);
+        const int rows = std::clamp(static_cast<int>(items.size()), 1, 10);
+        m_list->SetSize(std::max(width, 60), rows * (m_list->GetCharHeight() + 8) + 4);
+        SetClientSize(m_list->GetSize());
+        m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
+            std::string item = e.GetString().utf8_str().data();
+            CallAfter([this, item] { m_view->PickListItem(item); });
+        });
+    }
+    wxListBox* GetList() const { return m_list; }
+
+protected:
+    void OnDismiss() override {
+        m_view->CallAfter([v = m_view] { v->CloseDropDowns(); });
+    }
+
+private:
+    CUGWxView* m_view;
+    wxListBox* m_list;
+};
+
+class CalendarPopup : public wxPopupTransientWindow {
+public:
+    CalendarPopup(CUGWxView* view, DATE date)
+        : wxPopupTransientWindow(view, wxBORDER_SIMPLE), m_view(view) {
+        m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, WxFromDate(date));
+        m_calendar->SetSize(m_calendar->GetBestSize());
+        SetClientSize(m_calendar->GetSize());
+        m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
+                         [this](wxCalendarEvent& e) { Pick(e.GetDate()); });
+        // A click on a day picks it; clicks on the month arrows only turn the page.
+        m_calendar->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            e.Skip();
+            wxDateTime day;
+            if (m_calendar->HitTest(e.GetPosition(), &day) == wxCAL_HITTEST_DAY && day.IsValid())
+                CallAfter([this, day] { Pick(day); });
+        });
+        m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
+                Pick(m_calendar->GetDate());
+            else if (e.GetKeyCode() == WXK_ESCAPE)
+                DismissAndNotify();
+            else
+                e.Skip();
+        });
+    }
+    wxGenericCalendarCtrl* GetCalendar() const { return m_calendar; }
+
+protected:
+    void OnDismiss() override {
+        m_view->CallAfter([v = m_view] { v->CloseDropDowns(); });
+    }
+
+private:
+    void Pick(const wxDateTime& day) {
+        if (m_picked)
+            return;
+        m_picked = true;
+        m_view->PickDate(DateFromWx(day));
+    }
+
+    CUGWxView* m_view;
+    wxGenericCalendarCtrl* m_calendar;
+    bool m_picked = false;
+};
+
+} // namespace
+
+// ---- The control's window
+
+CUGWxView::CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWindowID id)
+    : m_pCtrl(&ctrl) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Create(parent, id, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE | wxCLIP_CHILDREN);
+    m_grid = new CUGWxPart(this, CUGWxPart::Grid);
+    m_top = new CUGWxPart(this, CUGWxPart::TopHeading);
+    m_side = new CUGWxPart(this, CUGWxPart::SideHeading);
+    m_corner = new CUGWxPart(this, CUGWxPart::Corner);
+    m_vScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    m_hScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_editor = new wxTextCtrl(m_grid, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB | wxBORDER_SIMPLE);
+    m_editor->Hide();
+    m_editor->Bind(wxEVT_KEY_DOWN, &CUGWxView::OnEditorKey, this);
+    m_editor->Bind(wxEVT_KILL_FOCUS, &CUGWxView::OnEditorKillFocus, this);
+    for (wxScrollBar* bar : {m_vScroll, m_hScroll})
+        for (const auto& type :
+             {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_LINEUP,
+              wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP,
+              wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_CHANGED})
+            bar->Bind(type, &CUGWxView::OnScroll, this);
+    Bind(wxEVT_SIZE, &CUGWxView::OnSize, this);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        // Only the gaps between the parts; white as the grids want their empty areas.
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+    });
+    ctrl.SetPeer(&m_controlPeer);
+    BindParts();
+    ctrl.SetScrollBarSize(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
+                          wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
+    wxSize size = GetClientSize();
+    ctrl.SetViewSize(size.x, size.y);
+}
+
+CUGWxView::~CUGWxView() {
+    if (m_pCtrl) {
+        CUGCtrl* ctrl = m_pCtrl;
+        m_pCtrl = nullptr;
+        ctrl->DetachView();
+    }
+}
+
+void CUGWxView::BindParts() {
+    if (!m_pCtrl)
+        return;
+    m_grid->Attach(m_pCtrl->m_CUGGrid);
+    m_top->Attach(m_pCtrl->m_CUGTopHdg);
+    m_side->Attach(m_pCtrl->m_CUGSideHdg);
+    m_corner->Attach(m_pCtrl->m_CUGCnrBtn);
+}
+
+wxWindow* CUGWxView::GetGridWindow() const {
+    return m_grid;
+}
+wxWindow* CUGWxView::GetTopHeadingWindow() const {
+    return m_top;
+}
+wxWindow* CUGWxView::GetSideHeadingWindow() const {
+    return m_side;
+}
+wxWindow* CUGWxView::GetCornerWindow() const {
+    return m_corner;
+}
+
+wxGenericCalendarCtrl* CUGWxView::GetCalendar() const {
+    return m_calendarPopup ? static_cast<CalendarPopup*>(m_calendarPopup)->GetCalendar() : nullptr;
+}
+
+wxListBox* CUGWxView::GetDropList() const {
+    return m_listPopup ? static_cast<ListPopup*>(m_listPopup)->GetList() : nullptr;
+}
+
+void CUGWxView::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (m_pCtrl) {
+        wxSize size = GetClientSize();
+        m_pCtrl->SetViewSize(size.x, size.y);
+    }
+}
+
+void CUGWxView::OnLayout() {
+    if (!m_pCtrl)
+        return;
+    BindParts();
+    auto place = [](wxWindow* w, const CRect& r) {
+        bool show = !r.IsRectEmpty();
+        if (show)
+            w->SetSize(r.left, r.top, r.Width(), r.Height());
+        w->Show(show);
+    };
+    place(m_grid, m_pCtrl->GetGridRect());
+    place(m_top, m_pCtrl->GetTopHeadingRect());
+    place(m_side, m_pCtrl->GetSideHeadingRect());
+    place(m_corner, m_pCtrl->GetCornerRect());
+    place(m_vScroll, m_pCtrl->GetVScrollRect());
+    place(m_hScroll, m_pCtrl->GetHScrollRect());
+    const CUGGridInfo& gi = *m_pCtrl->m_GI;
+    if (m_vScroll->IsShown()) {
+        int range = static_cast<int>(gi.m_numberRows - gi.m_numLockRows);
+        int thumb = static_cast<int>(
+            std::max(1L, std::min<long>(m_pCtrl->GetBottomRow(), gi.m_numberRows) - gi.m_topRow));
+        m_vScroll->SetScrollbar(static_cast<int>(gi.m_topRow - gi.m_numLockRows), thumb, range,
+                                thumb);
+    }
+    if (m_hScroll->IsShown()) {
+        int range = gi.m_numberCols - gi.m_numLockCols;
+        int thumb =
+            std::max(1, std::min(m_pCtrl->GetRightColumn(), gi.m_numberCols) - gi.m_leftCol);
+        m_hScroll->SetScrollbar(gi.m_leftCol - gi.m_numLockCols, thumb, range, thumb);
+    }
+}
+
+void CUGWxView::OnScroll(wxScrollEvent& event) {
+    if (!m_pCtrl)
+        return;
+    const CUGGridInfo& gi = *m_pCtrl->m_GI;
+    const bool vertical = event.GetEventObject() == m_vScroll;
+    const bool track = event.GetEventType() == wxEVT_SCROLL_THUMBTRACK;
+    if (track && (vertical ? gi.m_vScrollMode : gi.m_hScrollMode) == 0)
+        return; // the cells move when the thumb is released
+    if (vertical)
+        m_pCtrl->SetTopRow(gi.m_numLockRows + event.GetPosition());
+    else
+        m_pCtrl->SetLeftColumn(gi.m_numLockCols + event.GetPosition());
+}
+
+// ---- Editor
+
+void CUGWxView::ShowEditor(const RECT& rect, const std::string& text, const CFont* font,
+                           short alignment) {
+    m_editor->SetFont(font ? CUGWxDC::ToFont(*font) : m_grid->GetFont());
+    long style = m_editor->GetWindowStyleFlag() & ~(wxTE_RIGHT | wxTE_CENTRE);
+    if (alignment & UG_ALIGNRIGHT)
+        style |= wxTE_RIGHT;
+    else if (alignment & UG_ALIGNCENTER)
+        style |= wxTE_CENTRE;
+    m_editor->SetWindowStyleFlag(style);
+    m_editor->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    const wxString value = wxString::FromUTF8(text);
+    if (m_editor->GetValue() != value || !m_editor->IsShown())
+        m_editor->ChangeValue(value);
+    if (!m_editor->IsShown()) {
+        m_editor->Show();
+        m_editor->SetFocus();
+        m_editor->SetInsertionPointEnd();
+    }
+}
+
+void CUGWxView::HideEditor() {
+    if (!m_editor->IsShown())
+        return;
+    const bool hadFocus = wxWindow::FindFocus() == m_editor;
+    m_editor->Hide();
+    if (hadFocus)
+        m_grid->SetFocus();
+    m_grid->Refresh(false);
+}
+
+std::string CUGWxView::GetEditorText() const {
+    return m_editor->GetValue().utf8_str().data();
+}
+
+void CUGWxView::SetEditorText(const std::string& text) {
+    m_editor->ChangeValue(wxString::FromUTF8(text));
+}
+
+void CUGWxView::EndEditFromEditor(bool cancelled, UINT forwardKey) {
+    if (!m_pCtrl || m_bEnding || !m_pCtrl->IsEditing())
+        return;
+    m_bEnding = true;
+    const int rc = m_pCtrl->EndEdit(cancelled);
+    m_bEnding = false;
+    if (rc == UG_SUCCESS && forwardKey)
+        m_pCtrl->m_CUGGrid->OnKeyDown(forwardKey, wxGetKeyState(WXK_SHIFT) ? UINT(MK_SHIFT) : 0u);
+}
+
+void CUGWxView::OnEditorKey(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        EndEditFromEditor(false, 0);
+        break;
+    case WXK_ESCAPE:
+        EndEditFromEditor(true, 0);
+        break;
+    case WXK_TAB:
+        EndEditFromEditor(false, VK_TAB);
+        break;
+    case WXK_UP:
+        EndEditFromEditor(false, VK_UP);
+        break;
+    case WXK_DOWN:
+        EndEditFromEditor(false, VK_DOWN);
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void CUGWxView::OnEditorKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    // Focus moving to another window ends the edit; a refusal leaves the editor open.
+    CallAfter([this] {
+        if (m_editor->IsShown() && wxWindow::FindFocus() != m_editor && !m_calendarPopup &&
+            !m_listPopup)
+            EndEditFromEditor(false, 0);
+    });
+}
+
+// ---- Menu, drop-downs, clipboard
+
+CUGWxPart* CUGWxView::PartWindowOf(CWnd* part) const {
+    for (CUGWxPart* w : {m_grid, m_top, m_side, m_corner})
+        if (w->GetPart() == part)
+            return w;
+    return m_grid;
+}
+
+UINT CUGWxView::TrackPopupMenu(const CMenu& menu, CWnd* part, POINT point) {
+    wxMenu m;
+    for (const CMenu::Item& item : menu.GetItems()) {
+        if (item.nFlags & MF_SEPARATOR) {
+            m.AppendSeparator();
+            continue;
+        }
+        wxMenuItem* mi =
+            (item.nFlags & MF_CHECKED)
+                ? m.AppendCheckItem(static_cast<int>(item.nID), wxString::FromUTF8(item.text))
+                : m.Append(static_cast<int>(item.nID), wxString::FromUTF8(item.text));
+        if (item.nFlags & MF_CHECKED)
+            mi->Check(true);
+        if (item.nFlags & MF_GRAYED)
+            mi->Enable(false);
+    }
+    int id = PartWindowOf(part)->GetPopupMenuSelectionFromUser(m, wxPoint(point.x, point.y));
+    return id == wxID_NONE ? 0 : static_cast<UINT>(id);
+}
+
+wxPoint CUGWxView::BelowCell(const RECT& cellRect) const {
+    return m_grid->ClientToScreen(wxPoint(cellRect.left, cellRect.bottom));
+}
+
+void CUGWxView::ClosePopups() {
+    if (m_calendarPopup) {
+        m_calendarPopup->Dismiss();
+        m_calendarPopup->Destroy();
+        m_calendarPopup = nullptr;
+    }
+    if (m_listPopup) {
+        m_listPopup->Dismiss();
+        m_listPopup->Destroy();
+        m_listPopup = nullptr;
+    }
+}
+
+void CUGWxView::ShowDropList(CUGDropListType* type, int, long, const RECT& cellRect,
+                             const std::vector<std::string>& items, int selected) {
+    CloseDropDowns();
+    m_dropList = type;
+    auto* popup = new ListPopup(this, items, selected, cellRect.right - cellRect.left);
+    m_listPopup = popup;
+    popup->Position(BelowCell(cellRect), wxSize(0, 0));
+    popup->Popup(popup->GetList());
+}
+
+void CUGWxView::ShowCalendar(CUGCTDateTimePicker* type, int, long, const RECT& cellRect,
+                             DATE date) {
+    CloseDropDowns();
+    m_picker = type;
+    auto* popup = new CalendarPopup(this, date);
+    m_calendarPopup = popup;
+    popup->Position(BelowCell(cellRect), wxSize(0, 0));
+    popup->Popup(popup->GetCalendar());
+}
+
+void CUGWxView::PickDate(DATE date) {
+    CUGCTDateTimePicker* picker = m_picker;
+    m_picker = nullptr;
+    ClosePopups();
+    if (picker && m_pCtrl)
+        picker->PickDate(date);
+    m_grid->SetFocus();
+}
+
+void CUGWxView::PickListItem(const std::string& item) {
+    CUGDropListType* list = m_dropList;
+    m_dropList = nullptr;
+    ClosePopups();
+    if (list && m_pCtrl)
+        list->SelectItem(item);
+    m_grid->SetFocus();
+}
+
+void CUGWxView::CloseDropDowns() {
+    if (m_picker)
+        m_picker->CloseCalendar();
+    if (m_dropList)
+        m_dropList->CloseList();
+    m_picker = nullptr;
+    m_dropList = nullptr;
+    ClosePopups();
+}
+
+bool CUGWxView::SetClipboardText(const std::string& text) {
+    if (!wxTheClipboard->Open())
+        return false;
+    bool ok = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    wxTheClipboard->Close();
+    return ok;
+}
+
+void CUGWxView::InvalidateControl(bool) {
+    for (wxWindow* w : {static_cast<wxWindow*>(m_grid), static_cast<wxWindow*>(m_top),
+                        static_cast<wxWindow*>(m_side), static_cast<wxWindow*>(m_corner)})
+        w->Refresh(false);
+}
+
+void CUGWxView::DetachControl() {
+    // The control is going away: no event may reach it from here on.
+    CloseDropDowns();
+    m_pCtrl = nullptr;
+    for (CUGWxPart* w : {m_grid, m_top, m_side, m_corner})
+        w->Attach(nullptr);
+    m_editor->Hide();
+    Destroy();
+}
+
+void CUGWxView::ControlPeer::Invalidate(const RECT*, bool erase) {
+    m_view->InvalidateControl(erase);
+}
+
+void CUGWxView::ControlPeer::Update() {
+    for (wxWindow* w : m_view->GetChildren())
+        w->Update();
+}
+
+void CUGWxView::ControlPeer::SetFocus() {
+    m_view->m_grid->SetFocus();
+}
+
+bool CUGWxView::ControlPeer::HasFocus() const {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == m_view || focus->GetParent() == m_view);
+}
+
+void CUGWxView::ControlPeer::Move(const RECT& rect, bool show) {
+    m_view->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    m_view->Show(show);
+}
+
+CUGView* CUGWxParent::CreateGridView(CUGCtrl& grid, const RECT& rect, UINT nID, DWORD dwStyle) {
+    if (!m_window)
+        return nullptr;
+    auto* view = new CUGWxView(
+        m_window, grid, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+        static_cast<wxWindowID>(nID));
+    view->Show((dwStyle & WS_VISIBLE) != 0);
+    return view;
+}
+
+wxWindow* GetGridWxWindow(const CUGCtrl& grid) {
+    return dynamic_cast<CUGWxView*>(grid.GetView());
+}

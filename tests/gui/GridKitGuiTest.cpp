@@ -1,0 +1,341 @@
+// The grid kit's window under a real X server: painting, clicks, editing, sizing, the date
+// picker's calendar, printing and the clipboard.
+#include "gui/GridKitDemoGrid.h"
+#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "platform/ole/OleDateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/calctrl.h>
+#include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
+#include <wx/dcps.h>
+#include <wx/frame.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/listbox.h>
+#include <wx/scrolbar.h>
+#include <wx/sizer.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+
+namespace {
+
+void Pump(int ms = 50) {
+    wxStopWatch sw;
+    do {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    } while (sw.Time() < ms);
+}
+
+// Pumps until cond holds or the time is up.
+bool WaitFor(const std::function<bool()>& cond, int ms = 2000) {
+    wxStopWatch sw;
+    while (!cond()) {
+        if (sw.Time() > ms)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+class CountingGrid : public CDemoGrid {
+public:
+    using CDemoGrid::CDemoGrid;
+    void OnPrepareCell(int col, long row, CUGCell* cell) override {
+        if (col >= 0 && row >= 0)
+            preparedRows.insert(row);
+        CDemoGrid::OnPrepareCell(col, row, cell);
+    }
+    std::set<long> preparedRows;
+};
+
+class GridKitWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(0, 0), wxSize(1000, 600));
+        grid = new CountingGrid(200);
+        CUGWxParent parent(frame);
+        ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 600), &parent, 7));
+        grid->Setup();
+        view = dynamic_cast<CUGWxView*>(grid->GetView());
+        ASSERT_NE(view, nullptr);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Raise();
+        Pump(200);
+        ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
+    }
+
+    void TearDown() override {
+        delete grid; // takes its window with it
+        frame->Destroy();
+        Pump(20);
+    }
+
+    // Screen point of a cell-area point of cell (col, row), x pixels in and y pixels down.
+    wxPoint CellScreen(int col, long row, int dx = 10, int dy = 10) {
+        RECT r;
+        grid->GetCellRect(col, row, &r);
+        return view->GetGridWindow()->ClientToScreen(wxPoint(r.left + dx, r.top + dy));
+    }
+
+    void Click(const wxPoint& screen) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        Pump(30);
+        sim.MouseClick();
+        Pump(60);
+    }
+
+    // Key events straight to a window, the way the toolkit delivers them.
+    static void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = keyCode;
+        down.m_uniChar = unicode ? unicode : WXK_NONE;
+        down.SetEventObject(w);
+        if (!w->GetEventHandler()->ProcessEvent(down) && unicode) {
+            wxKeyEvent ch(wxEVT_CHAR);
+            ch.m_keyCode = keyCode;
+            ch.m_uniChar = unicode;
+            ch.SetEventObject(w);
+            w->GetEventHandler()->ProcessEvent(ch);
+        }
+        Pump(20);
+    }
+
+    wxFrame* frame = nullptr;
+    CountingGrid* grid = nullptr;
+    CUGWxView* view = nullptr;
+};
+
+TEST_F(GridKitWindow, PaintsTheVisibleCellsOnly) {
+    grid->preparedRows.clear();
+    view->GetGridWindow()->Refresh();
+    view->GetGridWindow()->Update();
+    Pump(50);
+    ASSERT_FALSE(grid->preparedRows.empty());
+    EXPECT_EQ(*grid->preparedRows.begin(), 0);
+    EXPECT_LE(*grid->preparedRows.rbegin(), grid->GetBottomRow());
+    EXPECT_GT(grid->GetBottomRow(), 10);
+
+    // Scrolled to the end, the rows drawn are the last ones.
+    grid->SetTopRow(1000);
+    grid->preparedRows.clear();
+    view->GetGridWindow()->Update();
+    Pump(50);
+    ASSERT_FALSE(grid->preparedRows.empty());
+    EXPECT_GE(*grid->preparedRows.begin(), grid->GetTopRow());
+    EXPECT_EQ(*grid->preparedRows.rbegin(), 199);
+    EXPECT_TRUE(view->GetVScrollBar()->IsShown());
+    EXPECT_EQ(view->GetVScrollBar()->GetThumbPosition(), grid->GetTopRow());
+}
+
+TEST_F(GridKitWindow, DrawsTextAndColoursThroughTheToolkit) {
+    // The cell area drawn into a memory bitmap: the selected cell's blended back colour and
+    // dark text pixels inside a text cell.
+    grid->GotoCell(CDemoGrid::COL_PRICE, 2);
+    const wxSize size = view->GetGridWindow()->GetClientSize();
+    wxBitmap bmp(size);
+    {
+        wxMemoryDC mdc(bmp);
+        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
+        grid->m_CUGGrid->OnPaint(&dc);
+    }
+    wxImage img = bmp.ConvertToImage();
+    RECT r;
+    grid->GetCellRect(CDemoGrid::COL_PRICE, 2, &r);
+    EXPECT_EQ(img.GetRed(r.left + 3, r.top + 2), 172);
+    EXPECT_EQ(img.GetGreen(r.left + 3, r.top + 2), 195);
+    EXPECT_EQ(img.GetBlue(r.left + 3, r.top + 2), 231);
+    grid->GetCellRect(CDemoGrid::COL_NAME, 5, &r);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (img.GetRed(x, y) < 100 && img.GetGreen(x, y) < 100 && img.GetBlue(x, y) < 100)
+                ++dark;
+    EXPECT_GT(dark, 20);
+    // The grey cell line on the right edge of a cell (0xA19D9D).
+    EXPECT_EQ(img.GetRed(r.right - 1, r.top + 5), 157);
+}
+
+TEST_F(GridKitWindow, AClickMakesTheCellCurrent) {
+    Click(CellScreen(CDemoGrid::COL_COST, 4));
+    EXPECT_EQ(grid->GetCurrentCol(), CDemoGrid::COL_COST);
+    EXPECT_EQ(grid->GetCurrentRow(), 4);
+    EXPECT_EQ(wxWindow::FindFocus(), view->GetGridWindow());
+}
+
+TEST_F(GridKitWindow, TypingStartsAnEditAndEnterEndsIt) {
+    Click(CellScreen(CDemoGrid::COL_PRICE, 3));
+    ASSERT_EQ(grid->GetCurrentRow(), 3);
+    SendKey(view->GetGridWindow(), '7', '7');
+    ASSERT_TRUE(grid->IsEditing());
+    wxTextCtrl* editor = view->GetEditor();
+    ASSERT_TRUE(editor->IsShown());
+    EXPECT_EQ(editor->GetValue(), "7");
+    editor->AppendText("5.5");
+    SendKey(editor, WXK_RETURN);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_FALSE(editor->IsShown());
+    EXPECT_DOUBLE_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(3))].price, 75.5);
+    CUGCell cell;
+    grid->ReadCell(CDemoGrid::COL_PRICE, 3, &cell);
+    EXPECT_EQ(cell.GetText(), "75.50");
+}
+
+TEST_F(GridKitWindow, ARefusedEndKeepsTheEditorOpen) {
+    Click(CellScreen(CDemoGrid::COL_DATE, 2));
+    SendKey(view->GetGridWindow(), 'X', 'x');
+    ASSERT_TRUE(grid->IsEditing());
+    wxTextCtrl* editor = view->GetEditor();
+    editor->AppendText("yz");
+    SendKey(editor, WXK_RETURN);
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_TRUE(editor->IsShown());
+    EXPECT_EQ(grid->m_log.back(), "end 3 2 xyz");
+    editor->ChangeValue("05-Mar-07");
+    SendKey(editor, WXK_RETURN);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_DOUBLE_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(2))].date, 39146.0);
+}
+
+TEST_F(GridKitWindow, DraggingAColumnEdgeResizesLive) {
+    wxWindow* top = view->GetTopHeadingWindow();
+    RECT r;
+    grid->GetCellRect(CDemoGrid::COL_PRICE, -1, &r);
+    const int before = grid->GetColumnWidth(CDemoGrid::COL_PRICE);
+    wxPoint edge = top->ClientToScreen(wxPoint(r.right - 1, 10));
+    wxUIActionSimulator sim;
+    sim.MouseMove(edge);
+    Pump(40);
+    sim.MouseMove(edge + wxPoint(1, 0));
+    Pump(40);
+    sim.MouseDown();
+    Pump(40);
+    sim.MouseMove(edge + wxPoint(15, 0));
+    Pump(40);
+    EXPECT_EQ(grid->GetColumnWidth(CDemoGrid::COL_PRICE), before + 14); // live
+    sim.MouseMove(edge + wxPoint(31, 0));
+    Pump(40);
+    sim.MouseUp();
+    Pump(60);
+    EXPECT_EQ(grid->GetColumnWidth(CDemoGrid::COL_PRICE), before + 30);
+    EXPECT_EQ(grid->m_lastSizedCol, CDemoGrid::COL_PRICE);
+    EXPECT_EQ(grid->m_lastSizedWidth, before + 30);
+}
+
+TEST_F(GridKitWindow, TheDatePickersCalendarHandsThePickedDateToTheGrid) {
+    // First click makes the cell current (the button shows only there), the second opens.
+    Click(CellScreen(CDemoGrid::COL_DATE, 6));
+    ASSERT_EQ(grid->GetCurrentRow(), 6);
+    RECT r;
+    grid->GetCellRect(CDemoGrid::COL_DATE, 6, &r);
+    Click(CellScreen(CDemoGrid::COL_DATE, 6, (r.right - r.left) - 6, 8));
+    ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; }));
+    wxGenericCalendarCtrl* cal = view->GetCalendar();
+    ASSERT_TRUE(WaitFor([&] { return cal->IsShownOnScreen(); }));
+    // Find the 15th of the month shown and click it (a day cell is wider and taller than the
+    // search step; hit tests are slow).
+    wxPoint dayPoint(-1, -1);
+    wxDateTime day;
+    const wxSize size = cal->GetClientSize();
+    for (int y = 4; y < size.y && dayPoint.x < 0; y += 8)
+        for (int x = 4; x < size.x; x += 8)
+            if (cal->HitTest(wxPoint(x, y), &day) == wxCAL_HITTEST_DAY && day.GetDay() == 15) {
+                dayPoint = wxPoint(x, y);
+                break;
+            }
+    ASSERT_GE(dayPoint.x, 0);
+    Click(cal->ClientToScreen(dayPoint));
+    ASSERT_TRUE(WaitFor([&] { return grid->m_lastPickedRow == 6; }));
+    const DATE picked = COleDateTime(day.GetYear(), day.GetMonth() + 1, 15, 0, 0, 0).m_dt;
+    EXPECT_DOUBLE_EQ(grid->m_lastPickedDate, picked);
+    EXPECT_DOUBLE_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(6))].date, picked);
+    EXPECT_TRUE(WaitFor([&] { return view->GetCalendar() == nullptr; }));
+    EXPECT_EQ(grid->QuickGetText(CDemoGrid::COL_DATE, 6), COleDateTime(picked).Format("%d-%b-%y"));
+}
+
+TEST_F(GridKitWindow, KeysMoveAndScroll) {
+    Click(CellScreen(CDemoGrid::COL_PRICE, 1));
+    SendKey(view->GetGridWindow(), WXK_PAGEDOWN);
+    EXPECT_GT(grid->GetCurrentRow(), 10);
+    EXPECT_GT(grid->GetTopRow(), 0);
+    SendKey(view->GetGridWindow(), WXK_HOME);
+    EXPECT_EQ(grid->GetCurrentCol(), 0);
+    // Tab reaches the grid's character handling and opens no editor.
+    SendKey(view->GetGridWindow(), WXK_TAB, '\t');
+    EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST_F(GridKitWindow, CopyPutsTheSelectionOnTheClipboard) {
+    grid->SelectRange(CDemoGrid::COL_SYMBOL, 0, CDemoGrid::COL_SOURCE, 1);
+    std::string text = grid->CopySelection();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    EXPECT_EQ(data.GetText().utf8_str().data(), text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 2);
+}
+
+TEST_F(GridKitWindow, PrintsAPageIntoAPostScriptDC) {
+    wxPrintData data;
+    const std::string path = testing::TempDir() + "gridkit.ps";
+    data.SetFilename(path);
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPostScriptDC ps(data);
+    ASSERT_TRUE(ps.IsOk());
+    ps.StartDoc("grid");
+    CUGWxDC dc(ps, view->GetGridWindow()->GetFont());
+    grid->SetPrintOption(UG_PRINT_TOPHEADING, 1);
+    const int pages =
+        grid->BeginPrint(&dc, nullptr, 0, 0, grid->GetColumnCount() - 1, grid->GetRowCount() - 1);
+    ASSERT_GT(pages, 1);
+    ps.StartPage();
+    EXPECT_EQ(grid->PrintPage(&dc, 1), UG_SUCCESS);
+    ps.EndPage();
+    ps.EndDoc();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_GT(std::ftell(f), 2000);
+    std::fclose(f);
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "cannot start wx (no display?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
+                      << ":" << line;
+    });
+    int rc = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return rc;
+}
