@@ -171,7 +171,8 @@ void BM_SaveRows(benchmark::State& state) {
     const std::string path = TempFile("pwk-bench-save.pwk");
     for (auto _ : state) {
         COXParser parser;
-        COXParserElement* grid = parser.GetRoot()->AddElement("vekPallwickDataFile")->AddElement("Grid");
+        COXParserElement* grid =
+            parser.GetRoot()->AddElement("vekPallwickDataFile")->AddElement("Grid");
         for (auto& entry : data.m_mapRows)
             entry.second->SaveToXml(grid);
         if (!parser.WriteFile(path))
@@ -187,7 +188,8 @@ void BM_LoadRows(benchmark::State& state) {
         CPalGridData data;
         FillRows(data, static_cast<int>(state.range(0)));
         COXParser parser;
-        COXParserElement* grid = parser.GetRoot()->AddElement("vekPallwickDataFile")->AddElement("Grid");
+        COXParserElement* grid =
+            parser.GetRoot()->AddElement("vekPallwickDataFile")->AddElement("Grid");
         for (auto& entry : data.m_mapRows)
             entry.second->SaveToXml(grid);
         parser.WriteFile(path);
