@@ -105,6 +105,10 @@ struct CLiveView {
         const bool hasBars = pHistory && !pHistory->bars.empty();
         const int lastDay = hasBars ? pHistory->bars.back().nDay : 0;
         const double time = Get(LIVE_TRADETIME);
+        // Without a trade date, today is the session after the history's last one; without
+        // either there is no day to give an extreme.
+        if (!HasValue(time) && !hasBars)
+            return e;
         const int today = HasValue(time) ? static_cast<int>(time) : lastDay + 1;
         if (hasBars && today <= lastDay)
             return e;

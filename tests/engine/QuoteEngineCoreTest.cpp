@@ -97,6 +97,27 @@ TEST_F(QuoteEngineCoreTest, LiveBatchAnswersOnlyWhatTheFileGives) {
     EXPECT_TRUE(batch.Answered(135));
 }
 
+TEST_F(QuoteEngineCoreTest, WithoutHistoryTodaysSessionMakesTheRanges) {
+    // ZERO has a trade date and today's high and low, but no history file.
+    CTestBatch batch(REQUEST_KIND_QUOTE, "ZERO", "", 23);
+    for (int id : {110, 111, 162, 163, 109, 158})
+        batch.Add(id);
+    m_core.AnswerBatch(batch.Array());
+    EXPECT_EQ(batch.Number(110), 1.90);
+    EXPECT_EQ(batch.Number(111), 2.10);
+    EXPECT_EQ(batch.Number(162), kJan11);
+    EXPECT_EQ(batch.Number(163), kJan11);
+    EXPECT_FALSE(batch.Answered(109));
+    EXPECT_FALSE(batch.Answered(158));
+
+    // Neither history nor a trade date: no day to give, so no range at all.
+    CTestBatch undated(REQUEST_KIND_QUOTE, "UNDATED", "", 23);
+    for (int id : {100, 111, 162, 164})
+        undated.Add(id);
+    EXPECT_EQ(m_core.AnswerBatch(undated.Array()), 1);
+    EXPECT_EQ(undated.Number(100), 3.00);
+}
+
 TEST_F(QuoteEngineCoreTest, RequestsThatCannotBeServedStayUnanswered) {
     const struct {
         const char* name;
