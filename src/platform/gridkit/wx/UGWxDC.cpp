@@ -64,6 +64,22 @@ void CUGWxDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     m_dc.DrawLine(x1, y1, x2, y2);
 }
 
+const CUGWxDC::Metrics& CUGWxDC::MetricsFor(const CFont* font) {
+    const unsigned long key = font ? font->GetId() : 0;
+    auto it = m_metrics.find(key);
+    if (it != m_metrics.end())
+        return it->second;
+    const wxFont& f = FontFor(font);
+    Metrics m{0, 0};
+    for (const char* wide : {"W", "M", "@", "%", "Ag"}) {
+        wxCoord w = 0, h = 0;
+        m_dc.GetTextExtent(wide, &w, &h, nullptr, nullptr, &f);
+        m.widest = std::max<int>(m.widest, wide[1] ? 0 : w);
+        m.height = std::max<int>(m.height, h);
+    }
+    return m_metrics.emplace(key, m).first->second;
+}
+
 void CUGWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
                        COLORREF color) {
     if (text.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
@@ -72,9 +88,14 @@ void CUGWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, co
     m_dc.SetFont(FontFor(font));
     m_dc.SetTextForeground(ToColour(color));
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxCoord w = 0, h = 0;
-    m_dc.GetTextExtent(s, &w, &h);
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    const Metrics& metrics = MetricsFor(font);
+    wxCoord w = 0, h = metrics.height;
+    // Every byte of a UTF-8 text is at most one character.
+    const bool surelyFits = !(nFormat & (DT_RIGHT | DT_CENTER)) &&
+                            static_cast<long>(text.size()) * metrics.widest <= width;
+    if (!surelyFits)
+        m_dc.GetTextExtent(s, &w, &h);
     int x = rc.left;
     if (nFormat & DT_RIGHT)
         x = rc.right - w;

@@ -7,6 +7,8 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
+#include <map>
+
 class CUGWxDC : public CDC {
 public:
     // defaultFont: for cells without a font of their own.
@@ -31,8 +33,16 @@ public:
     static const wxFont& ToFont(const CFont& font);
 
 private:
+    // Line height and the widest advance of a font, measured once per DC: a left-aligned
+    // text whose bytes times the widest advance fit needs no measuring and no clipping.
+    struct Metrics {
+        int height;
+        int widest;
+    };
     const wxFont& FontFor(const CFont* font) const;
+    const Metrics& MetricsFor(const CFont* font);
 
     wxDC& m_dc;
     wxFont m_defaultFont;
+    std::map<unsigned long, Metrics> m_metrics;
 };

@@ -1,0 +1,192 @@
+// Painting a full 1280 x 800 window of the demo grid and scrolling it through its 10,000
+// rows, beside wxGrid showing the same texts in the same window. Needs an X display.
+#include "gui/GridKitDemoGrid.h"
+#include "platform/gridkit/wx/UGWxView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr long kRows = 10000;
+
+// The demo grid's texts, prepared once, behind a wxGrid table.
+class TextTable : public wxGridTableBase {
+public:
+    explicit TextTable(CDemoGrid& grid) {
+        m_cols = grid.GetColumnCount();
+        m_text.resize(static_cast<size_t>(kRows) * m_cols);
+        CUGCell cell;
+        for (long r = 0; r < kRows; ++r)
+            for (int c = 0; c < m_cols; ++c) {
+                grid.ReadCell(c, r, &cell);
+                m_text[static_cast<size_t>(r) * m_cols + c] = wxString::FromUTF8(cell.GetText());
+            }
+        for (int c = 0; c < m_cols; ++c)
+            m_labels.push_back(CDemoGrid::HeadingOf(c));
+    }
+    int GetNumberRows() override { return static_cast<int>(kRows); }
+    int GetNumberCols() override { return m_cols; }
+    wxString GetValue(int row, int col) override {
+        return m_text[static_cast<size_t>(row) * m_cols + col];
+    }
+    void SetValue(int, int, const wxString&) override {}
+    wxString GetColLabelValue(int col) override { return m_labels[static_cast<size_t>(col)]; }
+
+private:
+    int m_cols;
+    std::vector<wxString> m_text;
+    std::vector<wxString> m_labels;
+};
+
+struct Windows {
+    wxFrame* kitFrame = nullptr;
+    CDemoGrid* kit = nullptr;
+    wxFrame* wxgFrame = nullptr;
+    wxGrid* wxg = nullptr;
+};
+
+Windows* g_windows = nullptr;
+
+void Settle() {
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+}
+
+void Show(wxFrame* show, wxFrame* hide) {
+    if (hide->IsShown())
+        hide->Hide();
+    if (!show->IsShown()) {
+        show->Show();
+        show->Raise();
+    }
+    Settle();
+}
+
+void PaintKit() {
+    wxWindow* w = GetGridWxWindow(*g_windows->kit);
+    w->Refresh(false);
+    w->Update();
+}
+
+void PaintWxGrid() {
+    g_windows->wxg->ForceRefresh();
+    g_windows->wxg->Update();
+    g_windows->wxg->GetGridWindow()->Update();
+}
+
+void BM_GridKit_PaintWindow(benchmark::State& state) {
+    Show(g_windows->kitFrame, g_windows->wxgFrame);
+    g_windows->kit->SetTopRow(0);
+    for (auto _ : state)
+        PaintKit();
+}
+BENCHMARK(BM_GridKit_PaintWindow)->Unit(benchmark::kMillisecond);
+
+void BM_WxGrid_PaintWindow(benchmark::State& state) {
+    Show(g_windows->wxgFrame, g_windows->kitFrame);
+    g_windows->wxg->Scroll(0, 0);
+    for (auto _ : state)
+        PaintWxGrid();
+}
+BENCHMARK(BM_WxGrid_PaintWindow)->Unit(benchmark::kMillisecond);
+
+// One pass: page by page from the first row to the last, each page painted.
+void BM_GridKit_ScrollThroughAllRows(benchmark::State& state) {
+    Show(g_windows->kitFrame, g_windows->wxgFrame);
+    CDemoGrid& grid = *g_windows->kit;
+    long pages = 0;
+    for (auto _ : state) {
+        grid.SetTopRow(0);
+        PaintKit();
+        while (grid.GetTopRow() < grid.GetMaxTopRow()) {
+            long page = grid.GetBottomRow() - grid.GetTopRow();
+            grid.SetTopRow(grid.GetTopRow() + page);
+            GetGridWxWindow(grid)->Update();
+            ++pages;
+        }
+    }
+    state.counters["pages"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GridKit_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WxGrid_ScrollThroughAllRows(benchmark::State& state) {
+    Show(g_windows->wxgFrame, g_windows->kitFrame);
+    wxGrid& grid = *g_windows->wxg;
+    const int rowHeight = grid.GetDefaultRowSize();
+    const int visible = grid.GetGridWindow()->GetClientSize().y / rowHeight;
+    long pages = 0;
+    for (auto _ : state) {
+        grid.Scroll(0, 0);
+        PaintWxGrid();
+        for (long top = visible; top < kRows; top += visible) {
+            grid.Scroll(0, static_cast<int>(top));
+            grid.GetGridWindow()->Update();
+            grid.GetGridRowLabelWindow()->Update();
+            ++pages;
+        }
+    }
+    state.counters["pages"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WxGrid_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "cannot start wx: run under an X server (xvfb-run)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+
+    Windows windows;
+    g_windows = &windows;
+    windows.kitFrame = new wxFrame(nullptr, wxID_ANY, "grid kit", wxPoint(0, 0), wxSize(1280, 800));
+    windows.kit = new CDemoGrid(kRows);
+    CUGWxParent parent(windows.kitFrame);
+    windows.kit->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &parent, 1);
+    windows.kit->Setup();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(GetGridWxWindow(*windows.kit), 1, wxEXPAND);
+    windows.kitFrame->SetSizer(sizer);
+    windows.kitFrame->SetClientSize(1280, 800);
+
+    windows.wxgFrame = new wxFrame(nullptr, wxID_ANY, "wxGrid", wxPoint(0, 0), wxSize(1280, 800));
+    windows.wxg = new wxGrid(windows.wxgFrame, wxID_ANY);
+    windows.wxg->SetTable(new TextTable(*windows.kit), true);
+    windows.wxg->SetDefaultRowSize(windows.kit->GetDefRowHeight(), true);
+    windows.wxg->SetDefaultColSize(windows.kit->GetDefColWidth(), true);
+    windows.wxg->SetColLabelSize(windows.kit->GetTopHeadingHeight());
+    windows.wxg->SetRowLabelSize(windows.kit->GetSideHeadingWidth());
+    for (int c = 0; c < windows.kit->GetColumnCount(); ++c)
+        windows.wxg->SetColSize(c, windows.kit->GetColumnWidth(c));
+    windows.wxg->SetScrollLineY(windows.kit->GetDefRowHeight());
+    windows.wxg->SetDefaultCellFont(wxFont(wxFontInfo(wxSize(0, 11)).FaceName("Arial")));
+    auto* sizer2 = new wxBoxSizer(wxVERTICAL);
+    sizer2->Add(windows.wxg, 1, wxEXPAND);
+    windows.wxgFrame->SetSizer(sizer2);
+    windows.wxgFrame->SetClientSize(1280, 800);
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    delete windows.kit;
+    windows.kitFrame->Destroy();
+    windows.wxgFrame->Destroy();
+    Settle();
+    wxEntryCleanup();
+    benchmark::Shutdown();
+    return 0;
+}
