@@ -7,7 +7,7 @@ namespace {
 
 struct Case {
     double value;
-    int decimals; // -1: the decimals property is not set
+    int decimals; // -1: the decimals property is not set; below: set to decimals + 1
     bool hasValue;
     const char* text;
     COLORREF color;
@@ -17,6 +17,8 @@ CUGCell Format(CUGCellFormat& format, const Case& c) {
     CUGCell cell;
     if (c.decimals >= 0)
         cell.SetDecimals(c.decimals);
+    else if (c.decimals < -1)
+        cell.SetDecimals(c.decimals + 1);
     if (c.hasValue)
         cell.SetNumber(c.value);
     cell.SetTextColor(RGB(1, 2, 3));
@@ -28,10 +30,15 @@ CUGCell Format(CUGCellFormat& format, const Case& c) {
 
 TEST(NumFormatPercentRed, ShowsTheValueUnscaledRedWhenNegative) {
     const Case cases[] = {
-        {12.5, 2, true, "12.50%", 0},  {-2.25, 2, true, "-2.25%", 255},
-        {0, 2, false, "0.00%", 0},     {1234.5, 1, true, "1234.5%", 0},
-        {7, -1, true, "7.000000%", 0}, {-0.001, 2, true, "-0.00%", 255},
+        {12.5, 2, true, "12.50%", 0},
+        {-2.25, 2, true, "-2.25%", 255},
+        {0, 2, false, "0.00%", 0},
+        {1234.5, 1, true, "1234.5%", 0},
+        {7, -1, true, "7.000000%", 0},
+        {-0.001, 2, true, "-0.00%", 255},
         {99.999, 0, true, "100%", 0},
+        // Negative decimals (an alignment code of text columns) read as none.
+        {12.25, -2, true, "12%", 0},
     };
     CNumFormatPercentRed format;
     for (const Case& c : cases) {

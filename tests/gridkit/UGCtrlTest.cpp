@@ -333,8 +333,14 @@ TEST(UGCtrl, ShiftKeysExtendFromTheDragPosition) {
     EXPECT_FALSE(grid.IsSelected(1, 1));
 }
 
-TEST(UGCtrl, AGridKeyHandlerCanStopTheKit) {
+TEST(UGCtrl, AGridKeyHandlerCanStopTheKitAndSeesTheKeyState) {
     TestGrid grid(5, 20);
+    EXPECT_TRUE(grid.m_CUGGrid->OnKeyDown(VK_RIGHT, MK_SHIFT));
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+    grid.m_CUGGrid->OnKeyDown(VK_LEFT, MK_CONTROL);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
     grid.swallowKey = VK_DOWN;
     EXPECT_TRUE(grid.m_CUGGrid->OnKeyDown(VK_DOWN, 0));
     EXPECT_EQ(grid.GetCurrentRow(), 0);

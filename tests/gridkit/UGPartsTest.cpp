@@ -215,9 +215,15 @@ TEST(UGCellTypes, DropListOffersTheLabelItems) {
     EXPECT_EQ(drop->GetItems(), (std::vector<std::string>{"YAHOO", "IQFEED", "IB"}));
     ASSERT_EQ(grid.events.size(), 1u);
     EXPECT_EQ(grid.events[0].msg, UGCT_DROPLISTSTART);
+    std::string chosen;
+    grid.onEvent = [&](long, int, long, long msg, LONG_PTR param) {
+        if (msg == UGCT_DROPLISTSELECT)
+            chosen = *reinterpret_cast<std::string*>(param);
+        return true;
+    };
     drop->SelectItem("IQFEED");
     EXPECT_EQ(grid.events.back().msg, UGCT_DROPLISTSELECT);
-    EXPECT_EQ(*reinterpret_cast<std::string*>(grid.events.back().param), "IQFEED");
+    EXPECT_EQ(chosen, "IQFEED");
     EXPECT_EQ(grid.QuickGetText(0, 1), "IQFEED");
     // The stored cell keeps its other properties.
     grid.GetCell(0, 1, &cell);
@@ -303,4 +309,25 @@ TEST(UGPrint, APageDrawsItsCellsAndHeadingsScaledToTheDevice) {
     // The empty grid has nothing to print.
     TestGrid empty(0, 0);
     EXPECT_EQ(empty.BeginPrint(&dc, nullptr, 0, 0, 0, 0), 0);
+}
+
+TEST(UGPaint, PaintRectNowIsClampedAndHintsAreClearedByAPaint) {
+    TestGrid grid(5, 100);
+    CRect rect;
+    grid.GetRangeRect(0, 3, grid.GetColumnCount(), 4, &rect);
+    grid.m_CUGGrid->m_drawHint.AddHint(0, 3, 4, 4);
+    EXPECT_TRUE(grid.m_CUGGrid->m_drawHint.IsInvalid(2, 4));
+    EXPECT_FALSE(grid.m_CUGGrid->m_drawHint.IsInvalid(2, 5));
+    grid.m_CUGGrid->PaintRectNow(&rect);
+    CRect beyond(-50, 190, 900, 400);
+    grid.m_CUGGrid->PaintRectNow(&beyond);
+    ASSERT_EQ(grid.m_CUGGrid->GetPaintNowRects().size(), 2u);
+    EXPECT_EQ(grid.m_CUGGrid->GetPaintNowRects()[0], CRect(0, 60, 375, 100));
+    EXPECT_EQ(grid.m_CUGGrid->GetPaintNowRects()[1], CRect(0, 190, 400, 200));
+    grid.EnableUpdates(false);
+    grid.m_CUGGrid->PaintRectNow(&rect);
+    EXPECT_EQ(grid.m_CUGGrid->GetPaintNowRects().size(), 2u);
+    CUGRasterDC dc(400, 200);
+    grid.m_CUGGrid->OnPaint(&dc);
+    EXPECT_EQ(grid.m_CUGGrid->m_drawHint.GetHintCount(), 0);
 }

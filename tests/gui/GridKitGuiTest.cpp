@@ -316,6 +316,25 @@ TEST_F(GridKitWindow, PrintsAPageIntoAPostScriptDC) {
     std::remove(path.c_str());
 }
 
+TEST(GridKitWindowLifetime, TheControlOutlivesItsWindow) {
+    // The frame goes first (the toolkit deletes the control's window); the control then runs
+    // headless and is deleted later without touching the window.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(0, 0), wxSize(400, 300));
+    auto* grid = new CDemoGrid(50);
+    CUGWxParent parent(frame);
+    grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 3);
+    grid->Setup();
+    frame->Show();
+    Pump(50);
+    grid->BeginEditWithKey('1');
+    delete frame;
+    EXPECT_EQ(grid->GetView(), nullptr);
+    EXPECT_FALSE(grid->IsEditing());
+    grid->RedrawGrid();
+    EXPECT_EQ(grid->GotoCell(2, 2), UG_SUCCESS);
+    delete grid;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
