@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -30,6 +31,16 @@ public:
             e.Skip();
         });
         frame->Show();
+        // GRIDKIT_DEMO_OPEN=calendar or =list opens a pop-up at start, for a look at it.
+        wxString open;
+        if (wxGetEnv("GRIDKIT_DEMO_OPEN", &open))
+            CallAfter([this, open] {
+                if (open == "calendar")
+                    m_grid->m_datePicker.DropCalendar(CDemoGrid::COL_DATE, 3);
+                else if (open == "list")
+                    static_cast<CUGDropListType*>(m_grid->GetCellTypeObject(UGCT_DROPLIST))
+                        ->DropList(CDemoGrid::COL_SOURCE, 3);
+            });
         return true;
     }
 
