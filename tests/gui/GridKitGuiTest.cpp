@@ -267,6 +267,26 @@ TEST_F(GridKitWindow, TheDatePickersCalendarHandsThePickedDateToTheGrid) {
     EXPECT_EQ(grid->QuickGetText(CDemoGrid::COL_DATE, 6), COleDateTime(picked).Format("%d-%b-%y"));
 }
 
+TEST_F(GridKitWindow, TheDropListHandsTheChosenItemToTheGrid) {
+    Click(CellScreen(CDemoGrid::COL_SOURCE, 8));
+    ASSERT_EQ(grid->GetCurrentRow(), 8);
+    RECT r;
+    grid->GetCellRect(CDemoGrid::COL_SOURCE, 8, &r);
+    Click(CellScreen(CDemoGrid::COL_SOURCE, 8, (r.right - r.left) - 6, 8));
+    ASSERT_TRUE(WaitFor([&] { return view->GetDropList() != nullptr; }));
+    wxListBox* list = view->GetDropList();
+    ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen(); }));
+    Pump(50);
+    EXPECT_TRUE(view->GetDropList() != nullptr); // showing the list picks nothing
+    ASSERT_EQ(list->GetCount(), 3u);
+    // The list is sized to its items: the third item is in its bottom third.
+    const wxSize size = list->GetClientSize();
+    Click(list->ClientToScreen(wxPoint(size.x / 2, size.y * 5 / 6)));
+    ASSERT_TRUE(WaitFor([&] { return view->GetDropList() == nullptr; }));
+    EXPECT_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(8))].source, "IB");
+    EXPECT_EQ(grid->QuickGetText(CDemoGrid::COL_SOURCE, 8), "IB");
+}
+
 TEST_F(GridKitWindow, KeysMoveAndScroll) {
     Click(CellScreen(CDemoGrid::COL_PRICE, 1));
     SendKey(view->GetGridWindow(), WXK_PAGEDOWN);

@@ -304,9 +304,25 @@ public:
         const int rows = std::clamp(static_cast<int>(items.size()), 1, 10);
         m_list->SetSize(std::max(width, 60), rows * (m_list->GetCharHeight() + 8) + 4);
         SetClientSize(m_list->GetSize());
+        // The list may report a selection when it takes the focus; only the user's click,
+        // double click or Enter picks.
+        m_list->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            m_bUserActed = true;
+            e.Skip();
+        });
         m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
-            std::string item = e.GetString().utf8_str().data();
-            CallAfter([this, item] { m_view->PickListItem(item); });
+            if (m_bUserActed)
+                Pick(e.GetString());
+        });
+        m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetString()); });
+        m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+            if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+                m_list->GetSelection() != wxNOT_FOUND)
+                Pick(m_list->GetStringSelection());
+            else if (e.GetKeyCode() == WXK_ESCAPE)
+                DismissAndNotify();
+            else
+                e.Skip();
         });
     }
     wxListBox* GetList() const { return m_list; }
@@ -317,8 +333,18 @@ protected:
     }
 
 private:
+    void Pick(const wxString& text) {
+        if (m_bPicked)
+            return;
+        m_bPicked = true;
+        std::string item = text.utf8_str().data();
+        CallAfter([this, item] { m_view->PickListItem(item); });
+    }
+
     CUGWxView* m_view;
     wxListBox* m_list;
+    bool m_bUserActed = false;
+    bool m_bPicked = false;
 };
 
 class CalendarPopup : public wxPopupTransientWindow {
