@@ -116,7 +116,7 @@ void BM_GridKit_ScrollThroughAllRows(benchmark::State& state) {
     state.counters["pages"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GridKit_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridKit_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WxGrid_ScrollThroughAllRows(benchmark::State& state) {
     Show(g_windows->wxgFrame, g_windows->kitFrame);
@@ -137,7 +137,7 @@ void BM_WxGrid_ScrollThroughAllRows(benchmark::State& state) {
     state.counters["pages"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WxGrid_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WxGrid_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
