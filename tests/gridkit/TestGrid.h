@@ -42,6 +42,10 @@ public:
     void OnRowSized(long row, int* height) override {
         log.push_back("row sized " + std::to_string(row) + " " + std::to_string(*height));
     }
+    void OnCellClick(int col, long row, int updn, RECT* rect, POINT* point,
+                     bool processed) override {
+        clicks.push_back({col, row, updn, CRect(*rect), CPoint(*point), processed});
+    }
     void OnTopHeadingClick(int col, long row, int updn, RECT*, POINT*, bool) override {
         log.push_back("top click " + std::to_string(col) + " " + std::to_string(row) + " " +
                       std::to_string(updn));
@@ -96,8 +100,18 @@ public:
         LONG_PTR param;
     };
 
+    struct Click {
+        int col;
+        long row;
+        int updn;
+        CRect rect;
+        CPoint point;
+        bool processed;
+    };
+
     std::vector<std::string> log;
     std::vector<Event> events;
+    std::vector<Click> clicks;
     int prepareCount = 0;
     std::function<void(int, long, CUGCell*)> prepare;
     std::function<bool(long, int, long, long, LONG_PTR)> onEvent;

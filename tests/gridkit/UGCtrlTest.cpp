@@ -572,3 +572,29 @@ TEST(UGCtrl, SheetsKeepTheirOwnState) {
     EXPECT_EQ(grid.QuickGetText(0, 0), "sheet0");
     EXPECT_EQ(grid.SelectSheet(2), UG_ERROR);
 }
+
+TEST(UGCtrl, APressOnARowShownInPartGoesToThatRowAfterScrollingIt) {
+    // Cell area 210 high: row 10 shows only its top 10 pixels (200-210). The press makes it
+    // current, which scrolls it into view; the press must still reach row 10, not the row
+    // that scrolled under the mouse.
+    TestGrid grid(5, 20, 440, 230);
+    CUGCell def;
+    grid.GetColDefault(1, &def);
+    def.SetCellType(UGCT_CHECKBOX);
+    grid.SetColDefault(1, &def);
+    for (long r = 0; r < 20; ++r)
+        grid.QuickSetText(1, r, "0");
+    // Column 1 spans x 75-150; the box is at its left + 3, 13 pixels, centred: y 203-216.
+    grid.m_CUGGrid->OnLButtonDown(MK_LBUTTON, CPoint(82, 205));
+    EXPECT_EQ(grid.GetCurrentRow(), 10);
+    EXPECT_EQ(grid.GetTopRow(), 1);
+    ASSERT_EQ(grid.clicks.size(), 1u);
+    EXPECT_EQ(grid.clicks[0].row, 10);
+    EXPECT_EQ(grid.clicks[0].rect, CRect(75, 180, 150, 200)); // where the cell is now
+    EXPECT_EQ(grid.clicks[0].point, CPoint(82, 185));         // the same spot of the cell
+    EXPECT_TRUE(grid.clicks[0].processed);
+    ASSERT_EQ(grid.events.size(), 1u);
+    EXPECT_EQ(grid.events[0].row, 10);
+    EXPECT_EQ(grid.QuickGetText(1, 10), "1");
+    EXPECT_EQ(grid.QuickGetText(1, 11), "0");
+}

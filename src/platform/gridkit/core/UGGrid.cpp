@@ -98,7 +98,8 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     int col;
     long row;
-    if (GetCellFromPoint(point.x, point.y, &col, &row) != UG_SUCCESS)
+    CRect before;
+    if (GetCellFromPoint(point.x, point.y, &col, &row, &before) != UG_SUCCESS)
         return;
     CUGGridInfo& gi = *m_ctrl->m_GI;
     m_ctrl->SetPressOnCurrentCell(col == gi.m_currentCol && row == gi.m_currentRow);
@@ -121,8 +122,13 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
     m_bLButtonDown = true;
     SetCapture();
     m_ctrl->RedrawGrid();
+    // Moving there may have scrolled a cell shown in part into view: the press stays with
+    // the cell pressed, at the same spot of it.
     CRect rect;
-    GetCellFromPoint(point.x, point.y, &col, &row, &rect);
+    if (m_ctrl->GetCellRect(col, row, &rect) != UG_SUCCESS)
+        return;
+    point.x += rect.left - before.left;
+    point.y += rect.top - before.top;
     CUGCell cell;
     m_ctrl->ReadCell(col, row, &cell);
     bool processed =
