@@ -598,3 +598,31 @@ TEST(UGCtrl, APressOnARowShownInPartGoesToThatRowAfterScrollingIt) {
     EXPECT_EQ(grid.QuickGetText(1, 10), "1");
     EXPECT_EQ(grid.QuickGetText(1, 11), "0");
 }
+
+TEST(UGCtrl, AMoveOrEditThatEndsAnEditChecksItsCellAgain) {
+    // Ending the open edit may delete rows (the grid removes a row whose key was emptied):
+    // a target that was the last row is then gone.
+    struct Case {
+        const char* name;
+        std::function<int(TestGrid&)> act;
+    } cases[] = {
+        {"GotoCell", [](TestGrid& g) { return g.GotoCell(1, 2); }},
+        {"StartEdit", [](TestGrid& g) { return g.StartEdit(1, 2, 'k'); }},
+    };
+    for (const auto& c : cases) {
+        TestGrid grid(2, 3);
+        grid.GotoCell(0, 1);
+        grid.onEndEdit = [&](int, long row, const char*) {
+            grid.DeleteRow(row);
+            return true;
+        };
+        ASSERT_EQ(grid.BeginEditWithKey('z'), UG_SUCCESS) << c.name;
+        grid.log.clear();
+        EXPECT_EQ(c.act(grid), UG_ERROR) << c.name;
+        EXPECT_EQ(grid.GetRowCount(), 2) << c.name;
+        EXPECT_FALSE(grid.IsEditing()) << c.name;
+        EXPECT_LT(grid.GetCurrentRow(), grid.GetRowCount()) << c.name;
+        EXPECT_FALSE(grid.Logged("row 1->2")) << c.name;
+        EXPECT_FALSE(grid.Logged("begin edit 1 2")) << c.name;
+    }
+}

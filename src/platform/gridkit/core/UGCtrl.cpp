@@ -808,9 +808,13 @@ int CUGCtrl::SetLeftColumn(int col) {
     return UG_SUCCESS;
 }
 
+bool CUGCtrl::IsValidCell(int col, long row) const {
+    return col >= 0 && col < m_GI->m_numberCols && row >= 0 && row < m_GI->m_numberRows;
+}
+
 int CUGCtrl::EnsureVisible(int col, long row) {
     const CUGGridInfo& gi = *m_GI;
-    if (col < 0 || col >= gi.m_numberCols || row < 0 || row >= gi.m_numberRows)
+    if (!IsValidCell(col, row))
         return UG_ERROR;
     if (row >= gi.m_numLockRows) {
         if (row < gi.m_topRow) {
@@ -851,11 +855,14 @@ int CUGCtrl::EnsureVisible(int col, long row) {
 // ---- Current cell and selection
 
 int CUGCtrl::GotoCell(int col, long row) {
-    CUGGridInfo& gi = *m_GI;
-    if (col < 0 || col >= gi.m_numberCols || row < 0 || row >= gi.m_numberRows)
+    if (!IsValidCell(col, row))
         return UG_ERROR;
     if (m_bEditing && EndEdit(false) != UG_SUCCESS)
         return UG_REFUSED;
+    // Ending the edit may have removed the cell's row or column.
+    if (!IsValidCell(col, row))
+        return UG_ERROR;
+    CUGGridInfo& gi = *m_GI;
     const int oldCol = gi.m_currentCol;
     const long oldRow = gi.m_currentRow;
     if (col == oldCol && row == oldRow) {
@@ -1236,10 +1243,12 @@ int CUGCtrl::BeginEditWithKey(UINT key) {
 }
 
 int CUGCtrl::StartEdit(int col, long row, UINT key) {
-    if (col < 0 || col >= m_GI->m_numberCols || row < 0 || row >= m_GI->m_numberRows)
+    if (!IsValidCell(col, row))
         return UG_ERROR;
     if (m_bEditing && EndEdit(false) != UG_SUCCESS)
         return UG_REFUSED;
+    if (!IsValidCell(col, row))
+        return UG_ERROR;
     CUGCell cell;
     ReadCell(col, row, &cell);
     CUGCellType* type = GetCellTypeObject(cell.GetCellType());
@@ -1329,6 +1338,8 @@ int CUGCtrl::SortRows(int col, int flags) {
         return UG_ERROR;
     if (m_bEditing && EndEdit(false) != UG_SUCCESS)
         return UG_REFUSED;
+    if (col >= m_GI->m_numberCols)
+        return UG_ERROR;
     m_GI->m_dataSource.SortRows(
         col, m_GI->m_numberRows, [this, flags](const CUGCell* a, const CUGCell* b) {
             return OrderCellsForSort(const_cast<CUGCell*>(a), const_cast<CUGCell*>(b), flags);

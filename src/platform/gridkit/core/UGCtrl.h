@@ -402,6 +402,8 @@ public:
     void SetPressOnCurrentCell(bool on) { m_bPressOnCurrent = on; }
 
 private:
+    // A data cell (not a heading) of the current sheet.
+    bool IsValidCell(int col, long row) const;
     void NewColumns(int from, int to);
     void ClampState();
     void NotifyLayout();
