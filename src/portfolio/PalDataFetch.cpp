@@ -31,8 +31,13 @@ void CPalData::FetchFromEngine(CPalDataThread* pThread, const std::string& strSo
 
     const double last = live.GetDoubleResult(100, 0, 0, 0, 0);
     if (!(last == dPreviousLast)) {
-        if (dPreviousLast != 0)
-            m_nTickDirection = last < dPreviousLast ? 1 : 2;
+        // A price that is neither below nor above the previous one (NaN) gives no direction.
+        if (dPreviousLast != 0) {
+            if (last < dPreviousLast)
+                m_nTickDirection = 1;
+            else if (last > dPreviousLast)
+                m_nTickDirection = 2;
+        }
         changed = true;
     }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace testsupport;
 
 namespace {
@@ -64,6 +66,23 @@ TEST_F(FetchTest, TickDirection) {
     for (const auto& s : steps) {
         engine.quotes["IBM"].last = s.last;
         EXPECT_EQ(Pass(row), s.changed) << s.last;
+        EXPECT_EQ(row.m_nTickDirection, s.tick) << s.last;
+    }
+}
+
+TEST_F(FetchTest, PriceWithoutOrderKeepsTheTick) {
+    // NaN is neither below nor above a price: it changes the row but sets no direction, and
+    // the price after it has no previous price to compare with either.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CPalData row;
+    row.SetSymbol("IBM");
+    struct Step {
+        double last;
+        int tick;
+    } steps[] = {{10.0, 0}, {9.0, 1}, {nan, 1}, {8.0, 1}, {9.0, 2}, {nan, 2}, {7.0, 2}};
+    for (const auto& s : steps) {
+        engine.quotes["IBM"].last = s.last;
+        EXPECT_TRUE(Pass(row)) << s.last;
         EXPECT_EQ(row.m_nTickDirection, s.tick) << s.last;
     }
 }
