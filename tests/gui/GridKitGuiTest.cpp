@@ -355,6 +355,45 @@ TEST(GridKitWindowLifetime, TheControlOutlivesItsWindow) {
     delete grid;
 }
 
+TEST(GridKitWindowLifetime, AnOpenDropDownDoesNotOutliveItsCellType) {
+    // The control does not own the cell types registered with it: a grid deletes its own
+    // before the control goes, and the control's window must not touch them then, whether a
+    // calendar or a list is open (checked under the address sanitizer).
+    for (bool calendar : {true, false}) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(0, 0), wxSize(400, 300));
+        auto* grid = new CUGCtrl;
+        CUGWxParent parent(frame);
+        grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 4);
+        grid->SetColumnCount(2);
+        grid->SetRowCount(3);
+        auto* picker = new CUGCTDateTimePicker;
+        auto* list = new CUGDropListType;
+        grid->QuickSetCellType(0, 1, grid->AddCellType(picker));
+        grid->QuickSetCellType(1, 1, grid->AddCellType(list));
+        CUGCell cell;
+        grid->GetCell(1, 1, &cell);
+        cell.SetLabelText("YAHOO\nIB\n");
+        grid->SetCell(1, 1, &cell);
+        frame->Show();
+        Pump(50);
+        auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
+        ASSERT_NE(view, nullptr);
+        if (calendar)
+            ASSERT_TRUE(picker->DropCalendar(0, 1));
+        else
+            ASSERT_TRUE(list->DropList(1, 1));
+        ASSERT_TRUE(WaitFor([&] {
+            return calendar ? view->GetCalendar() != nullptr : view->GetDropList() != nullptr;
+        }));
+        delete picker;
+        delete list;
+        delete grid;
+        EXPECT_EQ(parent.GetWxWindow()->GetChildren().GetCount(), 0u) << calendar;
+        frame->Destroy();
+        Pump(20);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

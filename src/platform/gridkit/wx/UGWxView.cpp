@@ -716,7 +716,10 @@ void CUGWxView::InvalidateControl(bool) {
 }
 
 void CUGWxView::DetachControl() {
-    // The control is going away: no event may reach it from here on.
+    // The control is going away: no event may reach it from here on. Its cell types may
+    // already be gone (the grid deletes its own before the control), so they are not told.
+    m_picker = nullptr;
+    m_dropList = nullptr;
     CloseDropDowns();
     m_pCtrl = nullptr;
     for (CUGWxPart* w : {m_grid, m_top, m_side, m_corner})
