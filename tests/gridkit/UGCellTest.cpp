@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(UGCell, UnsetPropertiesReadAsZeroOrSystemColours) {
     CUGCell cell;
@@ -57,6 +58,20 @@ TEST(UGCell, TextAndNumberDecideTheDataType) {
     bracket.SetNumber(-2);
     EXPECT_EQ(bracket.GetDataType(), 6);
     EXPECT_EQ(bracket.GetText(), "-2");
+}
+
+TEST(UGCell, ATextIsReadAsANumberTheWayAtofReadsIt) {
+    const double huge = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"  12.5kg", 12.5}, {"-.5", -0.5},   {"+3", 3},         {"--5", 0},    {"+-5", 0},
+        {"-+5", 0},         {"1e999", huge}, {"-1e999", -huge}, {"1e-400", 0}, {"0x1A", 26},
+        {"5.", 5},          {".e1", 0},      {"", 0},           {"abc", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UGParseNumber(c.text), c.value) << c.text;
 }
 
 TEST(UGCell, NumberTextUsesDecimalsOrUpToTwenty) {

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
 
 void CUGCellFormat::FormatCellText(CUGCell*) {}
 
@@ -315,19 +317,7 @@ std::string UGFormatNumber(double number, int decimals) {
 }
 
 double UGParseNumber(const std::string& text) {
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end &&
-           (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f'))
-        ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    double value = 0.0;
-    auto r = std::from_chars(p, end, value, std::chars_format::general);
-    if (r.ec != std::errc())
-        return 0.0;
-    return negative ? -value : value;
+    // The C library's own reading in the "C" locale: atof's rules with "." as the point.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text.c_str(), nullptr, cLocale);
 }
