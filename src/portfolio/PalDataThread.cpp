@@ -9,6 +9,13 @@
 CPalDataThread::CPalDataThread() = default;
 
 CPalDataThread::~CPalDataThread() {
+    // The owner stops the thread and waits before deleting it; should it not have, the loop
+    // must end before the row sets and the event go.
+    DWORD code = 0;
+    if (GetExitCode(&code) && code == STILL_ACTIVE) {
+        Stop();
+        WaitForExit();
+    }
     // Row sets left by a thread that never ran.
     std::lock_guard<std::mutex> lock(m_MapLock);
     for (auto& entry : m_mapGridData)

@@ -5,6 +5,9 @@
 #include "quotes/NumberHelpers.h"
 #include "quotes/TextHelpers.h"
 
+#include <cfloat>
+#include <cmath>
+
 bool CPalData::SaveToXml(COXParserElement* pParent) const {
     COXParserElement* e = pParent->AddElement("Data");
     auto number = [e](const char* name, double value) {
@@ -46,7 +49,9 @@ void CPalData::LoadFromXml(const std::string& strSymbol, COXParserElement* pElem
     m_strSource = ReadAttribute("Source", pElement);
     if (m_strSource == "YAHOO-ECN")
         m_strSource = "YAHOO-RT";
-    m_fQuantity = static_cast<float>(ReadAttributeNumber("Quantity", pElement));
+    // A quantity beyond a float's range is a number the row cannot hold: it reads as 0.
+    const double quantity = ReadAttributeNumber("Quantity", pElement);
+    m_fQuantity = std::fabs(quantity) <= FLT_MAX ? static_cast<float>(quantity) : 0.0f;
     m_dPrice = ReadAttributeNumber("Price", pElement);
     m_dDate = ReadAttributeNumber("Date", pElement);
     m_dFees = ReadAttributeNumber("Fees", pElement);

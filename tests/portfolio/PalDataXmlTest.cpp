@@ -130,6 +130,13 @@ TEST(PalDataXml, LenientReading) {
     EXPECT_TRUE(row.m_bAlertLowHit);
     EXPECT_TRUE(row.HasAlert());
 
+    COXParser huge;
+    ASSERT_TRUE(huge.Parse("<Data Quantity=\"1e39\" Price=\"2\"/>"));
+    CPalData big;
+    big.LoadFromXml("IBM", FirstElement(huge));
+    EXPECT_EQ(big.m_fQuantity, 0.0f) << "beyond a float: read as a number the row cannot hold";
+    EXPECT_DOUBLE_EQ(big.m_dCost, 0.0);
+
     struct Case {
         const char* element;
         const char* source;

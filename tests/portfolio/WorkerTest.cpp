@@ -118,6 +118,14 @@ TEST_F(WorkerTest, WakeUpsDuringAPassGiveOneMorePass) {
     EXPECT_EQ(engine.requests, 4);
 }
 
+TEST_F(WorkerTest, DeletingARunningWorkerStopsItFirst) {
+    AddRow(100000, "IBM");
+    worker->WakeUp();
+    delete worker;
+    worker = nullptr;
+    SUCCEED() << "no use of freed row sets (checked under the sanitizers)";
+}
+
 TEST_F(WorkerTest, GridDataIsKeptById) {
     CPalGridData* a = worker->GetGridData(100000);
     EXPECT_EQ(worker->GetGridData(100000), a);
