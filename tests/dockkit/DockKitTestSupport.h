@@ -67,10 +67,15 @@ inline std::string TextOf(const VARIANT& v) {
 // Records the list's requests in order.
 class RecordingPeer : public CBCGPPropListPeer {
 public:
-    void Invalidate(const RECT*) override { ++invalidations; }
+    void InvalidateRect(const RECT*) override { ++invalidations; }
     void OnLayout() override { ++layouts; }
-    void Move(const RECT& rect, bool) override { moved = rect; }
-    void SetFocus() override { log.push_back("focus"); }
+    // As a window does, the move comes back as a size event.
+    void MoveWindow(const RECT& rect, bool) override {
+        moved = rect;
+        if (list)
+            list->OnSize(moved.Width(), moved.Height());
+    }
+    void FocusWindow() override { log.push_back("focus"); }
     void OnEditStarted(CBCGPProp* p) override { log.push_back("start " + p->GetName()); }
     void OnEditEnded(CBCGPProp* p) override { log.push_back("end " + p->GetName()); }
     void OnEditTextChanged(CBCGPProp* p) override {
@@ -78,18 +83,23 @@ public:
     }
     void ShowDropDown(CBCGPProp* p) override { log.push_back("drop " + p->GetName()); }
     void OnPropertyChanged(CBCGPProp* p) override { log.push_back("changed " + p->GetName()); }
-    void DetachList() override { detached = true; }
+    void DetachList() override {
+        detached = true;
+        list = nullptr;
+    }
 
     std::vector<std::string> log;
     int invalidations = 0;
     int layouts = 0;
     CRect moved;
     bool detached = false;
+    CBCGPPropList* list = nullptr;
 };
 
 class RecordingHost : public CBCGPWndHost {
 public:
-    CBCGPPropListPeer* CreatePropListPeer(CBCGPPropList&, const RECT&, UINT, DWORD) override {
+    CBCGPPropListPeer* CreatePropListPeer(CBCGPPropList& list, const RECT&, UINT, DWORD) override {
+        peer.list = &list;
         return &peer;
     }
     RecordingPeer peer;

@@ -40,6 +40,8 @@ bool CBCGPPropList::Create(DWORD dwStyle, const RECT& rect, CBCGPWndHost* pParen
         return false;
     m_nID = nID;
     m_rectWnd = rect;
+    m_cxClient = CRect(rect).Width();
+    m_cyClient = CRect(rect).Height();
     m_pPeer = pParentWnd->CreatePropListPeer(*this, rect, nID, dwStyle);
     m_bCreated = true;
     AdjustLayout();
@@ -48,8 +50,12 @@ bool CBCGPPropList::Create(DWORD dwStyle, const RECT& rect, CBCGPWndHost* pParen
 
 void CBCGPPropList::MoveWindow(const RECT& rect, bool bRepaint) {
     m_rectWnd = rect;
+    if (!m_pPeer) {
+        m_cxClient = CRect(rect).Width();
+        m_cyClient = CRect(rect).Height();
+    }
     if (m_pPeer)
-        m_pPeer->Move(rect, true);
+        m_pPeer->MoveWindow(rect, true);
     AdjustLayout();
     if (bRepaint)
         Invalidate();
@@ -71,19 +77,19 @@ void CBCGPPropList::SetWindowPos(const void*, int x, int y, int cx, int cy, UINT
 }
 
 void CBCGPPropList::GetClientRect(RECT* pRect) const {
-    *pRect = CRect(0, 0, m_rectWnd.Width(), m_rectWnd.Height());
+    *pRect = CRect(0, 0, m_cxClient, m_cyClient);
 }
 
 void CBCGPPropList::OnSize(int cx, int cy) {
-    m_rectWnd.right = m_rectWnd.left + std::max(cx, 0);
-    m_rectWnd.bottom = m_rectWnd.top + std::max(cy, 0);
+    m_cxClient = std::max(cx, 0);
+    m_cyClient = std::max(cy, 0);
     AdjustLayout();
 }
 
 void CBCGPPropList::Invalidate() {
     ++m_nRedraws;
     if (m_pPeer)
-        m_pPeer->Invalidate(nullptr);
+        m_pPeer->InvalidateRect(nullptr);
 }
 
 void CBCGPPropList::RedrawWindow() {
@@ -95,12 +101,12 @@ void CBCGPPropList::InvalidateProp(CBCGPProp* pProp) {
         return;
     ++m_nRedraws;
     if (m_pPeer)
-        m_pPeer->Invalidate(&pProp->m_Rect);
+        m_pPeer->InvalidateRect(&pProp->m_Rect);
 }
 
 void CBCGPPropList::SetFocus() {
     if (m_pPeer)
-        m_pPeer->SetFocus();
+        m_pPeer->FocusWindow();
     else
         OnSetFocus();
 }
@@ -371,7 +377,7 @@ void CBCGPPropList::SetLeftColumnWidth(int nWidth) {
 }
 
 int CBCGPPropList::GetLeftColumnWidth() const {
-    const int width = m_rectWnd.Width();
+    const int width = m_cxClient;
     if (m_nLeftColumnWidth < 0)
         return width / 2;
     return std::clamp(m_nLeftColumnWidth, 0, std::max(width - m_nRowHeight, 0));
@@ -388,7 +394,7 @@ void CBCGPPropList::CollectVisible(CBCGPProp* pProp) {
 
 int CBCGPPropList::GetPageLines() const {
     const int top = m_bHeaderCtrl ? m_nRowHeight : 0;
-    return std::max((m_rectWnd.Height() - top) / m_nRowHeight, 0);
+    return std::max((m_cyClient - top) / m_nRowHeight, 0);
 }
 
 int CBCGPPropList::GetScrollMax() const {
@@ -398,7 +404,7 @@ int CBCGPPropList::GetScrollMax() const {
 CRect CBCGPPropList::GetHeaderRect() const {
     if (!m_bHeaderCtrl)
         return CRect();
-    return CRect(0, 0, m_rectWnd.Width(), m_nRowHeight);
+    return CRect(0, 0, m_cxClient, m_nRowHeight);
 }
 
 void CBCGPPropList::AdjustLayout() {
@@ -415,7 +421,7 @@ void CBCGPPropList::AdjustLayout() {
         CollectVisible(p);
     m_nVertScrollOffset = std::clamp(m_nVertScrollOffset, 0, GetScrollMax());
     const int top = m_bHeaderCtrl ? m_nRowHeight : 0;
-    const int width = m_rectWnd.Width();
+    const int width = m_cxClient;
     for (size_t i = 0; i < m_lstVisible.size(); ++i) {
         const int y = top + (static_cast<int>(i) - m_nVertScrollOffset) * m_nRowHeight;
         m_lstVisible[i]->m_Rect = CRect(0, y, width, y + m_nRowHeight);
@@ -437,7 +443,7 @@ CBCGPProp* CBCGPPropList::HitTest(CPoint pt, ClickArea* pnArea) const {
     if (pnArea)
         *pnArea = ClickNone;
     const int top = m_bHeaderCtrl ? m_nRowHeight : 0;
-    if (pt.y < top || pt.x < 0 || pt.x >= m_rectWnd.Width())
+    if (pt.y < top || pt.x < 0 || pt.x >= m_cxClient)
         return nullptr;
     for (CBCGPProp* p : m_lstVisible) {
         if (!p->m_Rect.PtInRect(pt))
@@ -445,7 +451,8 @@ CBCGPProp* CBCGPPropList::HitTest(CPoint pt, ClickArea* pnArea) const {
         if (pnArea) {
             const int indent = m_nRowHeight;
             const int level = p->GetHierarchyLevel();
-            if (p->IsGroup() && pt.x >= level * indent && pt.x < (level + 1) * indent)
+            const int text = TextIndent(level);
+            if (p->IsGroup() && pt.x >= text - indent && pt.x < text)
                 *pnArea = ClickExpandBox;
             else if (!p->HasValueField() || pt.x < GetLeftColumnWidth())
                 *pnArea = ClickName;
@@ -461,7 +468,43 @@ CBCGPProp* CBCGPPropList::HitTest(CPoint pt, ClickArea* pnArea) const {
 
 // ---- Input
 
+int CBCGPPropList::TextIndent(int nLevel) const {
+    // Lines of the first two levels start after the margin that holds the expand boxes.
+    return std::max(nLevel, 1) * m_nRowHeight;
+}
+
+bool CBCGPPropList::HitTestSplitter(CPoint point) const {
+    const int split = GetLeftColumnWidth();
+    if (point.x < split - 2 || point.x > split + 2 || point.y < 0)
+        return false;
+    if (m_bHeaderCtrl && point.y < m_nRowHeight)
+        return true;
+    CBCGPProp* p = HitTest(point);
+    return p && p->HasValueField();
+}
+
+bool CBCGPPropList::OnMouseMove(CPoint point) {
+    if (!m_bTrackSplitter)
+        return false;
+    const int width = m_cxClient;
+    SetLeftColumnWidth(std::clamp(static_cast<int>(point.x), 2 * m_nRowHeight,
+                                  std::max(width - 2 * m_nRowHeight, 2 * m_nRowHeight)));
+    return true;
+}
+
+void CBCGPPropList::OnLButtonUp(CPoint) {
+    m_bTrackSplitter = false;
+}
+
 void CBCGPPropList::OnLButtonDown(CPoint point) {
+    if (HitTestSplitter(point)) {
+        // The column line is dragged; an edit in progress ends first.
+        if (EndEditItem(true)) {
+            m_nLeftColumnWidth = GetLeftColumnWidth();
+            m_bTrackSplitter = true;
+        }
+        return;
+    }
     ClickArea area = ClickNone;
     CBCGPProp* p = HitTest(point, &area);
     if (!p)
@@ -630,7 +673,7 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
     const CBCGPVisualManager* look = CBCGPVisualManager::GetInstance();
     const CRect r = pProp->m_Rect;
     const int indent = m_nRowHeight;
-    const int level = pProp->GetHierarchyLevel();
+    const int text = TextIndent(pProp->GetHierarchyLevel());
     const bool selected = pProp == m_pSel;
     const COLORREF groupBack = look->GetPropListGroupColor();
     const COLORREF lineColor = look->GetPropListLineColor();
@@ -644,10 +687,8 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
     if (!pProp->HasValueField()) {
         pDC->FillSolidRect(r, m_bVSDotNetLook ? groupBack : UGGetSysColor(COLOR_WINDOW));
         if (pProp->GetSubItemsCount() > 0)
-            DrawExpandBox(pDC, CRect(level * indent, r.top, (level + 1) * indent, r.bottom),
-                          pProp->IsExpanded());
-        CRect caption(std::min((level + 1) * indent, static_cast<int>(r.right)), r.top, r.right,
-                      r.bottom);
+            DrawExpandBox(pDC, CRect(text - indent, r.top, text, r.bottom), pProp->IsExpanded());
+        CRect caption(std::min(text, static_cast<int>(r.right)), r.top, r.right, r.bottom);
         if (selected)
             pDC->FillSolidRect(caption, selBack);
         m_pDrawFont = bold;
@@ -664,12 +705,11 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
         pDC->FillSolidRect(r, UGGetSysColor(COLOR_WINDOW));
         if (m_bVSDotNetLook)
             pDC->FillSolidRect(CRect(r.left, r.top, std::min(indent, split), r.bottom), groupBack);
-        CRect name(std::min((level + 1) * indent, split), r.top, split, r.bottom);
+        CRect name(std::min(text, split), r.top, split, r.bottom);
         if (selected)
             pDC->FillSolidRect(name, selBack);
         if (pProp->GetSubItemsCount() > 0)
-            DrawExpandBox(pDC, CRect(level * indent, r.top, (level + 1) * indent, r.bottom),
-                          pProp->IsExpanded());
+            DrawExpandBox(pDC, CRect(text - indent, r.top, text, r.bottom), pProp->IsExpanded());
         m_pDrawFont = regular;
         m_clrDrawText = selected             ? selText
                         : pProp->IsEnabled() ? UGGetSysColor(COLOR_WINDOWTEXT)
@@ -693,7 +733,7 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
 }
 
 void CBCGPPropList::OnDraw(CDC* pDC) {
-    const CRect client(0, 0, m_rectWnd.Width(), m_rectWnd.Height());
+    const CRect client(0, 0, m_cxClient, m_cyClient);
     pDC->FillSolidRect(client, UGGetSysColor(COLOR_WINDOW));
     const int top = m_bHeaderCtrl ? m_nRowHeight : 0;
     for (CBCGPProp* p : m_lstVisible) {

@@ -20,12 +20,12 @@ class CBCGPPropListPeer {
 public:
     virtual ~CBCGPPropListPeer() = default;
     // Null: the whole list.
-    virtual void Invalidate(const RECT* pRect) = 0;
+    virtual void InvalidateRect(const RECT* pRect) = 0;
     // Line rectangles or the scroll position changed.
     virtual void OnLayout() = 0;
     // The window's rectangle in its parent's client coordinates.
-    virtual void Move(const RECT& rect, bool bShow) = 0;
-    virtual void SetFocus() = 0;
+    virtual void MoveWindow(const RECT& rect, bool bShow) = 0;
+    virtual void FocusWindow() = 0;
     // An in-place edit opened or closed; the editor follows the line's value rectangle.
     virtual void OnEditStarted(CBCGPProp* pProp) = 0;
     virtual void OnEditEnded(CBCGPProp* pProp) = 0;
@@ -60,7 +60,8 @@ public:
     bool Create(DWORD dwStyle, const RECT& rect, CBCGPWndHost* pParentWnd, UINT nID);
     bool IsWindowCreated() const { return m_bCreated; }
     UINT GetDlgCtrlID() const { return m_nID; }
-    // Rectangles in the parent's client coordinates.
+    // Rectangles in the parent's client coordinates. The window's own size events give the
+    // client size (less its scroll bar), which the lines are laid out in.
     void MoveWindow(const RECT& rect, bool bRepaint = true);
     void SetWindowPos(const void* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     CRect GetWindowRect() const { return m_rectWnd; }
@@ -127,6 +128,12 @@ public:
     // ---- Input from the window
     void OnLButtonDown(CPoint point);
     void OnLButtonDblClk(CPoint point);
+    void OnLButtonUp(CPoint point);
+    // True while the column line is being dragged (the window keeps the mouse meanwhile).
+    bool OnMouseMove(CPoint point);
+    bool IsTrackingSplitter() const { return m_bTrackSplitter; }
+    // On the line between the name and value columns.
+    bool HitTestSplitter(CPoint point) const;
     // Virtual keys (VK_UP ...); true when handled.
     bool OnKeyDown(UINT nChar);
     // A character typed while no editor has the keys: starts an edit of the current line
@@ -174,6 +181,7 @@ private:
     void DrawButton(CDC* pDC, const CRect& rect);
     void DrawHeader(CDC* pDC);
     int IndexOfVisible(const CBCGPProp* pProp) const;
+    int TextIndent(int nLevel) const;
     bool MoveSelection(int nDelta);
     void Invalidate();
 
@@ -188,6 +196,8 @@ private:
     CBCGPPropListPeer* m_pPeer = nullptr;
     bool m_bFocused = false;
     int m_nRedraws = 0;
+    int m_cxClient = 0;
+    int m_cyClient = 0;
 
     bool m_bHeaderCtrl = true;
     std::string m_strHeader[2] = {"Property", "Value"};
@@ -198,6 +208,7 @@ private:
     int m_nRowHeight = 18;
     int m_nLeftColumnWidth = -1;
     int m_nVertScrollOffset = 0;
+    bool m_bTrackSplitter = false;
 
     const CFont* m_pDrawFont = nullptr;
     COLORREF m_clrDrawText = 0;

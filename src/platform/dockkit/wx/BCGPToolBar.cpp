@@ -1,0 +1,234 @@
+#include "platform/dockkit/wx/BCGPToolBar.h"
+
+#include "platform/dockkit/wx/BCGPEvents.h"
+#include "platform/dockkit/wx/BCGPFrameWnd.h"
+
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include <map>
+
+wxDEFINE_EVENT(BCGM_RESETTOOLBAR, wxCommandEvent);
+
+namespace {
+
+// The kit's image table: the images of every toolbar loaded, and each command's image.
+std::vector<wxBitmap>& ImageTable() {
+    static std::vector<wxBitmap> images;
+    return images;
+}
+
+std::map<UINT, int>& CommandImages() {
+    static std::map<UINT, int> images;
+    return images;
+}
+
+std::map<UINT, std::string>& Prompts() {
+    static std::map<UINT, std::string> prompts;
+    return prompts;
+}
+
+CBCGPFrameWnd* FrameOf(wxWindow* window) {
+    if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(window))
+        return frame;
+    return window ? dynamic_cast<CBCGPFrameWnd*>(wxGetTopLevelParent(window)) : nullptr;
+}
+
+wxString PromptPart(UINT cmd, bool tip) {
+    const std::string prompt = CBCGPToolBar::GetCommandPrompt(cmd);
+    const size_t nl = prompt.find('\n');
+    if (tip)
+        return wxString::FromUTF8(nl == std::string::npos ? prompt : prompt.substr(nl + 1));
+    return wxString::FromUTF8(prompt.substr(0, nl));
+}
+
+} // namespace
+
+int CBCGPToolBar::GetCommandImage(UINT uiCmd) {
+    auto it = CommandImages().find(uiCmd);
+    return it == CommandImages().end() ? -1 : it->second;
+}
+
+void CBCGPToolBar::SetCommandPrompt(UINT uiCmd, const std::string& strPrompt) {
+    Prompts()[uiCmd] = strPrompt;
+}
+
+std::string CBCGPToolBar::GetCommandPrompt(UINT uiCmd) {
+    auto it = Prompts().find(uiCmd);
+    return it == Prompts().end() ? std::string() : it->second;
+}
+
+CBCGPToolBar::~CBCGPToolBar() {
+    DetachFromFrame();
+}
+
+bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID) {
+    if (!pParentWnd || GetHandle())
+        return false;
+    long style = wxAUI_TB_DEFAULT_STYLE;
+    if (dwStyle & CBRS_GRIPPER)
+        style |= wxAUI_TB_GRIPPER;
+    if (!wxAuiToolBar::Create(pParentWnd, static_cast<wxWindowID>(nID), wxDefaultPosition,
+                              wxDefaultSize, style))
+        return false;
+    AttachToFrame(FrameOf(pParentWnd), nID, dwStyle);
+    Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CBCGPToolBar::OnDropDown, this);
+    return true;
+}
+
+bool CBCGPToolBar::LoadToolBar(UINT uiResID, const std::vector<UINT>& buttons,
+                               const wxBitmap& images, const wxSize& imageSize) {
+    if (!GetHandle() || imageSize.x <= 0 || imageSize.y <= 0)
+        return false;
+    m_buttons.clear();
+    const int available = images.IsOk() ? images.GetWidth() / imageSize.x : 0;
+    const wxImage strip = images.IsOk() ? images.ConvertToImage() : wxImage();
+    int next = 0;
+    for (UINT id : buttons) {
+        if (id == ID_SEPARATOR) {
+            m_buttons.push_back(CBCGPToolbarButton::Separator().CreateCopy());
+            continue;
+        }
+        int image = -1;
+        if (next < available) {
+            const int height = std::min(imageSize.y, strip.GetHeight());
+            ImageTable().push_back(
+                wxBitmap(strip.GetSubImage(wxRect(next * imageSize.x, 0, imageSize.x, height))));
+            image = static_cast<int>(ImageTable().size()) - 1;
+            CommandImages()[id] = image;
+        }
+        ++next;
+        m_buttons.push_back(
+            std::make_unique<CBCGPToolbarButton>(id, image, PromptPart(id, true).utf8_string()));
+    }
+    SetToolBitmapSize(imageSize);
+    Rebuild();
+    wxCommandEvent reset(BCGM_RESETTOOLBAR, GetId());
+    reset.SetEventObject(this);
+    reset.SetInt(static_cast<int>(uiResID));
+    ProcessWindowEvent(reset);
+    return true;
+}
+
+CBCGPToolbarButton* CBCGPToolBar::GetButton(int nIndex) const {
+    if (nIndex < 0 || nIndex >= GetCount())
+        return nullptr;
+    return m_buttons[static_cast<size_t>(nIndex)].get();
+}
+
+int CBCGPToolBar::CommandToIndex(UINT uiCmd) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (!m_buttons[i]->IsSeparator() && m_buttons[i]->m_nID == uiCmd)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CBCGPToolBar::ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button, bool bAllButtons) {
+    int replaced = 0;
+    for (auto& b : m_buttons) {
+        if (b->IsSeparator() || b->m_nID != uiCmd)
+            continue;
+        b = button.CreateCopy();
+        ++replaced;
+        if (!bAllButtons)
+            break;
+    }
+    if (replaced)
+        Rebuild();
+    return replaced;
+}
+
+void CBCGPToolBar::Rebuild() {
+    ClearTools();
+    const wxSize size = GetToolBitmapSize();
+    wxBitmap blank(size.x > 0 ? size.x : 16, size.y > 0 ? size.y : 15);
+    for (const auto& b : m_buttons) {
+        if (b->IsSeparator()) {
+            AddSeparator();
+            continue;
+        }
+        const int image = b->GetImage();
+        const wxBitmap& bitmap = image >= 0 && image < static_cast<int>(ImageTable().size())
+                                     ? ImageTable()[static_cast<size_t>(image)]
+                                     : blank;
+        const int id = static_cast<int>(b->m_nID);
+        wxString tip = PromptPart(b->m_nID, true);
+        if (tip.empty())
+            tip = wxString::FromUTF8(b->m_strText);
+        AddTool(id, wxString::FromUTF8(b->m_strText), bitmap, tip);
+        SetToolLongHelp(id, PromptPart(b->m_nID, false));
+        if (auto* menu = dynamic_cast<const CBCGPToolbarMenuButton*>(b.get()))
+            SetToolDropDown(id, menu->m_bDrawDownArrow || menu->m_bMenuOnly);
+    }
+    Realize();
+    if (CBCGPFrameWnd* frame = GetDockFrame()) {
+        wxAuiPaneInfo& info = frame->GetDockManager().GetPane(this);
+        if (info.IsOk()) {
+            info.BestSize(GetBestSize());
+            frame->GetDockManager().Update();
+        }
+    }
+}
+
+void CBCGPToolBar::OnDropDown(wxAuiToolBarEvent& event) {
+    const int index = CommandToIndex(static_cast<UINT>(event.GetId()));
+    auto* button = dynamic_cast<CBCGPToolbarMenuButton*>(GetButton(index));
+    if (!button || !(event.IsDropDownClicked() || button->m_bMenuOnly)) {
+        event.Skip();
+        return;
+    }
+    const UINT id = button->m_nID;
+    // The press is taken here; the menu opens once the mouse is let go.
+    CallAfter([this, id] { OpenDropDown(id); });
+}
+
+bool CBCGPToolBar::OpenDropDown(UINT uiCmd) {
+    auto* button = dynamic_cast<CBCGPToolbarMenuButton*>(GetButton(CommandToIndex(uiCmd)));
+    if (!button)
+        return false;
+    wxMenu menu;
+    for (const CMenu::Item& item : button->GetCommands()) {
+        if (item.nFlags & MF_SEPARATOR)
+            menu.AppendSeparator();
+        else
+            menu.Append(static_cast<int>(item.nID), wxString::FromUTF8(item.text))
+                ->Enable(!(item.nFlags & MF_GRAYED));
+    }
+    CBCGPFrameWnd* frame = GetDockFrame();
+    if (frame && !frame->PreparePopupMenu(&menu, button))
+        return false;
+    if (menu.GetMenuItemCount() == 0)
+        return true;
+    const wxRect rect = GetToolRect(static_cast<int>(uiCmd));
+    const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(rect.x, rect.GetBottom() + 1));
+    if (chosen != wxID_NONE) {
+        wxCommandEvent command(wxEVT_MENU, chosen);
+        command.SetEventObject(this);
+        if (frame)
+            frame->ProcessWindowEvent(command);
+        else
+            ProcessWindowEvent(command);
+    }
+    return true;
+}
+
+bool CBCGPToolBar::IsVisible() const {
+    if (CBCGPFrameWnd* frame = GetDockFrame()) {
+        wxAuiPaneInfo& info = frame->GetDockManager().GetPane(const_cast<CBCGPToolBar*>(this));
+        if (info.IsOk())
+            return info.IsShown();
+    }
+    return IsShown();
+}
+
+void CBCGPToolBar::ShowControlBar(bool bShow, bool bDelay, bool) {
+    CBCGPFrameWnd* frame = GetDockFrame();
+    wxAuiPaneInfo* info = frame ? &frame->GetDockManager().GetPane(this) : nullptr;
+    if (info && info->IsOk()) {
+        info->Show(bShow);
+        if (!bDelay)
+            frame->RecalcLayout();
+    } else {
+        Show(bShow);
+    }
+}
