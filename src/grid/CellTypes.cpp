@@ -10,6 +10,18 @@ CPoint CellBitmapOrigin(const RECT& rect) {
     return CPoint(rect.left + 1, rect.top + (rect.bottom - rect.top - 8) / 2);
 }
 
+namespace {
+
+// The bitmap a parameter chose (none: null) over the normal cell; black is left out.
+void DrawCellBitmap(CDC* dc, const RECT& rect, const CBitmap* bmp) {
+    if (!bmp)
+        return;
+    const CPoint at = CellBitmapOrigin(rect);
+    DrawTransparent(dc, *bmp, at.x, at.y, RGB(0, 0, 0));
+}
+
+} // namespace
+
 CArrowCellType::CArrowCellType() {
     LoadGridBitmap(IDB_ARROWUP, m_bmpUp);
     LoadGridBitmap(IDB_ARROWDOWN, m_bmpDown);
@@ -24,11 +36,7 @@ void CArrowCellType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* c
                               int current) {
     CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
     const long param = cell->GetParam();
-    const CBitmap* bmp = param == 1 ? &m_bmpDown : param == 2 ? &m_bmpUp : nullptr;
-    if (!bmp)
-        return;
-    CPoint at = CellBitmapOrigin(*rect);
-    DrawTransparent(dc, *bmp, at.x, at.y, RGB(0, 0, 0));
+    DrawCellBitmap(dc, *rect, param == 1 ? &m_bmpDown : param == 2 ? &m_bmpUp : nullptr);
 }
 
 CAlertCellType::CAlertCellType() {
@@ -45,9 +53,5 @@ void CAlertCellType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* c
                               int current) {
     CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
     const long param = cell->GetParam();
-    const CBitmap* bmp = param == 1 ? &m_bmpAlert1 : param == 2 ? &m_bmpAlert2 : nullptr;
-    if (!bmp)
-        return;
-    CPoint at = CellBitmapOrigin(*rect);
-    DrawTransparent(dc, *bmp, at.x, at.y, RGB(0, 0, 0));
+    DrawCellBitmap(dc, *rect, param == 1 ? &m_bmpAlert1 : param == 2 ? &m_bmpAlert2 : nullptr);
 }

@@ -2,73 +2,112 @@
 
 #include "platform/gridkit/core/UGCtrl.h"
 
+namespace {
+
+// Both headings select whole lines of the grid: rows on the side, columns on top.
+
+// The line under pos: sizes are added from 0 at the heading's start in display order (the
+// locked lines, then the lines from the first one shown up to end) until the total exceeds
+// pos; -1 when no line does.
+long LineAt(const CUGCtrl& ctrl, bool rows, int pos, long end) {
+    const CUGGridInfo& gi = *ctrl.m_GI;
+    const long locked = rows ? gi.m_numLockRows : gi.m_numLockCols;
+    const long first = rows ? gi.m_topRow : gi.m_leftCol;
+    auto size = [&](long line) {
+        return rows ? ctrl.GetRowHeight(line) : ctrl.GetColumnWidth(static_cast<int>(line));
+    };
+    long total = 0;
+    for (long line = 0; line < locked; ++line) {
+        total += size(line);
+        if (total > pos)
+            return line;
+    }
+    for (long line = first; line < end; ++line) {
+        total += size(line);
+        if (total > pos)
+            return line;
+    }
+    return -1;
+}
+
+long LineCount(const CUGCtrl& ctrl, bool rows) {
+    return rows ? ctrl.GetRowCount() : ctrl.GetColumnCount();
+}
+
+// The last cell of a line: the last column of a row, the last row of a column.
+int LastColOf(const CUGCtrl& ctrl, bool rows, long line) {
+    return rows ? std::max(0, ctrl.GetColumnCount() - 1) : static_cast<int>(line);
+}
+long LastRowOf(const CUGCtrl& ctrl, bool rows, long line) {
+    return rows ? line : std::max(0L, ctrl.GetRowCount() - 1);
+}
+
+// The current block's moving corner goes to the end of the line, so that it spans whole
+// lines.
+void ExtendToLine(CUGCtrl& ctrl, bool rows, long line) {
+    ctrl.GetMultiSelect()->ExtendBlock(LastColOf(ctrl, rows, line), LastRowOf(ctrl, rows, line));
+}
+
+// A press on a line's heading: Shift widens the selection from the current block's first
+// line, Ctrl adds a block, neither starts again; the line becomes part of the block.
+void SelectLine(CUGCtrl& ctrl, bool rows, long line, UINT nFlags) {
+    CUGGridInfo& gi = *ctrl.m_GI;
+    CUGMultiSelect& ms = *gi.m_multiSelect;
+    if (nFlags & MK_SHIFT) {
+        int left, right;
+        long top, bottom;
+        if (ms.GetBlockBounds(&left, &top, &right, &bottom) == UG_SUCCESS &&
+            (rows ? left : top) != 0) {
+            if (rows)
+                ms.BeginBlock(0, top);
+            else
+                ms.BeginBlock(left, 0);
+        }
+    } else {
+        // The current cell is written directly: no move notification, no scrolling.
+        gi.m_currentCol = rows ? 0 : static_cast<int>(line);
+        gi.m_currentRow = rows ? line : 0;
+        if (!(nFlags & MK_CONTROL))
+            ms.ClearBlocks();
+        ms.BeginBlock(gi.m_currentCol, gi.m_currentRow);
+    }
+    ExtendToLine(ctrl, rows, line);
+}
+
+// A drag onto a line other than the last one reached extends the block to it: true.
+bool DragToLine(CUGCtrl& ctrl, bool rows, long line, long last) {
+    if (line < 0 || line == last)
+        return false;
+    ExtendToLine(ctrl, rows, line);
+    ctrl.RedrawGrid();
+    return true;
+}
+
+// Keyboard extensions continue from the end of the line under the release.
+void ReleaseOnLine(CUGCtrl& ctrl, bool rows, long line) {
+    if (line < 0)
+        return;
+    ctrl.m_GI->m_dragCol = LastColOf(ctrl, rows, line);
+    ctrl.m_GI->m_dragRow = LastRowOf(ctrl, rows, line);
+}
+
+} // namespace
+
 // ---- Side heading
 
-long CExcelSideHdg::RowAt(int y) const {
-    const CUGGridInfo& gi = *m_ctrl->m_GI;
-    long total = 0;
-    for (long r = 0; r < gi.m_numLockRows; ++r) {
-        total += m_ctrl->GetRowHeight(r);
-        if (total > y)
-            return r;
-    }
-    for (long r = gi.m_topRow; r < gi.m_numberRows; ++r) {
-        total += m_ctrl->GetRowHeight(r);
-        if (total > y)
-            return r;
-    }
-    return -1;
-}
-
-long CExcelSideHdg::WholeRowAt(int y) const {
-    const CUGGridInfo& gi = *m_ctrl->m_GI;
-    long total = 0;
-    for (long r = 0; r < gi.m_numLockRows; ++r) {
-        total += m_ctrl->GetRowHeight(r);
-        if (total > y)
-            return r;
-    }
-    const long bottom = m_ctrl->GetBottomRow();
-    for (long r = m_ctrl->GetTopRow(); r < bottom; ++r) {
-        total += m_ctrl->GetRowHeight(r);
-        if (total > y)
-            return r;
-    }
-    return -1;
-}
-
 void CExcelSideHdg::OnLButtonDown(UINT nFlags, CPoint point) {
-    if (!m_ctrl->m_CUGGrid->HasFocus())
-        m_ctrl->m_CUGGrid->SetFocus();
-    if (m_canSize) {
-        StartSizing(point);
+    if (BeginPress(point))
         return;
-    }
-    CUGGridInfo& gi = *m_ctrl->m_GI;
-    if (m_bSelecting || !gi.m_multiSelectFlag) {
+    if (m_bSelecting || !m_ctrl->GetMultiSelectMode()) {
         ClickCell(true, point);
         return;
     }
     m_bSelecting = true;
     SetCapture();
-    const long r = RowAt(point.y);
+    const long r = LineAt(*m_ctrl, true, point.y, LineCount(*m_ctrl, true));
     if (r < 0)
         return;
-    CUGMultiSelect& ms = *gi.m_multiSelect;
-    if (nFlags & MK_SHIFT) {
-        int left, right;
-        long top, bottom;
-        if (ms.GetBlockBounds(&left, &top, &right, &bottom) == UG_SUCCESS && left != 0)
-            ms.BeginBlock(0, top);
-    } else {
-        // The current cell is written directly: no move notification, no scrolling.
-        gi.m_currentCol = 0;
-        gi.m_currentRow = r;
-        if (!(nFlags & MK_CONTROL))
-            ms.ClearBlocks();
-        ms.BeginBlock(0, r);
-    }
-    ms.ExtendBlock(std::max(0, gi.m_numberCols - 1), r);
+    SelectLine(*m_ctrl, true, r, nFlags);
     m_nLastRow = r;
     m_ctrl->RedrawGrid();
 }
@@ -78,13 +117,10 @@ void CExcelSideHdg::OnMouseMove(UINT nFlags, CPoint point) {
         CUGSideHdg::OnMouseMove(nFlags, point);
         return;
     }
-    const long r = WholeRowAt(point.y);
-    if (r < 0 || r == m_nLastRow)
-        return;
-    CUGGridInfo& gi = *m_ctrl->m_GI;
-    gi.m_multiSelect->ExtendBlock(std::max(0, gi.m_numberCols - 1), r);
-    m_nLastRow = r;
-    m_ctrl->RedrawGrid();
+    // Only the rows shown whole.
+    const long r = LineAt(*m_ctrl, true, point.y, m_ctrl->GetBottomRow());
+    if (DragToLine(*m_ctrl, true, r, m_nLastRow))
+        m_nLastRow = r;
 }
 
 void CExcelSideHdg::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -95,64 +131,25 @@ void CExcelSideHdg::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bSelecting = false;
     m_nLastRow = -1;
     ReleaseCapture();
-    const long r = RowAt(point.y);
-    if (r >= 0) {
-        CUGGridInfo& gi = *m_ctrl->m_GI;
-        gi.m_dragCol = std::max(0, gi.m_numberCols - 1);
-        gi.m_dragRow = r;
-    }
+    ReleaseOnLine(*m_ctrl, true, LineAt(*m_ctrl, true, point.y, LineCount(*m_ctrl, true)));
 }
 
 // ---- Top heading
 
-int CExcelTopHdg::ColAt(int x) const {
-    const CUGGridInfo& gi = *m_ctrl->m_GI;
-    long total = 0;
-    for (int c = 0; c < gi.m_numLockCols; ++c) {
-        total += m_ctrl->GetColumnWidth(c);
-        if (total > x)
-            return c;
-    }
-    for (int c = gi.m_leftCol; c < gi.m_numberCols; ++c) {
-        total += m_ctrl->GetColumnWidth(c);
-        if (total > x)
-            return c;
-    }
-    return -1;
-}
-
 void CExcelTopHdg::OnLButtonDown(UINT nFlags, CPoint point) {
-    if (!m_ctrl->m_CUGGrid->HasFocus())
-        m_ctrl->m_CUGGrid->SetFocus();
-    if (m_canSize) {
-        StartSizing(point);
+    if (BeginPress(point))
         return;
-    }
-    CUGGridInfo& gi = *m_ctrl->m_GI;
-    if (m_bSelecting || !gi.m_multiSelectFlag || gi.m_enableColumnMoving) {
+    if (m_bSelecting || !m_ctrl->GetMultiSelectMode() || m_ctrl->m_GI->m_enableColumnMoving) {
         ClickCell(true, point);
         return;
     }
     m_bSelecting = true;
     SetCapture();
-    const int c = ColAt(point.x);
+    const long c = LineAt(*m_ctrl, false, point.x, LineCount(*m_ctrl, false));
     if (c < 0)
         return;
-    CUGMultiSelect& ms = *gi.m_multiSelect;
-    if (nFlags & MK_SHIFT) {
-        int left, right;
-        long top, bottom;
-        if (ms.GetBlockBounds(&left, &top, &right, &bottom) == UG_SUCCESS && top != 0)
-            ms.BeginBlock(left, 0);
-    } else {
-        gi.m_currentCol = c;
-        gi.m_currentRow = 0;
-        if (!(nFlags & MK_CONTROL))
-            ms.ClearBlocks();
-        ms.BeginBlock(c, 0);
-    }
-    ms.ExtendBlock(c, std::max(0L, gi.m_numberRows - 1));
-    m_nLastCol = c;
+    SelectLine(*m_ctrl, false, c, nFlags);
+    m_nLastCol = static_cast<int>(c);
     m_ctrl->RedrawGrid();
 }
 
@@ -161,13 +158,10 @@ void CExcelTopHdg::OnMouseMove(UINT nFlags, CPoint point) {
         CUGTopHdg::OnMouseMove(nFlags, point);
         return;
     }
-    const int c = ColAt(point.x);
-    if (c < 0 || c == m_nLastCol)
-        return;
-    CUGGridInfo& gi = *m_ctrl->m_GI;
-    gi.m_multiSelect->ExtendBlock(c, std::max(0L, gi.m_numberRows - 1));
-    m_nLastCol = c;
-    m_ctrl->RedrawGrid();
+    // Every column up to the last, shown or not.
+    const long c = LineAt(*m_ctrl, false, point.x, LineCount(*m_ctrl, false));
+    if (DragToLine(*m_ctrl, false, c, m_nLastCol))
+        m_nLastCol = static_cast<int>(c);
 }
 
 void CExcelTopHdg::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -179,10 +173,5 @@ void CExcelTopHdg::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bSelecting = false;
     m_nLastCol = -1;
     ReleaseCapture();
-    const int c = ColAt(point.x);
-    if (c >= 0) {
-        CUGGridInfo& gi = *m_ctrl->m_GI;
-        gi.m_dragCol = c;
-        gi.m_dragRow = std::max(0L, gi.m_numberRows - 1);
-    }
+    ReleaseOnLine(*m_ctrl, false, LineAt(*m_ctrl, false, point.x, LineCount(*m_ctrl, false)));
 }

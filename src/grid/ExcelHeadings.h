@@ -16,12 +16,6 @@ public:
     bool m_bSelecting = false;
     // The row the current block was last extended to; -1 between selections.
     long m_nLastRow = -1;
-
-private:
-    // The row under y among all rows in display order, or -1.
-    long RowAt(int y) const;
-    // The same among the rows shown whole.
-    long WholeRowAt(int y) const;
 };
 
 class CExcelTopHdg : public CUGTopHdg {
@@ -32,8 +26,4 @@ public:
 
     bool m_bSelecting = false;
     int m_nLastCol = -1;
-
-private:
-    // The column under x among all columns in display order, or -1.
-    int ColAt(int x) const;
 };

@@ -331,3 +331,83 @@ TEST(UGPaint, PaintRectNowIsClampedAndHintsAreClearedByAPaint) {
     grid.m_CUGGrid->OnPaint(&dc);
     EXPECT_EQ(grid.m_CUGGrid->m_drawHint.GetHintCount(), 0);
 }
+
+namespace {
+
+// Logs the heading notifications the other tests leave out.
+class HeadingLogGrid : public TestGrid {
+public:
+    void OnTopHeadingRClick(int col, long, int, RECT*, POINT*, bool) override {
+        seen.push_back("top rclick " + std::to_string(col));
+    }
+    void OnSideHeadingRClick(int, long row, int, RECT*, POINT*, bool) override {
+        seen.push_back("side rclick " + std::to_string(row));
+    }
+    void OnSideHeadingDblClick(int, long row, RECT*, POINT*, bool) override {
+        seen.push_back("side dblclick " + std::to_string(row));
+    }
+    void OnTopHeadingSizing(int* height) override {
+        seen.push_back("top sizing " + std::to_string(*height));
+    }
+    void OnTopHeadingSized(int* height) override {
+        seen.push_back("top sized " + std::to_string(*height));
+    }
+    void OnSideHeadingSized(int* width) override {
+        seen.push_back("side sized " + std::to_string(*width));
+    }
+    bool OnPopupOpening(int col, long row, int section) override {
+        seen.push_back("popup " + std::to_string(col) + " " + std::to_string(row) + " " +
+                       std::to_string(section));
+        return true;
+    }
+    std::vector<std::string> seen;
+};
+
+} // namespace
+
+TEST(UGHeadings, EachHeadingReportsToItsOwnNotifications) {
+    struct Case {
+        const char* name;
+        std::function<void(HeadingLogGrid&)> act;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"top right click",
+         [](HeadingLogGrid& g) { g.m_CUGTopHdg->OnRButtonDown(MK_RBUTTON, CPoint(160, 5)); },
+         {"top rclick 2", "popup 2 -1 2"}},
+        {"side right click",
+         [](HeadingLogGrid& g) { g.m_CUGSideHdg->OnRButtonDown(MK_RBUTTON, CPoint(10, 65)); },
+         {"side rclick 3", "popup -1 3 3"}},
+        {"side double click",
+         [](HeadingLogGrid& g) {
+             g.m_CUGSideHdg->OnMouseMove(0, CPoint(10, 85));
+             g.m_CUGSideHdg->OnLButtonDblClk(MK_LBUTTON, CPoint(10, 85));
+         },
+         {"side dblclick 4"}},
+        {"top heading's own height",
+         [](HeadingLogGrid& g) {
+             g.m_CUGTopHdg->OnMouseMove(0, CPoint(30, 19));
+             EXPECT_EQ(g.m_CUGTopHdg->GetCursor(), UG_CURSOR_SIZENS);
+             g.m_CUGTopHdg->OnLButtonDown(MK_LBUTTON, CPoint(30, 19));
+             g.m_CUGTopHdg->OnMouseMove(MK_LBUTTON, CPoint(30, 25));
+             g.m_CUGTopHdg->OnLButtonUp(0, CPoint(30, 29));
+             EXPECT_EQ(g.GetTopHeadingHeight(), 30);
+             EXPECT_EQ(g.GetGridRect().top, 30);
+         },
+         {"top sizing 26", "top sized 30"}},
+        {"side heading's own width",
+         [](HeadingLogGrid& g) {
+             g.m_CUGSideHdg->OnMouseMove(0, CPoint(38, 150));
+             EXPECT_EQ(g.m_CUGSideHdg->GetCursor(), UG_CURSOR_SIZEWE);
+             g.m_CUGSideHdg->OnLButtonDown(MK_LBUTTON, CPoint(38, 150));
+             g.m_CUGSideHdg->OnLButtonUp(0, CPoint(30, 150));
+             EXPECT_EQ(g.GetSideHeadingWidth(), 32);
+         },
+         {"side sized 32"}},
+    };
+    for (const auto& c : cases) {
+        HeadingLogGrid grid;
+        grid.EnablePopupMenu(true);
+        c.act(grid);
+        EXPECT_EQ(grid.seen, c.seen) << c.name;
+    }
+}

@@ -18,51 +18,35 @@ void CUGCell::ClearAll() {
 
 void CUGCell::AddInfoFrom(const CUGCell* s) {
     const long f = s->m_flags;
-    if (f & UGCELL_TEXT_SET)
-        m_strText = s->m_strText;
-    if (f & UGCELL_NUMBER_SET)
-        m_dNumber = s->m_dNumber;
-    if (f & UGCELL_DATATYPE_SET)
-        m_nDataType = s->m_nDataType;
-    if (f & UGCELL_DECIMALS_SET)
-        m_nDecimals = s->m_nDecimals;
-    if (f & UGCELL_ALIGNMENT_SET)
-        m_nAlignment = s->m_nAlignment;
-    if (f & UGCELL_TEXTCOLOR_SET)
-        m_textColor = s->m_textColor;
-    if (f & UGCELL_BACKCOLOR_SET)
-        m_backColor = s->m_backColor;
-    if (f & UGCELL_HTEXTCOLOR_SET)
-        m_hTextColor = s->m_hTextColor;
-    if (f & UGCELL_HBACKCOLOR_SET)
-        m_hBackColor = s->m_hBackColor;
-    if (f & UGCELL_FONT_SET)
-        m_pFont = s->m_pFont;
-    if (f & UGCELL_BORDERSTYLE_SET)
-        m_nBorder = s->m_nBorder;
-    if (f & UGCELL_BORDERCOLOR_SET)
-        m_pBorderPen = s->m_pBorderPen;
-    if (f & UGCELL_CELLTYPE_SET)
-        m_nCellType = s->m_nCellType;
-    if (f & UGCELL_CELLTYPEEX_SET)
-        m_nCellTypeEx = s->m_nCellTypeEx;
-    if (f & UGCELL_PARAM_SET)
-        m_nParam = s->m_nParam;
-    if (f & UGCELL_FORMAT_SET)
-        m_pFormat = s->m_pFormat;
-    if (f & UGCELL_LABEL_SET)
-        m_strLabel = s->m_strLabel;
-    if (f & UGCELL_READONLY_SET)
-        m_bReadOnly = s->m_bReadOnly;
-    if (f & UGCELL_EXTRAMEM_SET)
-        m_extra = s->m_extra;
+    auto take = [&](long flag, auto member) {
+        if (f & flag)
+            this->*member = s->*member;
+    };
+    take(UGCELL_TEXT_SET, &CUGCell::m_strText);
+    take(UGCELL_NUMBER_SET, &CUGCell::m_dNumber);
+    take(UGCELL_DATATYPE_SET, &CUGCell::m_nDataType);
+    take(UGCELL_DECIMALS_SET, &CUGCell::m_nDecimals);
+    take(UGCELL_ALIGNMENT_SET, &CUGCell::m_nAlignment);
+    take(UGCELL_TEXTCOLOR_SET, &CUGCell::m_textColor);
+    take(UGCELL_BACKCOLOR_SET, &CUGCell::m_backColor);
+    take(UGCELL_HTEXTCOLOR_SET, &CUGCell::m_hTextColor);
+    take(UGCELL_HBACKCOLOR_SET, &CUGCell::m_hBackColor);
+    take(UGCELL_FONT_SET, &CUGCell::m_pFont);
+    take(UGCELL_BORDERSTYLE_SET, &CUGCell::m_nBorder);
+    take(UGCELL_BORDERCOLOR_SET, &CUGCell::m_pBorderPen);
+    take(UGCELL_CELLTYPE_SET, &CUGCell::m_nCellType);
+    take(UGCELL_CELLTYPEEX_SET, &CUGCell::m_nCellTypeEx);
+    take(UGCELL_PARAM_SET, &CUGCell::m_nParam);
+    take(UGCELL_FORMAT_SET, &CUGCell::m_pFormat);
+    take(UGCELL_LABEL_SET, &CUGCell::m_strLabel);
+    take(UGCELL_READONLY_SET, &CUGCell::m_bReadOnly);
+    take(UGCELL_EXTRAMEM_SET, &CUGCell::m_extra);
     m_flags |= f;
 }
 
 void CUGCell::SetText(const std::string& text) {
-    m_strText = text;
-    m_nDataType = UGCELLDATA_STRING;
-    m_flags |= UGCELL_TEXT_SET | UGCELL_DATATYPE_SET;
+    Set(m_strText, text, UGCELL_TEXT_SET);
+    SetDataType(UGCELLDATA_STRING);
 }
 
 std::string CUGCell::GetText() const {
@@ -76,7 +60,7 @@ std::string CUGCell::GetText() const {
             return m_strText;
         return COleDateTime(m_dNumber).Format(0, LANG_USER_DEFAULT);
     }
-    const int decimals = IsPropertySet(UGCELL_DECIMALS_SET) ? m_nDecimals : -1;
+    const int decimals = Get(m_nDecimals, UGCELL_DECIMALS_SET, -1);
     if (type == UGCELLDATA_CURRENCY) {
         const lconv* lc = std::localeconv();
         std::string symbol = lc && lc->currency_symbol ? lc->currency_symbol : "";
@@ -87,12 +71,9 @@ std::string CUGCell::GetText() const {
 }
 
 void CUGCell::SetNumber(double number) {
-    m_dNumber = number;
-    m_flags |= UGCELL_NUMBER_SET;
-    if (!IsPropertySet(UGCELL_DATATYPE_SET) || m_nDataType == UGCELLDATA_STRING) {
-        m_nDataType = UGCELLDATA_NUMBER;
-        m_flags |= UGCELL_DATATYPE_SET;
-    }
+    Set(m_dNumber, number, UGCELL_NUMBER_SET);
+    if (GetDataType() == UGCELLDATA_STRING)
+        SetDataType(UGCELLDATA_NUMBER);
 }
 
 double CUGCell::GetNumber() const {
@@ -118,106 +99,6 @@ int CUGCell::GetNumber(double* number) const {
     }
     *number = 0.0;
     return UG_ERROR;
-}
-
-void CUGCell::SetDataType(short type) {
-    m_nDataType = type;
-    m_flags |= UGCELL_DATATYPE_SET;
-}
-
-short CUGCell::GetDataType() const {
-    return IsPropertySet(UGCELL_DATATYPE_SET) ? m_nDataType : short(UGCELLDATA_STRING);
-}
-
-void CUGCell::SetDecimals(int decimals) {
-    m_nDecimals = decimals;
-    m_flags |= UGCELL_DECIMALS_SET;
-}
-
-void CUGCell::SetAlignment(short alignment) {
-    m_nAlignment = alignment;
-    m_flags |= UGCELL_ALIGNMENT_SET;
-}
-
-void CUGCell::SetTextColor(COLORREF color) {
-    m_textColor = color;
-    m_flags |= UGCELL_TEXTCOLOR_SET;
-}
-
-COLORREF CUGCell::GetTextColor() const {
-    return IsPropertySet(UGCELL_TEXTCOLOR_SET) ? m_textColor : UGGetSysColor(COLOR_WINDOWTEXT);
-}
-
-void CUGCell::SetBackColor(COLORREF color) {
-    m_backColor = color;
-    m_flags |= UGCELL_BACKCOLOR_SET;
-}
-
-COLORREF CUGCell::GetBackColor() const {
-    return IsPropertySet(UGCELL_BACKCOLOR_SET) ? m_backColor : UGGetSysColor(COLOR_WINDOW);
-}
-
-void CUGCell::SetHTextColor(COLORREF color) {
-    m_hTextColor = color;
-    m_flags |= UGCELL_HTEXTCOLOR_SET;
-}
-
-COLORREF CUGCell::GetHTextColor() const {
-    return IsPropertySet(UGCELL_HTEXTCOLOR_SET) ? m_hTextColor : UGGetSysColor(COLOR_HIGHLIGHTTEXT);
-}
-
-void CUGCell::SetHBackColor(COLORREF color) {
-    m_hBackColor = color;
-    m_flags |= UGCELL_HBACKCOLOR_SET;
-}
-
-COLORREF CUGCell::GetHBackColor() const {
-    return IsPropertySet(UGCELL_HBACKCOLOR_SET) ? m_hBackColor : UGGetSysColor(COLOR_HIGHLIGHT);
-}
-
-void CUGCell::SetFont(CFont* font) {
-    m_pFont = font;
-    m_flags |= UGCELL_FONT_SET;
-}
-
-void CUGCell::SetBorder(short style) {
-    m_nBorder = style;
-    m_flags |= UGCELL_BORDERSTYLE_SET;
-}
-
-void CUGCell::SetBorderColor(CPen* pen) {
-    m_pBorderPen = pen;
-    m_flags |= UGCELL_BORDERCOLOR_SET;
-}
-
-void CUGCell::SetCellType(long index) {
-    m_nCellType = index;
-    m_flags |= UGCELL_CELLTYPE_SET;
-}
-
-void CUGCell::SetCellTypeEx(long style) {
-    m_nCellTypeEx = style;
-    m_flags |= UGCELL_CELLTYPEEX_SET;
-}
-
-void CUGCell::SetParam(long param) {
-    m_nParam = param;
-    m_flags |= UGCELL_PARAM_SET;
-}
-
-void CUGCell::SetFormatClass(CUGCellFormat* format) {
-    m_pFormat = format;
-    m_flags |= UGCELL_FORMAT_SET;
-}
-
-void CUGCell::SetLabelText(const std::string& text) {
-    m_strLabel = text;
-    m_flags |= UGCELL_LABEL_SET;
-}
-
-void CUGCell::SetReadOnly(bool readOnly) {
-    m_bReadOnly = readOnly;
-    m_flags |= UGCELL_READONLY_SET;
 }
 
 void* CUGCell::AllocExtraMem(long length) {

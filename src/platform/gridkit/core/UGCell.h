@@ -71,49 +71,55 @@ public:
     // UG_SUCCESS with the number, UG_ERROR when the cell has no value.
     int GetNumber(double* number) const;
 
-    void SetDataType(short type);
-    short GetDataType() const;
-    void SetDecimals(int decimals);
-    int GetDecimals() const { return IsPropertySet(UGCELL_DECIMALS_SET) ? m_nDecimals : 0; }
-    void SetAlignment(short alignment);
-    short GetAlignment() const { return IsPropertySet(UGCELL_ALIGNMENT_SET) ? m_nAlignment : 0; }
+    void SetDataType(short type) { Set(m_nDataType, type, UGCELL_DATATYPE_SET); }
+    short GetDataType() const {
+        return Get(m_nDataType, UGCELL_DATATYPE_SET, short(UGCELLDATA_STRING));
+    }
+    void SetDecimals(int decimals) { Set(m_nDecimals, decimals, UGCELL_DECIMALS_SET); }
+    int GetDecimals() const { return Get(m_nDecimals, UGCELL_DECIMALS_SET); }
+    void SetAlignment(short alignment) { Set(m_nAlignment, alignment, UGCELL_ALIGNMENT_SET); }
+    short GetAlignment() const { return Get(m_nAlignment, UGCELL_ALIGNMENT_SET); }
 
-    void SetTextColor(COLORREF color);
-    COLORREF GetTextColor() const;
-    void SetBackColor(COLORREF color);
-    COLORREF GetBackColor() const;
+    void SetTextColor(COLORREF color) { Set(m_textColor, color, UGCELL_TEXTCOLOR_SET); }
+    COLORREF GetTextColor() const {
+        return Get(m_textColor, UGCELL_TEXTCOLOR_SET, UGGetSysColor(COLOR_WINDOWTEXT));
+    }
+    void SetBackColor(COLORREF color) { Set(m_backColor, color, UGCELL_BACKCOLOR_SET); }
+    COLORREF GetBackColor() const {
+        return Get(m_backColor, UGCELL_BACKCOLOR_SET, UGGetSysColor(COLOR_WINDOW));
+    }
     // The colours used while the cell is selected.
-    void SetHTextColor(COLORREF color);
-    COLORREF GetHTextColor() const;
-    void SetHBackColor(COLORREF color);
-    COLORREF GetHBackColor() const;
+    void SetHTextColor(COLORREF color) { Set(m_hTextColor, color, UGCELL_HTEXTCOLOR_SET); }
+    COLORREF GetHTextColor() const {
+        return Get(m_hTextColor, UGCELL_HTEXTCOLOR_SET, UGGetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    void SetHBackColor(COLORREF color) { Set(m_hBackColor, color, UGCELL_HBACKCOLOR_SET); }
+    COLORREF GetHBackColor() const {
+        return Get(m_hBackColor, UGCELL_HBACKCOLOR_SET, UGGetSysColor(COLOR_HIGHLIGHT));
+    }
 
     // Fonts and pens are not owned by the cell.
-    void SetFont(CFont* font);
-    CFont* GetFont() const { return IsPropertySet(UGCELL_FONT_SET) ? m_pFont : nullptr; }
-    void SetBorder(short style);
-    short GetBorder() const { return IsPropertySet(UGCELL_BORDERSTYLE_SET) ? m_nBorder : 0; }
-    void SetBorderColor(CPen* pen);
-    CPen* GetBorderColor() const {
-        return IsPropertySet(UGCELL_BORDERCOLOR_SET) ? m_pBorderPen : nullptr;
-    }
+    void SetFont(CFont* font) { Set(m_pFont, font, UGCELL_FONT_SET); }
+    CFont* GetFont() const { return Get(m_pFont, UGCELL_FONT_SET); }
+    void SetBorder(short style) { Set(m_nBorder, style, UGCELL_BORDERSTYLE_SET); }
+    short GetBorder() const { return Get(m_nBorder, UGCELL_BORDERSTYLE_SET); }
+    void SetBorderColor(CPen* pen) { Set(m_pBorderPen, pen, UGCELL_BORDERCOLOR_SET); }
+    CPen* GetBorderColor() const { return Get(m_pBorderPen, UGCELL_BORDERCOLOR_SET); }
 
-    void SetCellType(long index);
-    long GetCellType() const { return IsPropertySet(UGCELL_CELLTYPE_SET) ? m_nCellType : 0; }
-    void SetCellTypeEx(long style);
-    long GetCellTypeEx() const { return IsPropertySet(UGCELL_CELLTYPEEX_SET) ? m_nCellTypeEx : 0; }
-    void SetParam(long param);
-    long GetParam() const { return IsPropertySet(UGCELL_PARAM_SET) ? m_nParam : 0; }
+    void SetCellType(long index) { Set(m_nCellType, index, UGCELL_CELLTYPE_SET); }
+    long GetCellType() const { return Get(m_nCellType, UGCELL_CELLTYPE_SET); }
+    void SetCellTypeEx(long style) { Set(m_nCellTypeEx, style, UGCELL_CELLTYPEEX_SET); }
+    long GetCellTypeEx() const { return Get(m_nCellTypeEx, UGCELL_CELLTYPEEX_SET); }
+    void SetParam(long param) { Set(m_nParam, param, UGCELL_PARAM_SET); }
+    long GetParam() const { return Get(m_nParam, UGCELL_PARAM_SET); }
     // The format is not owned by the cell.
-    void SetFormatClass(CUGCellFormat* format);
-    CUGCellFormat* GetFormatClass() const {
-        return IsPropertySet(UGCELL_FORMAT_SET) ? m_pFormat : nullptr;
-    }
+    void SetFormatClass(CUGCellFormat* format) { Set(m_pFormat, format, UGCELL_FORMAT_SET); }
+    CUGCellFormat* GetFormatClass() const { return Get(m_pFormat, UGCELL_FORMAT_SET); }
     // A second text: the items of a drop list, each followed by "\n".
-    void SetLabelText(const std::string& text);
-    std::string GetLabelText() const { return IsPropertySet(UGCELL_LABEL_SET) ? m_strLabel : ""; }
-    void SetReadOnly(bool readOnly);
-    bool GetReadOnly() const { return IsPropertySet(UGCELL_READONLY_SET) && m_bReadOnly; }
+    void SetLabelText(const std::string& text) { Set(m_strLabel, text, UGCELL_LABEL_SET); }
+    std::string GetLabelText() const { return Get(m_strLabel, UGCELL_LABEL_SET); }
+    void SetReadOnly(bool readOnly) { Set(m_bReadOnly, readOnly, UGCELL_READONLY_SET); }
+    bool GetReadOnly() const { return Get(m_bReadOnly, UGCELL_READONLY_SET); }
 
     // A zeroed block owned by the cell, copied with it and freed with it. A new allocation
     // replaces the old block.
@@ -124,6 +130,15 @@ public:
     void ClearExtraMem();
 
 private:
+    // A property's value and its set mark.
+    template <class T, class V> void Set(T& member, const V& value, long flag) {
+        member = value;
+        m_flags |= flag;
+    }
+    template <class T> T Get(const T& member, long flag, T unset = T()) const {
+        return IsPropertySet(flag) ? member : unset;
+    }
+
     long m_flags = 0;
     std::string m_strText;
     double m_dNumber = 0.0;

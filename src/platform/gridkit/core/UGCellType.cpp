@@ -96,6 +96,40 @@ void CUGCellType::DrawDropButton(CDC* dc, const RECT& rect) {
     dc->FillPolygon(tri, 3, UGGetSysColor(COLOR_BTNTEXT));
 }
 
+void CUGCellType::DrawWithDropButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
+                                     int selected, int current) {
+    if ((cell->GetCellTypeEx() & UGCT_HIDEBUTTON) && !current) {
+        CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
+        return;
+    }
+    CRect button = ButtonRect(*rect);
+    CRect text(*rect);
+    text.right = button.left;
+    DrawBackground(dc, *rect, cell, selected);
+    DrawCellText(dc, text, cell, selected);
+    DrawDropButton(dc, button);
+    DrawBorder(dc, *rect, col, row, cell);
+}
+
+bool CUGCellType::DropButtonClick(int col, long row, bool pressed, RECT* rect, POINT* point,
+                                  bool* pressHandled) {
+    if (!pressed) {
+        const bool handled = *pressHandled;
+        *pressHandled = false;
+        return handled;
+    }
+    *pressHandled = false;
+    if (!m_ctrl || col < 0 || row < 0)
+        return false;
+    CUGCell cell;
+    m_ctrl->ReadCell(col, row, &cell);
+    const bool hidden = cell.GetCellTypeEx() & UGCT_HIDEBUTTON;
+    if ((hidden && !m_ctrl->IsPressOnCurrentCell()) || !ButtonRect(*rect).PtInRect(*point))
+        return false;
+    *pressHandled = true;
+    return true;
+}
+
 void CUGCellType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
                            int) {
     DrawBackground(dc, *rect, cell, selected);
@@ -121,42 +155,16 @@ void CUGCellType::OnChangingCellHeight(int, long, int*) {}
 
 // ---- Drop list
 
-bool CUGDropListType::ButtonShown(int, long, CUGCell* cell, int current) const {
-    return !(cell->GetCellTypeEx() & UGCT_HIDEBUTTON) || current;
-}
-
 void CUGDropListType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
                                int current) {
-    if (!ButtonShown(col, row, cell, current)) {
-        CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
-        return;
-    }
-    CRect button = ButtonRect(*rect);
-    CRect text(*rect);
-    text.right = button.left;
-    DrawBackground(dc, *rect, cell, selected);
-    DrawCellText(dc, text, cell, selected);
-    DrawDropButton(dc, button);
-    DrawBorder(dc, *rect, col, row, cell);
+    DrawWithDropButton(dc, rect, col, row, cell, selected, current);
 }
 
 bool CUGDropListType::OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) {
-    if (!pressed) {
-        bool handled = m_bPressHandled;
-        m_bPressHandled = false;
-        return handled;
-    }
-    m_bPressHandled = false;
-    if (!m_ctrl || row < 0 || col < 0)
-        return false;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    const bool hidden = cell.GetCellTypeEx() & UGCT_HIDEBUTTON;
-    if ((hidden && !m_ctrl->IsPressOnCurrentCell()) || !ButtonRect(*rect).PtInRect(*point))
-        return false;
-    DropList(col, row);
-    m_bPressHandled = true;
-    return true;
+    const bool handled = DropButtonClick(col, row, pressed, rect, point, &m_bPressHandled);
+    if (pressed && handled)
+        DropList(col, row);
+    return handled;
 }
 
 bool CUGDropListType::OnKeyDown(int col, long row, UINT* vcKey) {
@@ -334,42 +342,16 @@ CRect CUGCTDateTimePicker::GetButtonRect(const RECT& cellRect) {
     return ButtonRect(cellRect);
 }
 
-bool CUGCTDateTimePicker::ButtonShown(CUGCell* cell, int current) const {
-    return !(cell->GetCellTypeEx() & UGCT_HIDEBUTTON) || current;
-}
-
 void CUGCTDateTimePicker::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
                                    int selected, int current) {
-    if (!ButtonShown(cell, current)) {
-        CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
-        return;
-    }
-    CRect button = ButtonRect(*rect);
-    CRect text(*rect);
-    text.right = button.left;
-    DrawBackground(dc, *rect, cell, selected);
-    DrawCellText(dc, text, cell, selected);
-    DrawDropButton(dc, button);
-    DrawBorder(dc, *rect, col, row, cell);
+    DrawWithDropButton(dc, rect, col, row, cell, selected, current);
 }
 
 bool CUGCTDateTimePicker::OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) {
-    if (!pressed) {
-        bool handled = m_bPressHandled;
-        m_bPressHandled = false;
-        return handled;
-    }
-    m_bPressHandled = false;
-    if (!m_ctrl || col < 0 || row < 0)
-        return false;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    const bool hidden = cell.GetCellTypeEx() & UGCT_HIDEBUTTON;
-    if ((hidden && !m_ctrl->IsPressOnCurrentCell()) || !ButtonRect(*rect).PtInRect(*point))
-        return false;
-    DropCalendar(col, row);
-    m_bPressHandled = true;
-    return true;
+    const bool handled = DropButtonClick(col, row, pressed, rect, point, &m_bPressHandled);
+    if (pressed && handled)
+        DropCalendar(col, row);
+    return handled;
 }
 
 bool CUGCTDateTimePicker::OnKeyDown(int col, long row, UINT* vcKey) {

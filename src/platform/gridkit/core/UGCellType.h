@@ -50,6 +50,15 @@ protected:
     void DrawBorder(CDC* dc, const RECT& rect, int col, long row, CUGCell* cell);
     // A push button face with a small triangle pointing down.
     void DrawDropButton(CDC* dc, const RECT& rect);
+
+    // Types with a drop button at the right end of the cell (drop list, date picker). With
+    // style UGCT_HIDEBUTTON the button shows, and works, on the current cell only.
+    void DrawWithDropButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
+                            int current);
+    // A press in the working button answers true, and so does the release after it;
+    // pressHandled keeps the press's answer for the release.
+    bool DropButtonClick(int col, long row, bool pressed, RECT* rect, POINT* point,
+                         bool* pressHandled);
 };
 
 // Shows the cell's text with a drop button; the button opens a list of the items in the
@@ -73,7 +82,6 @@ public:
     void CloseList() { m_bDropped = false; }
 
 private:
-    bool ButtonShown(int col, long row, CUGCell* cell, int current) const;
     bool m_bDropped = false;
     bool m_bPressHandled = false;
     int m_nDropCol = -1;
@@ -147,7 +155,6 @@ public:
     static CRect GetButtonRect(const RECT& cellRect);
 
 private:
-    bool ButtonShown(CUGCell* cell, int current) const;
     bool m_bDropped = false;
     bool m_bPressHandled = false;
     int m_nDropCol = -1;

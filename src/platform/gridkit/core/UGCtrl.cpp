@@ -173,6 +173,13 @@ void CUGCtrl::LayoutChildWindows() {
         RepositionEditor();
 }
 
+int CUGCtrl::Relayout(bool bRedraw) {
+    LayoutChildWindows();
+    if (bRedraw)
+        RedrawGrid();
+    return UG_SUCCESS;
+}
+
 void CUGCtrl::NotifyLayout() {
     if (m_pView && !m_bDestroying)
         m_pView->OnLayout();
@@ -233,17 +240,11 @@ int CUGCtrl::SetSheetCount(int count) {
 int CUGCtrl::SelectSheet(int sheet, bool bRedraw) {
     if (sheet < 0 || sheet >= GetSheetCount())
         return UG_ERROR;
-    if (m_bEditing && sheet != m_nSheet) {
-        m_bEditing = false;
-        if (m_pView)
-            m_pView->HideEditor();
-    }
+    if (sheet != m_nSheet)
+        DropOpenEdit();
     m_nSheet = sheet;
     m_GI = m_sheets[static_cast<size_t>(sheet)].get();
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 // ---- Counts
@@ -259,11 +260,8 @@ int CUGCtrl::SetColumnCount(int count, bool bRedraw) {
     if (count < 0 || count > UG_MAX_COLUMNS)
         return UG_ERROR;
     CUGGridInfo& gi = *m_GI;
-    if (m_bEditing && !m_bEndingEdit && m_nEditCol >= count) {
-        m_bEditing = false;
-        if (m_pView)
-            m_pView->HideEditor();
-    }
+    if (m_nEditCol >= count)
+        DropOpenEdit();
     if (count > gi.m_numberCols) {
         NewColumns(gi.m_numberCols, count);
     } else {
@@ -273,21 +271,15 @@ int CUGCtrl::SetColumnCount(int count, bool bRedraw) {
     }
     gi.m_numberCols = count;
     gi.m_multiSelect->ClampTo(count, gi.m_numberRows);
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 int CUGCtrl::SetRowCount(long count, bool bRedraw) {
     if (count < 0)
         return UG_ERROR;
     CUGGridInfo& gi = *m_GI;
-    if (m_bEditing && !m_bEndingEdit && m_nEditRow >= count) {
-        m_bEditing = false;
-        if (m_pView)
-            m_pView->HideEditor();
-    }
+    if (m_nEditRow >= count)
+        DropOpenEdit();
     if (m_bEndingEdit && m_nEditRow >= count)
         m_nEditRow = -1;
     if (count < gi.m_numberRows)
@@ -298,14 +290,19 @@ int CUGCtrl::SetRowCount(long count, bool bRedraw) {
         gi.m_rowHeights.resize(static_cast<size_t>(count), gi.m_defRowHeight);
     gi.m_numberRows = count;
     gi.m_multiSelect->ClampTo(gi.m_numberCols, count);
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 int CUGCtrl::AppendRow(bool bRedraw) {
     return InsertRow(m_GI->m_numberRows, bRedraw);
+}
+
+void CUGCtrl::DropOpenEdit() {
+    if (!m_bEditing || m_bEndingEdit)
+        return;
+    m_bEditing = false;
+    if (m_pView)
+        m_pView->HideEditor();
 }
 
 void CUGCtrl::AdjustEditRowForInsert(long row, long count) {
@@ -319,11 +316,7 @@ void CUGCtrl::AdjustEditRowForDelete(long row, long count) {
     if (m_nEditRow < row + count) {
         // The edited row is gone: an open edit closes, an ending one stores nothing.
         m_nEditRow = -1;
-        if (m_bEditing && !m_bEndingEdit) {
-            m_bEditing = false;
-            if (m_pView)
-                m_pView->HideEditor();
-        }
+        DropOpenEdit();
     } else {
         m_nEditRow -= count;
     }
@@ -347,10 +340,7 @@ int CUGCtrl::InsertRow(long row, bool bRedraw) {
     if (gi.m_numberRows > 1 && gi.m_dragRow >= row)
         gi.m_dragRow++;
     AdjustEditRowForInsert(row, 1);
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 int CUGCtrl::DeleteRow(long row, bool bRedraw) {
@@ -370,10 +360,7 @@ int CUGCtrl::DeleteRow(long row, bool bRedraw) {
     if (gi.m_dragRow > row)
         gi.m_dragRow--;
     AdjustEditRowForDelete(row, 1);
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 int CUGCtrl::AppendCol(bool bRedraw) {
@@ -393,21 +380,15 @@ int CUGCtrl::InsertCol(int col, bool bRedraw) {
     if (m_nEditCol >= col)
         m_nEditCol++;
     gi.m_multiSelect->ClearBlocks();
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 int CUGCtrl::DeleteCol(int col, bool bRedraw) {
     CUGGridInfo& gi = *m_GI;
     if (col < 0 || col >= gi.m_numberCols)
         return UG_ERROR;
-    if (m_bEditing && !m_bEndingEdit && m_nEditCol == col) {
-        m_bEditing = false;
-        if (m_pView)
-            m_pView->HideEditor();
-    }
+    if (m_nEditCol == col)
+        DropOpenEdit();
     gi.m_dataSource.DeleteCols(col, 1);
     gi.m_colDefaults.erase(gi.m_colDefaults.begin() + col);
     gi.m_colWidths.erase(gi.m_colWidths.begin() + col);
@@ -419,10 +400,7 @@ int CUGCtrl::DeleteCol(int col, bool bRedraw) {
     else if (m_nEditCol == col)
         m_nEditCol = -1;
     gi.m_multiSelect->ClearBlocks();
-    LayoutChildWindows();
-    if (bRedraw)
-        RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(bRedraw);
 }
 
 // ---- Cells
@@ -466,36 +444,28 @@ int CUGCtrl::ReadCell(int col, long row, CUGCell* cell) {
     return UG_SUCCESS;
 }
 
-int CUGCtrl::QuickSetText(int col, long row, const std::string& text) {
+template <class Change> int CUGCtrl::ChangeStoredCell(int col, long row, Change change) {
     CUGCell cell;
     if (GetCell(col, row, &cell) != UG_SUCCESS)
         return UG_ERROR;
-    cell.SetText(text);
+    change(cell);
     return SetCell(col, row, &cell);
+}
+
+int CUGCtrl::QuickSetText(int col, long row, const std::string& text) {
+    return ChangeStoredCell(col, row, [&](CUGCell& cell) { cell.SetText(text); });
 }
 
 int CUGCtrl::QuickSetNumber(int col, long row, double number) {
-    CUGCell cell;
-    if (GetCell(col, row, &cell) != UG_SUCCESS)
-        return UG_ERROR;
-    cell.SetNumber(number);
-    return SetCell(col, row, &cell);
+    return ChangeStoredCell(col, row, [&](CUGCell& cell) { cell.SetNumber(number); });
 }
 
 int CUGCtrl::QuickSetCellType(int col, long row, long index) {
-    CUGCell cell;
-    if (GetCell(col, row, &cell) != UG_SUCCESS)
-        return UG_ERROR;
-    cell.SetCellType(index);
-    return SetCell(col, row, &cell);
+    return ChangeStoredCell(col, row, [&](CUGCell& cell) { cell.SetCellType(index); });
 }
 
 int CUGCtrl::QuickSetCellTypeEx(int col, long row, long style) {
-    CUGCell cell;
-    if (GetCell(col, row, &cell) != UG_SUCCESS)
-        return UG_ERROR;
-    cell.SetCellTypeEx(style);
-    return SetCell(col, row, &cell);
+    return ChangeStoredCell(col, row, [&](CUGCell& cell) { cell.SetCellTypeEx(style); });
 }
 
 std::string CUGCtrl::QuickGetText(int col, long row) const {
@@ -636,9 +606,7 @@ int CUGCtrl::SetRowHeight(long row, int height) {
         return UG_ERROR;
     else
         gi.m_rowHeights[static_cast<size_t>(row)] = height;
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 void CUGCtrl::SetRowHeightQuiet(long row, int height) {
@@ -684,9 +652,7 @@ int CUGCtrl::SetDefRowHeight(int height) {
     if (height < 0)
         return UG_ERROR;
     m_GI->m_defRowHeight = height;
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 int CUGCtrl::SetUniformRowHeight(bool flag) {
@@ -696,27 +662,21 @@ int CUGCtrl::SetUniformRowHeight(bool flag) {
         gi.m_rowHeights.clear();
     else if (gi.m_rowHeights.size() != static_cast<size_t>(gi.m_numberRows))
         gi.m_rowHeights.assign(static_cast<size_t>(gi.m_numberRows), gi.m_defRowHeight);
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 int CUGCtrl::SetTopHeadingHeight(int height) {
     if (height < 0)
         return UG_ERROR;
     m_GI->m_topHdgHeight = height;
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 int CUGCtrl::SetSideHeadingWidth(int width) {
     if (width < 0)
         return UG_ERROR;
     m_GI->m_sideHdgWidth = width;
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 int CUGCtrl::SetLockedColumns(int count) {
@@ -724,9 +684,7 @@ int CUGCtrl::SetLockedColumns(int count) {
         return UG_ERROR;
     m_GI->m_numLockCols = count;
     m_GI->m_leftCol = std::max(m_GI->m_leftCol, count);
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 int CUGCtrl::SetLockedRows(long count) {
@@ -734,9 +692,7 @@ int CUGCtrl::SetLockedRows(long count) {
         return UG_ERROR;
     m_GI->m_numLockRows = count;
     m_GI->m_topRow = std::max(m_GI->m_topRow, count);
-    LayoutChildWindows();
-    RedrawGrid();
-    return UG_SUCCESS;
+    return Relayout(true);
 }
 
 // ---- Scrolling
@@ -774,38 +730,32 @@ int CUGCtrl::GetRightColumn() const {
     return gi.m_numberCols;
 }
 
-int CUGCtrl::SetTopRow(long row) {
-    CUGGridInfo& gi = *m_GI;
-    long top = std::clamp(row, gi.m_numLockRows, std::max(gi.m_numLockRows, GetMaxTopRow()));
-    if (top == gi.m_topRow)
+template <class T>
+int CUGCtrl::ScrollTo(T& first, T wanted, T locked, T last, void (CUGCtrl::*changed)(T, T),
+                      CWnd* heading) {
+    const T to = std::clamp(wanted, locked, std::max(locked, last));
+    if (to == first)
         return UG_SUCCESS;
-    long old = gi.m_topRow;
-    gi.m_topRow = top;
-    OnTopRowChanged(old, top);
+    const T old = first;
+    first = to;
+    (this->*changed)(old, to);
     NotifyLayout();
     RepositionEditor();
     if (m_bUpdates) {
         m_CUGGrid->Invalidate();
-        m_CUGSideHdg->Invalidate();
+        heading->Invalidate();
     }
     return UG_SUCCESS;
 }
 
+int CUGCtrl::SetTopRow(long row) {
+    return ScrollTo(m_GI->m_topRow, row, m_GI->m_numLockRows, GetMaxTopRow(),
+                    &CUGCtrl::OnTopRowChanged, m_CUGSideHdg);
+}
+
 int CUGCtrl::SetLeftColumn(int col) {
-    CUGGridInfo& gi = *m_GI;
-    int left = std::clamp(col, gi.m_numLockCols, std::max(gi.m_numLockCols, GetMaxLeftColumn()));
-    if (left == gi.m_leftCol)
-        return UG_SUCCESS;
-    int old = gi.m_leftCol;
-    gi.m_leftCol = left;
-    OnLeftColumnChanged(old, left);
-    NotifyLayout();
-    RepositionEditor();
-    if (m_bUpdates) {
-        m_CUGGrid->Invalidate();
-        m_CUGTopHdg->Invalidate();
-    }
-    return UG_SUCCESS;
+    return ScrollTo(m_GI->m_leftCol, col, m_GI->m_numLockCols, GetMaxLeftColumn(),
+                    &CUGCtrl::OnLeftColumnChanged, m_CUGTopHdg);
 }
 
 bool CUGCtrl::IsValidCell(int col, long row) const {
@@ -1406,6 +1356,35 @@ void CUGCtrl::NoteSizeOffer(int col, long row, int* size, bool width) {
     }
 }
 
+void CUGCtrl::SizeHeading(bool top, int size, bool sized) {
+    auto notify = top ? (sized ? &CUGCtrl::OnTopHeadingSized : &CUGCtrl::OnTopHeadingSizing)
+                      : (sized ? &CUGCtrl::OnSideHeadingSized : &CUGCtrl::OnSideHeadingSizing);
+    (this->*notify)(&size);
+    if (top)
+        SetTopHeadingHeight(std::max(0, size));
+    else
+        SetSideHeadingWidth(std::max(0, size));
+}
+
+bool CUGCtrl::CellTypeClick(int col, long row, bool pressed, RECT* rect, POINT* point) {
+    CUGCell cell;
+    ReadCell(col, row, &cell);
+    return GetCellTypeObject(cell.GetCellType())->OnCellClick(col, row, pressed, rect, point);
+}
+
+bool CUGCtrl::CellTypeDblClick(int col, long row, RECT* rect, POINT* point) {
+    CUGCell cell;
+    ReadCell(col, row, &cell);
+    return GetCellTypeObject(cell.GetCellType())->OnCellDblClick(col, row, rect, point);
+}
+
+void CUGCtrl::PaintCell(CDC* dc, int col, long row, const RECT& rect) {
+    CUGCell cell;
+    ReadCell(col, row, &cell);
+    RECT rc = rect;
+    GetCellTypeObject(cell.GetCellType())->DrawCell(dc, &rc, col, row, &cell, 0, 0);
+}
+
 // ---- Printing
 
 int CUGCtrl::SetPrintOption(int option, long value) {
@@ -1490,13 +1469,6 @@ CUGCtrl::PrintPageRange CUGCtrl::GetPrintPageRange(int page) const {
     return m_printPages[static_cast<size_t>(page - 1)];
 }
 
-void CUGCtrl::DrawPrintCell(CDC* dc, int col, long row, const RECT& rect) {
-    CUGCell cell;
-    ReadCell(col, row, &cell);
-    RECT rc = rect;
-    GetCellTypeObject(cell.GetCellType())->DrawCell(dc, &rc, col, row, &cell, 0, 0);
-}
-
 int CUGCtrl::PrintPage(CDC* dc, int page) {
     if (!dc || page < 1 || page > GetPrintPageCount())
         return UG_ERROR;
@@ -1508,12 +1480,12 @@ int CUGCtrl::PrintPage(CDC* dc, int page) {
     const int x0 = m_printLeft + (side ? gi.m_sideHdgWidth : 0);
     const int y0 = m_printTop + (top ? gi.m_topHdgHeight : 0);
     if (top && side)
-        DrawPrintCell(dc, -1, -1, CRect(m_printLeft, m_printTop, x0, y0));
+        PaintCell(dc, -1, -1, CRect(m_printLeft, m_printTop, x0, y0));
     int x = x0;
     for (int c = p.startCol; c <= p.endCol; ++c) {
         int w = GetColumnWidth(c);
         if (w > 0 && top)
-            DrawPrintCell(dc, c, -1, CRect(x, m_printTop, x + w, y0));
+            PaintCell(dc, c, -1, CRect(x, m_printTop, x + w, y0));
         x += w;
     }
     int y = y0;
@@ -1521,12 +1493,12 @@ int CUGCtrl::PrintPage(CDC* dc, int page) {
         int h = GetRowHeight(r);
         if (h > 0) {
             if (side)
-                DrawPrintCell(dc, -1, r, CRect(m_printLeft, y, x0, y + h));
+                PaintCell(dc, -1, r, CRect(m_printLeft, y, x0, y + h));
             int cx = x0;
             for (int c = p.startCol; c <= p.endCol; ++c) {
                 int w = GetColumnWidth(c);
                 if (w > 0)
-                    DrawPrintCell(dc, c, r, CRect(cx, y, cx + w, y + h));
+                    PaintCell(dc, c, r, CRect(cx, y, cx + w, y + h));
                 cx += w;
             }
         }

@@ -396,6 +396,15 @@ public:
 
     // Used by the parts and the cell types.
     void NoteSizeOffer(int col, long row, int* size, bool width);
+    // A top heading's new height (top) or a side heading's new width goes to the grid's
+    // heading-sizing notification (sized: the heading-sized one), which may change it, and
+    // is set.
+    void SizeHeading(bool top, int size, bool sized);
+    // The answer of a cell's type to a click or a double click: true when it handled it.
+    bool CellTypeClick(int col, long row, bool pressed, RECT* rect, POINT* point);
+    bool CellTypeDblClick(int col, long row, RECT* rect, POINT* point);
+    // Draws a cell as neither selected nor current (headings, the corner, printed pages).
+    void PaintCell(CDC* dc, int col, long row, const RECT& rect);
     void SetColumnWidthQuiet(int col, int width);
     void SetRowHeightQuiet(long row, int height);
     void MoveCurrentCellByKey(int col, long row, bool extend);
@@ -404,17 +413,30 @@ public:
 private:
     // A data cell (not a heading) of the current sheet.
     bool IsValidCell(int col, long row) const;
+    // Reads the stored cell (heading cells included), lets change alter it and stores it.
+    template <class Change> int ChangeStoredCell(int col, long row, Change change);
     void NewColumns(int from, int to);
     void ClampState();
+    // Scrolls the first line shown (the top row or the left column) to wanted, kept between
+    // the locked lines and last; its notification, the view and an open editor follow, and
+    // the cell area and the heading of those lines repaint.
+    template <class T>
+    int ScrollTo(T& first, T wanted, T locked, T last, void (CUGCtrl::*changed)(T, T),
+                 CWnd* heading);
+    // After a change of counts or sizes: the parts are laid out again and, with bRedraw,
+    // the grid is redrawn. UG_SUCCESS.
+    int Relayout(bool bRedraw);
     void NotifyLayout();
     // Keeps an open editor over its cell after scrolling or sizing.
     void RepositionEditor();
     int HeightOfRows(long from, long to) const;
     int ClampedRowEdge(long row, bool bottomEdge) const;
     int ClampedColEdge(int col, bool rightEdge) const;
+    // An open edit whose cell goes away closes without storing anything; one that is
+    // ending is left for EndEdit to finish.
+    void DropOpenEdit();
     void AdjustEditRowForInsert(long row, long count);
     void AdjustEditRowForDelete(long row, long count);
-    void DrawPrintCell(CDC* dc, int col, long row, const RECT& rect);
 
     std::vector<std::unique_ptr<CUGGridInfo>> m_sheets;
     int m_nSheet = 0;

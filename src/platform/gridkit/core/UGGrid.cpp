@@ -15,10 +15,8 @@ bool CUGDrawHint::IsInvalid(int col, long row) const {
 }
 
 void CUGGrid::OnPaint(CDC* dc, const RECT* update) {
-    CRect area;
-    GetClientRect(&area);
-    CRect clip = area;
-    if (update && !clip.IntersectRect(area, *update))
+    CRect area, clip;
+    if (!GetPaintArea(update, &area, &clip))
         return;
     dc->FillSolidRect(clip, m_ctrl->GetDefaultBackColor(UG_GRID));
     const auto cols = m_ctrl->GetShownColumns(area.Width());
@@ -90,16 +88,20 @@ int CUGGrid::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) con
     return UG_ERROR;
 }
 
-void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
+bool CUGGrid::BeginPress(UINT nFlags, CPoint point, int* col, long* row, RECT* rect) {
     UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (!HasFocus())
         SetFocus();
     if (m_ctrl->IsEditing() && m_ctrl->EndEdit(false) != UG_SUCCESS)
-        return;
+        return false;
+    return GetCellFromPoint(point.x, point.y, col, row, rect) == UG_SUCCESS;
+}
+
+void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
     int col;
     long row;
     CRect before;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &before) != UG_SUCCESS)
+    if (!BeginPress(nFlags, point, &col, &row, &before))
         return;
     CUGGridInfo& gi = *m_ctrl->m_GI;
     m_ctrl->SetPressOnCurrentCell(col == gi.m_currentCol && row == gi.m_currentRow);
@@ -129,10 +131,7 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     point.x += rect.left - before.left;
     point.y += rect.top - before.top;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed =
-        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellClick(col, row, true, &rect, &point);
+    const bool processed = m_ctrl->CellTypeClick(col, row, true, &rect, &point);
     m_ctrl->OnCellClick(col, row, 1, &rect, &point, processed);
 }
 
@@ -147,10 +146,7 @@ void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
     CRect rect;
     if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
         return;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed =
-        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellClick(col, row, false, &rect, &point);
+    const bool processed = m_ctrl->CellTypeClick(col, row, false, &rect, &point);
     m_ctrl->OnCellClick(col, row, 0, &rect, &point, processed);
 }
 
@@ -161,23 +157,15 @@ void CUGGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CRect rect;
     if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
         return;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed =
-        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellDblClick(col, row, &rect, &point);
+    const bool processed = m_ctrl->CellTypeDblClick(col, row, &rect, &point);
     m_ctrl->OnCellDblClick(col, row, &rect, &point, processed);
 }
 
 void CUGGrid::OnRButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    if (!HasFocus())
-        SetFocus();
-    if (m_ctrl->IsEditing() && m_ctrl->EndEdit(false) != UG_SUCCESS)
-        return;
     int col;
     long row;
     CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
+    if (!BeginPress(nFlags, point, &col, &row, &rect))
         return;
     // A click outside the selection moves there; inside it the selection stays for the menu.
     if (!m_ctrl->IsSelected(col, row) && m_ctrl->GotoCell(col, row) == UG_SUCCESS) {
@@ -246,16 +234,11 @@ bool CUGGrid::OnKeyDown(UINT nChar, UINT nFlags) {
     if (key == 0)
         return true;
     CUGGridInfo& gi = *m_ctrl->m_GI;
-    if (gi.m_numberCols == 0 || gi.m_numberRows == 0)
+    CUGCellType* type = CurrentCellType();
+    if (!type)
         return false;
-    {
-        CUGCell cell;
-        m_ctrl->ReadCell(gi.m_currentCol, gi.m_currentRow, &cell);
-        if (m_ctrl->GetCellTypeObject(cell.GetCellType())
-                ->OnKeyDown(gi.m_currentCol, gi.m_currentRow, &key) ||
-            key == 0)
-            return true;
-    }
+    if (type->OnKeyDown(gi.m_currentCol, gi.m_currentRow, &key) || key == 0)
+        return true;
     const bool extend = shift && gi.m_multiSelectFlag;
     int col = extend ? gi.m_dragCol : gi.m_currentCol;
     long row = extend ? gi.m_dragRow : gi.m_currentRow;
@@ -312,12 +295,15 @@ bool CUGGrid::OnChar(UINT nChar, UINT nFlags) {
     m_ctrl->OnCharTyped(&key, false);
     if (key == 0)
         return true;
-    CUGGridInfo& gi = *m_ctrl->m_GI;
-    if (gi.m_numberCols == 0 || gi.m_numberRows == 0)
-        return true;
-    CUGCell cell;
-    m_ctrl->ReadCell(gi.m_currentCol, gi.m_currentRow, &cell);
-    m_ctrl->GetCellTypeObject(cell.GetCellType())
-        ->OnCharDown(gi.m_currentCol, gi.m_currentRow, &key);
+    if (CUGCellType* type = CurrentCellType())
+        type->OnCharDown(m_ctrl->GetCurrentCol(), m_ctrl->GetCurrentRow(), &key);
     return true;
+}
+
+CUGCellType* CUGGrid::CurrentCellType() {
+    if (m_ctrl->GetColumnCount() == 0 || m_ctrl->GetRowCount() == 0)
+        return nullptr;
+    CUGCell cell;
+    m_ctrl->ReadCell(m_ctrl->GetCurrentCol(), m_ctrl->GetCurrentRow(), &cell);
+    return m_ctrl->GetCellTypeObject(cell.GetCellType());
 }

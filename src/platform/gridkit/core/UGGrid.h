@@ -6,6 +6,7 @@
 #include <vector>
 
 class CUGCtrl;
+class CUGCellType;
 
 // Ranges of cells known to need drawing; cleared by every paint of the cell area.
 class CUGDrawHint {
@@ -56,7 +57,12 @@ public:
     bool m_bSuppressFocusRect = false;
 
 private:
+    // Every press starts here: the key state, the focus, the open edit ended; true when
+    // the edit ended and the press is on a cell.
+    bool BeginPress(UINT nFlags, CPoint point, int* col, long* row, RECT* rect);
     void ExtendTo(int col, long row);
+    // The type of the current cell; null when the grid has no cells.
+    CUGCellType* CurrentCellType();
 
     CUGCtrl* m_ctrl;
     bool m_bLButtonDown = false;

@@ -9,128 +9,161 @@ namespace {
 // Sizing edges lie less than this many pixels from the edge.
 constexpr int kEdge = 3;
 
-void PaintHeadingCell(CUGCtrl* ctrl, CDC* dc, int col, long row, const RECT& rect) {
-    CUGCell cell;
-    ctrl->ReadCell(col, row, &cell);
-    RECT rc = rect;
-    ctrl->GetCellTypeObject(cell.GetCellType())->DrawCell(dc, &rc, col, row, &cell, 0, 0);
-}
-
 } // namespace
 
-// ---- Top heading
+// ---- Top and side heading
 
-void CUGTopHdg::OnPaint(CDC* dc, const RECT* update) {
-    CRect area;
-    GetClientRect(&area);
-    CRect clip = area;
-    if (update && !clip.IntersectRect(area, *update))
+int CUGHeading::Thickness() const {
+    return m_columns ? m_ctrl->GetTopHeadingHeight() : m_ctrl->GetSideHeadingWidth();
+}
+
+void CUGHeading::OnPaint(CDC* dc, const RECT* update) {
+    CRect area, clip;
+    if (!GetPaintArea(update, &area, &clip))
         return;
-    dc->FillSolidRect(clip, m_ctrl->GetDefaultBackColor(UG_TOPHEADING));
-    for (const auto& c : m_ctrl->GetShownColumns(area.Width())) {
-        if (c.size <= 0 || c.pos >= clip.right || c.pos + c.size <= clip.left)
+    dc->FillSolidRect(clip,
+                      m_ctrl->GetDefaultBackColor(m_columns ? UG_TOPHEADING : UG_SIDEHEADING));
+    const int from = m_columns ? clip.left : clip.top, to = m_columns ? clip.right : clip.bottom;
+    const auto lines =
+        m_columns ? m_ctrl->GetShownColumns(area.Width()) : m_ctrl->GetShownRows(area.Height());
+    for (const auto& l : lines) {
+        if (l.size <= 0 || l.pos >= to || l.pos + l.size <= from)
             continue;
-        PaintHeadingCell(m_ctrl, dc, static_cast<int>(c.index), -1,
-                         CRect(c.pos, 0, c.pos + c.size, area.Height()));
+        if (m_columns)
+            m_ctrl->PaintCell(dc, static_cast<int>(l.index), -1,
+                              CRect(l.pos, 0, l.pos + l.size, area.Height()));
+        else
+            m_ctrl->PaintCell(dc, -1, l.index, CRect(0, l.pos, area.Width(), l.pos + l.size));
     }
 }
 
-int CUGTopHdg::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) const {
+int CUGHeading::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) const {
     CRect area;
     GetClientRect(&area);
-    if (y < 0 || y >= m_ctrl->GetTopHeadingHeight() || x < 0)
+    const CPoint point(x, y);
+    const int along = Along(point), across = Across(point), thickness = Thickness();
+    if (across < 0 || across >= thickness || along < 0)
         return UG_ERROR;
-    for (const auto& c : m_ctrl->GetShownColumns(area.Width())) {
-        if (c.size <= 0 || x < c.pos || x >= c.pos + c.size)
+    const auto lines =
+        m_columns ? m_ctrl->GetShownColumns(area.Width()) : m_ctrl->GetShownRows(area.Height());
+    for (const auto& l : lines) {
+        if (l.size <= 0 || along < l.pos || along >= l.pos + l.size)
             continue;
-        *col = static_cast<int>(c.index);
-        *row = -1;
+        *col = m_columns ? static_cast<int>(l.index) : -1;
+        *row = m_columns ? -1 : l.index;
         if (rect)
-            *rect = CRect(c.pos, 0, c.pos + c.size, m_ctrl->GetTopHeadingHeight());
+            *rect = m_columns ? CRect(l.pos, 0, l.pos + l.size, thickness)
+                              : CRect(0, l.pos, thickness, l.pos + l.size);
         return UG_SUCCESS;
     }
     return UG_ERROR;
 }
 
-void CUGTopHdg::TrackSizingEdge(CPoint point) {
+void CUGHeading::TrackSizingEdge(CPoint point) {
     m_canSize = false;
     CRect area;
     GetClientRect(&area);
+    const auto lines =
+        m_columns ? m_ctrl->GetShownColumns(area.Width()) : m_ctrl->GetShownRows(area.Height());
     int best = kEdge - 1;
-    // Ties go to the later column, so that a column sized to 0 can be widened again.
-    for (const auto& c : m_ctrl->GetShownColumns(area.Width())) {
-        int d = std::abs(point.x - (c.pos + c.size));
-        if (d <= best && m_ctrl->OnCanSizeColumn(static_cast<int>(c.index))) {
+    // Ties go to the later line: when the line after an edge has size 0, that line is taken,
+    // so that it can be opened again.
+    for (const auto& l : lines) {
+        const int d = std::abs(Along(point) - (l.pos + l.size));
+        const bool allowed = m_columns ? m_ctrl->OnCanSizeColumn(static_cast<int>(l.index))
+                                       : m_ctrl->OnCanSizeRow(l.index);
+        if (d <= best && allowed) {
             best = d;
             m_canSize = true;
-            m_sizingCol = static_cast<int>(c.index);
+            m_sizingLine = l.index;
         }
     }
-    if (!m_canSize && m_ctrl->GetTopHeadingHeight() - point.y < kEdge && point.y >= 0 &&
-        m_ctrl->OnCanSizeTopHeading()) {
+    if (!m_canSize && Thickness() - Across(point) < kEdge && Across(point) >= 0 &&
+        (m_columns ? m_ctrl->OnCanSizeTopHeading() : m_ctrl->OnCanSizeSideHeading())) {
         m_canSize = true;
-        m_sizingCol = -1;
+        m_sizingLine = -1;
     }
-    SetCursor(!m_canSize ? UG_CURSOR_ARROW
-                         : (m_sizingCol >= 0 ? UG_CURSOR_SIZEWE : UG_CURSOR_SIZENS));
+    // A column edge on top and the side heading's own edge size left and right.
+    const bool acrossScreen = (m_sizingLine >= 0) == m_columns;
+    SetCursor(!m_canSize ? UG_CURSOR_ARROW : acrossScreen ? UG_CURSOR_SIZEWE : UG_CURSOR_SIZENS);
 }
 
-void CUGTopHdg::StartSizing(CPoint point) {
+void CUGHeading::StartSizing(CPoint point) {
     m_isSizing = true;
     SetCapture();
-    m_sizingStartPos = m_sizingCol >= 0 ? point.x : point.y;
-    m_sizingStartSize =
-        m_sizingCol >= 0 ? m_ctrl->GetColumnWidth(m_sizingCol) : m_ctrl->GetTopHeadingHeight();
-    m_sizingSize = m_sizingStartSize;
+    m_sizingStartPos = SizingPos(point);
+    if (m_sizingLine < 0)
+        m_sizingStartSize = Thickness();
+    else if (m_columns)
+        m_sizingStartSize = m_ctrl->GetColumnWidth(static_cast<int>(m_sizingLine));
+    else
+        m_sizingStartSize = m_ctrl->GetRowHeight(m_sizingLine);
 }
 
-void CUGTopHdg::ContinueSizing(CPoint point) {
-    int pos = m_sizingCol >= 0 ? point.x : point.y;
-    int size = std::max(0, m_sizingStartSize + pos - m_sizingStartPos);
-    if (m_sizingCol >= 0) {
-        m_ctrl->NoteSizeOffer(m_sizingCol, -1, &size, true);
-        m_ctrl->OnColumnSizing(m_sizingCol, &size);
-        m_sizingSize = std::max(0, size);
-        if (m_ctrl->m_GI->m_userSizingMode == 2)
-            m_ctrl->SetColumnWidthQuiet(m_sizingCol, m_sizingSize);
+// A line's new size goes to the cell types shown in it and to the grid's sizing notification
+// (sized: the sized one), which may change it.
+void CUGHeading::OfferLineSize(int* size, bool sized) {
+    if (m_columns) {
+        const int col = static_cast<int>(m_sizingLine);
+        m_ctrl->NoteSizeOffer(col, -1, size, true);
+        if (sized)
+            m_ctrl->OnColumnSized(col, size);
+        else
+            m_ctrl->OnColumnSizing(col, size);
     } else {
-        m_ctrl->OnTopHeadingSizing(&size);
-        m_sizingSize = std::max(0, size);
-        m_ctrl->SetTopHeadingHeight(m_sizingSize);
+        m_ctrl->NoteSizeOffer(-1, m_sizingLine, size, false);
+        if (sized)
+            m_ctrl->OnRowSized(m_sizingLine, size);
+        else
+            m_ctrl->OnRowSizing(m_sizingLine, size);
     }
 }
 
-void CUGTopHdg::EndSizing(CPoint point) {
-    int pos = m_sizingCol >= 0 ? point.x : point.y;
-    int size = std::max(0, m_sizingStartSize + pos - m_sizingStartPos);
+void CUGHeading::ContinueSizing(CPoint point) {
+    int size = std::max(0, m_sizingStartSize + SizingPos(point) - m_sizingStartPos);
+    if (m_sizingLine < 0) {
+        m_ctrl->SizeHeading(m_columns, size, false);
+        return;
+    }
+    OfferLineSize(&size, false);
+    if (m_ctrl->m_GI->m_userSizingMode != 2)
+        return;
+    if (m_columns)
+        m_ctrl->SetColumnWidthQuiet(static_cast<int>(m_sizingLine), std::max(0, size));
+    else
+        m_ctrl->SetRowHeightQuiet(m_sizingLine, std::max(0, size));
+}
+
+void CUGHeading::EndSizing(CPoint point) {
+    int size = std::max(0, m_sizingStartSize + SizingPos(point) - m_sizingStartPos);
     m_isSizing = false;
     ReleaseCapture();
-    if (m_sizingCol >= 0) {
-        m_ctrl->NoteSizeOffer(m_sizingCol, -1, &size, true);
-        m_ctrl->OnColumnSized(m_sizingCol, &size);
-        m_ctrl->SetColumnWidthQuiet(m_sizingCol, std::max(0, size));
+    if (m_sizingLine < 0) {
+        m_ctrl->SizeHeading(m_columns, size, true);
     } else {
-        m_ctrl->OnTopHeadingSized(&size);
-        m_ctrl->SetTopHeadingHeight(std::max(0, size));
+        OfferLineSize(&size, true);
+        if (m_columns)
+            m_ctrl->SetColumnWidthQuiet(static_cast<int>(m_sizingLine), std::max(0, size));
+        else
+            m_ctrl->SetRowHeightQuiet(m_sizingLine, std::max(0, size));
     }
-    m_ctrl->m_CUGGrid->Invalidate();
+    if (m_columns)
+        m_ctrl->m_CUGGrid->Invalidate();
     m_ctrl->LayoutChildWindows();
 }
 
-void CUGTopHdg::ClickCell(bool pressed, CPoint point) {
+void CUGHeading::ClickCell(bool pressed, CPoint point) {
     int col;
     long row;
     CRect rect;
     if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
         return;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed = m_ctrl->GetCellTypeObject(cell.GetCellType())
-                         ->OnCellClick(col, row, pressed, &rect, &point);
-    m_ctrl->OnTopHeadingClick(col, row, pressed ? 1 : 0, &rect, &point, processed);
+    const bool processed = m_ctrl->CellTypeClick(col, row, pressed, &rect, &point);
+    auto notify = m_columns ? &CUGCtrl::OnTopHeadingClick : &CUGCtrl::OnSideHeadingClick;
+    (m_ctrl->*notify)(col, row, pressed ? 1 : 0, &rect, &point, processed);
 }
 
-void CUGTopHdg::OnMouseMove(UINT nFlags, CPoint point) {
+void CUGHeading::OnMouseMove(UINT nFlags, CPoint point) {
     UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_isSizing)
         ContinueSizing(point);
@@ -138,27 +171,30 @@ void CUGTopHdg::OnMouseMove(UINT nFlags, CPoint point) {
         TrackSizingEdge(point);
 }
 
-void CUGTopHdg::OnLButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+bool CUGHeading::BeginPress(CPoint point) {
     if (!m_ctrl->m_CUGGrid->HasFocus())
         m_ctrl->m_CUGGrid->SetFocus();
-    if (m_canSize) {
-        StartSizing(point);
-        return;
-    }
-    ClickCell(true, point);
+    if (!m_canSize)
+        return false;
+    StartSizing(point);
+    return true;
 }
 
-void CUGTopHdg::OnLButtonUp(UINT nFlags, CPoint point) {
+void CUGHeading::OnLButtonDown(UINT nFlags, CPoint point) {
     UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    if (m_isSizing) {
-        EndSizing(point);
-        return;
-    }
-    ClickCell(false, point);
+    if (!BeginPress(point))
+        ClickCell(true, point);
 }
 
-void CUGTopHdg::OnLButtonDblClk(UINT nFlags, CPoint point) {
+void CUGHeading::OnLButtonUp(UINT nFlags, CPoint point) {
+    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    if (m_isSizing)
+        EndSizing(point);
+    else
+        ClickCell(false, point);
+}
+
+void CUGHeading::OnLButtonDblClk(UINT nFlags, CPoint point) {
     UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_canSize || m_isSizing)
         return;
@@ -167,199 +203,31 @@ void CUGTopHdg::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CRect rect;
     if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
         return;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed =
-        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellDblClick(col, row, &rect, &point);
-    m_ctrl->OnTopHeadingDblClick(col, row, &rect, &point, processed);
+    const bool processed = m_ctrl->CellTypeDblClick(col, row, &rect, &point);
+    auto notify = m_columns ? &CUGCtrl::OnTopHeadingDblClick : &CUGCtrl::OnSideHeadingDblClick;
+    (m_ctrl->*notify)(col, row, &rect, &point, processed);
 }
 
-void CUGTopHdg::OnRButtonDown(UINT nFlags, CPoint point) {
+void CUGHeading::OnRButtonDown(UINT nFlags, CPoint point) {
     UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     int col;
     long row;
     CRect rect;
     if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
         return;
-    m_ctrl->OnTopHeadingRClick(col, row, 1, &rect, &point, false);
-    m_ctrl->ShowPopupMenu(col, row, UG_TOPHEADING, this, point);
-}
-
-// ---- Side heading
-
-void CUGSideHdg::OnPaint(CDC* dc, const RECT* update) {
-    CRect area;
-    GetClientRect(&area);
-    CRect clip = area;
-    if (update && !clip.IntersectRect(area, *update))
-        return;
-    dc->FillSolidRect(clip, m_ctrl->GetDefaultBackColor(UG_SIDEHEADING));
-    for (const auto& r : m_ctrl->GetShownRows(area.Height())) {
-        if (r.size <= 0 || r.pos >= clip.bottom || r.pos + r.size <= clip.top)
-            continue;
-        PaintHeadingCell(m_ctrl, dc, -1, r.index, CRect(0, r.pos, area.Width(), r.pos + r.size));
-    }
-}
-
-int CUGSideHdg::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) const {
-    CRect area;
-    GetClientRect(&area);
-    if (x < 0 || x >= m_ctrl->GetSideHeadingWidth() || y < 0)
-        return UG_ERROR;
-    for (const auto& r : m_ctrl->GetShownRows(area.Height())) {
-        if (r.size <= 0 || y < r.pos || y >= r.pos + r.size)
-            continue;
-        *col = -1;
-        *row = r.index;
-        if (rect)
-            *rect = CRect(0, r.pos, m_ctrl->GetSideHeadingWidth(), r.pos + r.size);
-        return UG_SUCCESS;
-    }
-    return UG_ERROR;
-}
-
-void CUGSideHdg::TrackSizingEdge(CPoint point) {
-    m_canSize = false;
-    CRect area;
-    GetClientRect(&area);
-    int best = kEdge - 1;
-    // Ties go to the later row: when the row below has height 0, that row is taken.
-    for (const auto& r : m_ctrl->GetShownRows(area.Height())) {
-        int d = std::abs(point.y - (r.pos + r.size));
-        if (d <= best && m_ctrl->OnCanSizeRow(r.index)) {
-            best = d;
-            m_canSize = true;
-            m_sizingRow = r.index;
-        }
-    }
-    if (!m_canSize && m_ctrl->GetSideHeadingWidth() - point.x < kEdge && point.x >= 0 &&
-        m_ctrl->OnCanSizeSideHeading()) {
-        m_canSize = true;
-        m_sizingRow = -1;
-    }
-    SetCursor(!m_canSize ? UG_CURSOR_ARROW
-                         : (m_sizingRow >= 0 ? UG_CURSOR_SIZENS : UG_CURSOR_SIZEWE));
-}
-
-void CUGSideHdg::StartSizing(CPoint point) {
-    m_isSizing = true;
-    SetCapture();
-    m_sizingStartPos = m_sizingRow >= 0 ? point.y : point.x;
-    m_sizingStartSize =
-        m_sizingRow >= 0 ? m_ctrl->GetRowHeight(m_sizingRow) : m_ctrl->GetSideHeadingWidth();
-    m_sizingSize = m_sizingStartSize;
-}
-
-void CUGSideHdg::ContinueSizing(CPoint point) {
-    int pos = m_sizingRow >= 0 ? point.y : point.x;
-    int size = std::max(0, m_sizingStartSize + pos - m_sizingStartPos);
-    if (m_sizingRow >= 0) {
-        m_ctrl->NoteSizeOffer(-1, m_sizingRow, &size, false);
-        m_ctrl->OnRowSizing(m_sizingRow, &size);
-        m_sizingSize = std::max(0, size);
-        if (m_ctrl->m_GI->m_userSizingMode == 2)
-            m_ctrl->SetRowHeightQuiet(m_sizingRow, m_sizingSize);
-    } else {
-        m_ctrl->OnSideHeadingSizing(&size);
-        m_sizingSize = std::max(0, size);
-        m_ctrl->SetSideHeadingWidth(m_sizingSize);
-    }
-}
-
-void CUGSideHdg::EndSizing(CPoint point) {
-    int pos = m_sizingRow >= 0 ? point.y : point.x;
-    int size = std::max(0, m_sizingStartSize + pos - m_sizingStartPos);
-    m_isSizing = false;
-    ReleaseCapture();
-    if (m_sizingRow >= 0) {
-        m_ctrl->NoteSizeOffer(-1, m_sizingRow, &size, false);
-        m_ctrl->OnRowSized(m_sizingRow, &size);
-        m_ctrl->SetRowHeightQuiet(m_sizingRow, std::max(0, size));
-    } else {
-        m_ctrl->OnSideHeadingSized(&size);
-        m_ctrl->SetSideHeadingWidth(std::max(0, size));
-    }
-    m_ctrl->LayoutChildWindows();
-}
-
-void CUGSideHdg::ClickCell(bool pressed, CPoint point) {
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed = m_ctrl->GetCellTypeObject(cell.GetCellType())
-                         ->OnCellClick(col, row, pressed, &rect, &point);
-    m_ctrl->OnSideHeadingClick(col, row, pressed ? 1 : 0, &rect, &point, processed);
-}
-
-void CUGSideHdg::OnMouseMove(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    if (m_isSizing)
-        ContinueSizing(point);
-    else if (!(nFlags & MK_LBUTTON))
-        TrackSizingEdge(point);
-}
-
-void CUGSideHdg::OnLButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    if (!m_ctrl->m_CUGGrid->HasFocus())
-        m_ctrl->m_CUGGrid->SetFocus();
-    if (m_canSize) {
-        StartSizing(point);
-        return;
-    }
-    ClickCell(true, point);
-}
-
-void CUGSideHdg::OnLButtonUp(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    if (m_isSizing) {
-        EndSizing(point);
-        return;
-    }
-    ClickCell(false, point);
-}
-
-void CUGSideHdg::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    if (m_canSize || m_isSizing)
-        return;
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    bool processed =
-        m_ctrl->GetCellTypeObject(cell.GetCellType())->OnCellDblClick(col, row, &rect, &point);
-    m_ctrl->OnSideHeadingDblClick(col, row, &rect, &point, processed);
-}
-
-void CUGSideHdg::OnRButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    m_ctrl->OnSideHeadingRClick(col, row, 1, &rect, &point, false);
-    m_ctrl->ShowPopupMenu(col, row, UG_SIDEHEADING, this, point);
+    auto notify = m_columns ? &CUGCtrl::OnTopHeadingRClick : &CUGCtrl::OnSideHeadingRClick;
+    (m_ctrl->*notify)(col, row, 1, &rect, &point, false);
+    m_ctrl->ShowPopupMenu(col, row, m_columns ? UG_TOPHEADING : UG_SIDEHEADING, this, point);
 }
 
 // ---- Corner button
 
 void CUGCnrBtn::OnPaint(CDC* dc, const RECT* update) {
-    CRect area;
-    GetClientRect(&area);
-    CRect clip = area;
-    if (update && !clip.IntersectRect(area, *update))
+    CRect area, clip;
+    if (!GetPaintArea(update, &area, &clip))
         return;
     dc->FillSolidRect(clip, m_ctrl->GetDefaultBackColor(UG_CORNERBUTTON));
-    PaintHeadingCell(m_ctrl, dc, -1, -1, area);
+    m_ctrl->PaintCell(dc, -1, -1, area);
 }
 
 int CUGCnrBtn::EdgeAt(CPoint point) const {
@@ -374,13 +242,7 @@ void CUGCnrBtn::OnMouseMove(UINT nFlags, CPoint point) {
     UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_isSizing) {
         int size = std::max(0, m_startSize + (m_isSizing == 1 ? point.x : point.y) - m_startPos);
-        if (m_isSizing == 1) {
-            m_ctrl->OnSideHeadingSizing(&size);
-            m_ctrl->SetSideHeadingWidth(std::max(0, size));
-        } else {
-            m_ctrl->OnTopHeadingSizing(&size);
-            m_ctrl->SetTopHeadingHeight(std::max(0, size));
-        }
+        m_ctrl->SizeHeading(m_isSizing == 2, size, false);
         return;
     }
     if (!(nFlags & MK_LBUTTON)) {
@@ -412,13 +274,7 @@ void CUGCnrBtn::OnLButtonUp(UINT nFlags, CPoint point) {
     GetClientRect(&rect);
     if (m_isSizing) {
         int size = std::max(0, m_startSize + (m_isSizing == 1 ? point.x : point.y) - m_startPos);
-        if (m_isSizing == 1) {
-            m_ctrl->OnSideHeadingSized(&size);
-            m_ctrl->SetSideHeadingWidth(std::max(0, size));
-        } else {
-            m_ctrl->OnTopHeadingSized(&size);
-            m_ctrl->SetTopHeadingHeight(std::max(0, size));
-        }
+        m_ctrl->SizeHeading(m_isSizing == 2, size, true);
         m_isSizing = 0;
         ReleaseCapture();
         m_ctrl->LayoutChildWindows();

@@ -13,10 +13,11 @@
 
 class CUGCtrl;
 
-class CUGTopHdg : public CWnd {
+// What the two headings share, along their lines (the columns on top, the rows on the
+// side): painting the heading cells, the cell under a point, sizing a line or the heading
+// itself, and clicks.
+class CUGHeading : public CWnd {
 public:
-    CUGTopHdg() = default;
-
     void OnPaint(CDC* dc, const RECT* update = nullptr);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
@@ -24,7 +25,8 @@ public:
     virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
 
-    // The heading cell under a point: UG_SUCCESS with its column, row (-1) and rectangle.
+    // The heading cell under a point: UG_SUCCESS with its column, row (-1 on top, the column
+    // -1 on the side) and rectangle.
     int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
     // Looks for a sizing edge under the point and sets the ready-to-size state and cursor.
     void TrackSizingEdge(CPoint point);
@@ -34,53 +36,45 @@ public:
     CUGCtrl* m_ctrl = nullptr;
 
 protected:
-    // Ready to size: the last move found an edge (m_sizingCol >= 0: that column's width;
-    // -1: the heading's height).
-    bool m_canSize = false;
-    bool m_isSizing = false;
-    int m_sizingCol = -1;
-    int m_sizingStartPos = 0;
-    int m_sizingStartSize = 0;
-    int m_sizingSize = 0;
+    explicit CUGHeading(bool columns) : m_columns(columns) {}
 
+    // Every press starts here: the focus goes to the cell area, and a press on a ready
+    // sizing edge starts sizing (true).
+    bool BeginPress(CPoint point);
     void StartSizing(CPoint point);
     void ContinueSizing(CPoint point);
     void EndSizing(CPoint point);
     void ClickCell(bool pressed, CPoint point);
+
+    // Ready to size: the last move found an edge (m_sizingLine >= 0: that column's width or
+    // row's height; -1: the heading's own height on top, its width on the side).
+    bool m_canSize = false;
+    bool m_isSizing = false;
+    long m_sizingLine = -1;
+    int m_sizingStartPos = 0;
+    int m_sizingStartSize = 0;
+
+private:
+    // The position of a point along the lines, and across them.
+    int Along(CPoint point) const { return m_columns ? point.x : point.y; }
+    int Across(CPoint point) const { return m_columns ? point.y : point.x; }
+    // The heading's own size across its lines.
+    int Thickness() const;
+    // The size being dragged: a line's, or the heading's own.
+    int SizingPos(CPoint point) const { return m_sizingLine >= 0 ? Along(point) : Across(point); }
+    void OfferLineSize(int* size, bool sized);
+
+    const bool m_columns;
 };
 
-class CUGSideHdg : public CWnd {
+class CUGTopHdg : public CUGHeading {
 public:
-    CUGSideHdg() = default;
+    CUGTopHdg() : CUGHeading(true) {}
+};
 
-    void OnPaint(CDC* dc, const RECT* update = nullptr);
-    virtual void OnMouseMove(UINT nFlags, CPoint point);
-    virtual void OnLButtonDown(UINT nFlags, CPoint point);
-    virtual void OnLButtonUp(UINT nFlags, CPoint point);
-    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
-    virtual void OnRButtonDown(UINT nFlags, CPoint point);
-
-    // The heading cell under a point: UG_SUCCESS with its column (-1), row and rectangle.
-    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
-    void TrackSizingEdge(CPoint point);
-    bool IsSizing() const { return m_isSizing; }
-    bool CanSize() const { return m_canSize; }
-
-    CUGCtrl* m_ctrl = nullptr;
-
-protected:
-    // Ready to size: m_sizingRow >= 0: that row's height; -1: the heading's width.
-    bool m_canSize = false;
-    bool m_isSizing = false;
-    long m_sizingRow = -1;
-    int m_sizingStartPos = 0;
-    int m_sizingStartSize = 0;
-    int m_sizingSize = 0;
-
-    void StartSizing(CPoint point);
-    void ContinueSizing(CPoint point);
-    void EndSizing(CPoint point);
-    void ClickCell(bool pressed, CPoint point);
+class CUGSideHdg : public CUGHeading {
+public:
+    CUGSideHdg() : CUGHeading(false) {}
 };
 
 // The button where the headings meet. Dragging its right or bottom edge sizes the side

@@ -84,6 +84,12 @@ void CWnd::GetClientRect(RECT* rect) const {
     *rect = CRect(0, 0, m_rect.Width(), m_rect.Height());
 }
 
+bool CWnd::GetPaintArea(const RECT* update, CRect* area, CRect* clip) const {
+    GetClientRect(area);
+    *clip = *area;
+    return !update || clip->IntersectRect(*area, *update);
+}
+
 CWnd* CWnd::GetHeadlessCapture() {
     return g_capture;
 }

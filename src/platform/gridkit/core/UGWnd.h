@@ -73,6 +73,10 @@ public:
     virtual class CUGView* CreateGridView(CUGCtrl& grid, const RECT& rect, UINT nID, DWORD dwStyle);
 
 protected:
+    // The client area and the part of it a paint covers (update null: all of it); false
+    // when the paint covers none of it.
+    bool GetPaintArea(const RECT* update, CRect* area, CRect* clip) const;
+
     CWnd* m_pParent = nullptr;
     UINT m_nID = 0;
     DWORD m_dwStyle = 0;

@@ -3,6 +3,8 @@
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/ole/OleDateTime.h"
 
+#include <functional>
+
 #include <wx/calctrl.h>
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
@@ -290,10 +292,45 @@ private:
 
 namespace {
 
-class ListPopup : public wxPopupTransientWindow {
+// A drop-down below a cell: Enter takes what its control shows, Escape closes it, and
+// however it closes the view hears of it. Only the first pick counts.
+class DropDownPopup : public wxPopupTransientWindow {
+protected:
+    explicit DropDownPopup(CUGWxView* view)
+        : wxPopupTransientWindow(view, wxBORDER_SIMPLE), m_view(view) {}
+
+    // enter: picks what the control shows, false when it shows nothing to pick.
+    void BindKeys(wxWindow* control, std::function<bool()> enter) {
+        control->Bind(wxEVT_KEY_DOWN, [this, enter](wxKeyEvent& e) {
+            const int key = e.GetKeyCode();
+            if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && enter())
+                return;
+            if (key == WXK_ESCAPE)
+                DismissAndNotify();
+            else
+                e.Skip();
+        });
+    }
+    bool FirstPick() {
+        if (m_bPicked)
+            return false;
+        m_bPicked = true;
+        return true;
+    }
+    void OnDismiss() override {
+        m_view->CallAfter([v = m_view] { v->CloseDropDowns(); });
+    }
+
+    CUGWxView* m_view;
+
+private:
+    bool m_bPicked = false;
+};
+
+class ListPopup : public DropDownPopup {
 public:
     ListPopup(CUGWxView* view, const std::vector<std::string>& items, int selected, int width)
-        : wxPopupTransientWindow(view, wxBORDER_SIMPLE), m_view(view) {
+        : DropDownPopup(view) {
         wxArrayString choices;
         for (const auto& i : items)
             choices.Add(wxString::FromUTF8(i));
@@ -315,42 +352,30 @@ public:
                 Pick(e.GetString());
         });
         m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetString()); });
-        m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) &&
-                m_list->GetSelection() != wxNOT_FOUND)
-                Pick(m_list->GetStringSelection());
-            else if (e.GetKeyCode() == WXK_ESCAPE)
-                DismissAndNotify();
-            else
-                e.Skip();
+        BindKeys(m_list, [this] {
+            if (m_list->GetSelection() == wxNOT_FOUND)
+                return false;
+            Pick(m_list->GetStringSelection());
+            return true;
         });
     }
     wxListBox* GetList() const { return m_list; }
 
-protected:
-    void OnDismiss() override {
-        m_view->CallAfter([v = m_view] { v->CloseDropDowns(); });
-    }
-
 private:
     void Pick(const wxString& text) {
-        if (m_bPicked)
+        if (!FirstPick())
             return;
-        m_bPicked = true;
         std::string item = text.utf8_str().data();
         CallAfter([this, item] { m_view->PickListItem(item); });
     }
 
-    CUGWxView* m_view;
     wxListBox* m_list;
     bool m_bUserActed = false;
-    bool m_bPicked = false;
 };
 
-class CalendarPopup : public wxPopupTransientWindow {
+class CalendarPopup : public DropDownPopup {
 public:
-    CalendarPopup(CUGWxView* view, DATE date)
-        : wxPopupTransientWindow(view, wxBORDER_SIMPLE), m_view(view) {
+    CalendarPopup(CUGWxView* view, DATE date) : DropDownPopup(view) {
         m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, WxFromDate(date));
         m_calendar->SetSize(m_calendar->GetBestSize());
         SetClientSize(m_calendar->GetSize());
@@ -363,33 +388,20 @@ public:
             if (m_calendar->HitTest(e.GetPosition(), &day) == wxCAL_HITTEST_DAY && day.IsValid())
                 CallAfter([this, day] { Pick(day); });
         });
-        m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
-                Pick(m_calendar->GetDate());
-            else if (e.GetKeyCode() == WXK_ESCAPE)
-                DismissAndNotify();
-            else
-                e.Skip();
+        BindKeys(m_calendar, [this] {
+            Pick(m_calendar->GetDate());
+            return true;
         });
     }
     wxGenericCalendarCtrl* GetCalendar() const { return m_calendar; }
 
-protected:
-    void OnDismiss() override {
-        m_view->CallAfter([v = m_view] { v->CloseDropDowns(); });
-    }
-
 private:
     void Pick(const wxDateTime& day) {
-        if (m_picked)
-            return;
-        m_picked = true;
-        m_view->PickDate(DateFromWx(day));
+        if (FirstPick())
+            m_view->PickDate(DateFromWx(day));
     }
 
-    CUGWxView* m_view;
     wxGenericCalendarCtrl* m_calendar;
-    bool m_picked = false;
 };
 
 } // namespace
