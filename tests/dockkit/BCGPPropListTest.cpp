@@ -406,6 +406,30 @@ TEST_F(PropList, GroupCaptionsUseTheBoldFontAndValuesTheListsFont) {
     EXPECT_EQ(list.GetBoldFont().m_nWeight, FW_BOLD);
 }
 
+TEST_F(PropList, TheColumnLineIsDraggedWithinBounds) {
+    EXPECT_TRUE(list.HitTestSplitter(CPoint(150, 45)));
+    EXPECT_FALSE(list.HitTestSplitter(CPoint(150, 25))) << "a group line has no column line";
+    EXPECT_FALSE(list.HitTestSplitter(CPoint(120, 45)));
+    ASSERT_TRUE(list.EditItem(qty));
+    qty->SetEditText("x");
+    list.OnLButtonDown(CPoint(150, 45));
+    EXPECT_FALSE(list.IsTrackingSplitter()) << "the refused edit keeps its place";
+    qty->SetEditText("4");
+    list.OnLButtonDown(CPoint(150, 45));
+    ASSERT_TRUE(list.IsTrackingSplitter());
+    EXPECT_EQ(qty->GetValue().dblVal, 4.0);
+    EXPECT_TRUE(list.OnMouseMove(CPoint(200, 45)));
+    EXPECT_EQ(list.GetLeftColumnWidth(), 200);
+    EXPECT_EQ(qty->GetValueRect().left, 201);
+    list.OnMouseMove(CPoint(5, 45));
+    EXPECT_EQ(list.GetLeftColumnWidth(), 40) << "room for the margin stays";
+    list.OnMouseMove(CPoint(299, 45));
+    EXPECT_EQ(list.GetLeftColumnWidth(), 260) << "room for a value stays";
+    list.OnLButtonUp(CPoint(299, 45));
+    EXPECT_FALSE(list.OnMouseMove(CPoint(100, 45)));
+    EXPECT_EQ(list.GetLeftColumnWidth(), 260);
+}
+
 TEST_F(PropList, FindItemByDataSearchesSubItemsWhenAsked) {
     last->SetData(42);
     EXPECT_EQ(list.FindItemByData(42), last);

@@ -1,6 +1,7 @@
 #include "gui/DockKitDemoFrame.h"
 
 #include "platform/dockkit/core/BCGPVisualManager.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 
 #include <wx/dcclient.h>
@@ -206,22 +207,22 @@ int CDemoFrame::OnCreate() {
     CBCGPVisualManager::SetDefaultManager<CBCGPVisualManager2003>();
     auto* menus = new wxMenuBar;
     auto* file = new wxMenu;
-    file->Append(ID_FILE_NEW, "&New\tCtrl+N");
-    file->Append(ID_FILE_OPEN, "&Open...\tCtrl+O");
-    file->Append(ID_FILE_SAVE, "&Save\tCtrl+S");
+    file->Append(BCGPToWxId(ID_FILE_NEW), "&New\tCtrl+N");
+    file->Append(BCGPToWxId(ID_FILE_OPEN), "&Open...\tCtrl+O");
+    file->Append(BCGPToWxId(ID_FILE_SAVE), "&Save\tCtrl+S");
     file->AppendSeparator();
-    file->Append(ID_APP_EXIT, "E&xit");
+    file->Append(BCGPToWxId(ID_APP_EXIT), "E&xit");
     auto* edit = new wxMenu;
-    edit->Append(ID_MOVE_ROW_UP, "Move Row Up");
-    edit->Append(ID_MOVE_ROW_DOWN, "Move Row Down");
+    edit->Append(BCGPToWxId(ID_MOVE_ROW_UP), "Move Row Up");
+    edit->Append(BCGPToWxId(ID_MOVE_ROW_DOWN), "Move Row Down");
     auto* moveTo = new wxMenu;
-    moveTo->Append(ID_MOVE_ROW_TO_TAB, "Tabs");
+    moveTo->Append(BCGPToWxId(ID_MOVE_ROW_TO_TAB), "Tabs");
     edit->AppendSubMenu(moveTo, "Move Row To Tab");
     auto* view = new wxMenu;
-    view->AppendCheckItem(ID_VIEW_TOOLBAR, "&Toolbar");
-    view->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar");
-    view->AppendCheckItem(ID_VIEW_SUMMARY, "Summary (Totals)");
-    view->AppendCheckItem(ID_VIEW_FIELDLIST, "Field List");
+    view->AppendCheckItem(BCGPToWxId(ID_VIEW_TOOLBAR), "&Toolbar");
+    view->AppendCheckItem(BCGPToWxId(ID_VIEW_STATUS_BAR), "&Status Bar");
+    view->AppendCheckItem(BCGPToWxId(ID_VIEW_SUMMARY), "Summary (Totals)");
+    view->AppendCheckItem(BCGPToWxId(ID_VIEW_FIELDLIST), "Field List");
     menus->Append(file, "&File");
     menus->Append(edit, "&Edit");
     menus->Append(view, "&View");
@@ -277,13 +278,13 @@ int CDemoFrame::OnCreate() {
                   [this](wxCommandEvent& e) { m_tabChanges.push_back(e.GetInt()); });
     GetDockManager().AddPane(m_pTabs, wxAuiPaneInfo().Name("view").CenterPane());
 
-    Bind(wxEVT_MENU, &CDemoFrame::OnViewPane, this, ID_VIEW_SUMMARY);
-    Bind(wxEVT_MENU, &CDemoFrame::OnViewPane, this, ID_VIEW_FIELDLIST);
-    Bind(wxEVT_UPDATE_UI, &CDemoFrame::OnUpdateViewPane, this, ID_VIEW_SUMMARY);
-    Bind(wxEVT_UPDATE_UI, &CDemoFrame::OnUpdateViewPane, this, ID_VIEW_FIELDLIST);
+    for (UINT id : {ID_VIEW_SUMMARY, ID_VIEW_FIELDLIST}) {
+        Bind(wxEVT_MENU, &CDemoFrame::OnViewPane, this, BCGPToWxId(id));
+        Bind(wxEVT_UPDATE_UI, &CDemoFrame::OnUpdateViewPane, this, BCGPToWxId(id));
+    }
     Bind(wxEVT_MENU, &CDemoFrame::OnCommand, this, ID_MOVE_ROW_TO_TAB_FIRST,
          ID_MOVE_ROW_TO_TAB_FIRST + 255);
-    Bind(wxEVT_MENU, &CDemoFrame::OnCommand, this, ID_MOVE_ROW_TO_TAB);
+    Bind(wxEVT_MENU, &CDemoFrame::OnCommand, this, BCGPToWxId(ID_MOVE_ROW_TO_TAB));
     return 0;
 }
 
@@ -328,13 +329,13 @@ bool CDemoFrame::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
 }
 
 void CDemoFrame::OnCommand(wxCommandEvent& event) {
-    m_commands.push_back(static_cast<UINT>(event.GetId()));
+    m_commands.push_back(BCGPFromWxId(event.GetId()));
     if (m_wndStatusBar.GetHandle())
         m_wndStatusBar.SetPaneText(0, "Command " + std::to_string(event.GetId()));
 }
 
 void CDemoFrame::OnViewPane(wxCommandEvent& event) {
-    CBCGPDockingControlBar* pane = event.GetId() == static_cast<int>(ID_VIEW_SUMMARY)
+    CBCGPDockingControlBar* pane = BCGPFromWxId(event.GetId()) == ID_VIEW_SUMMARY
                                        ? static_cast<CBCGPDockingControlBar*>(&m_wndTotalBar)
                                        : static_cast<CBCGPDockingControlBar*>(&m_wndFieldList);
     const bool activate = pane->IsAutoHideMode() || !pane->IsTabbed();
@@ -344,7 +345,7 @@ void CDemoFrame::OnViewPane(wxCommandEvent& event) {
 
 void CDemoFrame::OnUpdateViewPane(wxUpdateUIEvent& event) {
     const CBCGPDockingControlBar* pane =
-        event.GetId() == static_cast<int>(ID_VIEW_SUMMARY)
+        BCGPFromWxId(event.GetId()) == ID_VIEW_SUMMARY
             ? static_cast<const CBCGPDockingControlBar*>(&m_wndTotalBar)
             : static_cast<const CBCGPDockingControlBar*>(&m_wndFieldList);
     event.Check(pane->IsVisible());

@@ -1,3 +1,658 @@
-int main() {
-    return 0;
+// The docking kit's windows under a real X server: the property list's painting, editor and
+// drop-downs; the frame's tabbed panes, toolbar drop-down, menus and stored layout; the tab
+// window.
+#include "gui/DockKitDemoFrame.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/dockkit/wx/BCGPEvents.h"
+#include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "support/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/calctrl.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <functional>
+
+using namespace dockdemo;
+
+namespace {
+
+void Pump(int ms = 50) {
+    wxStopWatch sw;
+    do {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    } while (sw.Time() < ms);
+}
+
+bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
+    wxStopWatch sw;
+    while (!cond()) {
+        if (sw.Time() > ms)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void Click(const wxPoint& screen) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    Pump(30);
+    sim.MouseClick();
+    Pump(80);
+}
+
+// A key as the toolkit delivers it to a window: key down, then the character unless taken.
+void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = keyCode;
+    down.m_uniChar = unicode ? unicode : WXK_NONE;
+    down.SetEventObject(w);
+    if (!w->GetEventHandler()->ProcessEvent(down) && unicode) {
+        wxKeyEvent ch(wxEVT_CHAR);
+        ch.m_keyCode = keyCode;
+        ch.m_uniChar = unicode;
+        ch.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(ch);
+    }
+    Pump(20);
+}
+
+// What the screen shows of a window's client area, read from the X server by ImageMagick's
+// import (the toolkit's screen device context keeps showing its first picture here).
+wxImage Capture(wxWindow* w) {
+    w->Refresh();
+    w->Update();
+    Pump(80);
+    const wxSize size = w->GetClientSize();
+    const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
+    const wxString path = wxFileName::CreateTempFileName("dockkit") + ".bmp";
+    const wxString command =
+        wxString::Format("import -window root -crop %dx%d+%d+%d +repage bmp3:%s", size.x, size.y,
+                         origin.x, origin.y, path);
+    wxImage img;
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
+        img.LoadFile(path, wxBITMAP_TYPE_BMP);
+    wxRemoveFile(path);
+    return img;
+}
+
+int DarkPixels(const wxImage& img, const CRect& r) {
+    int dark = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, img.GetHeight()); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, img.GetWidth()); ++x)
+            if (img.GetRed(x, y) < 110 && img.GetGreen(x, y) < 110 && img.GetBlue(x, y) < 110)
+                ++dark;
+    return dark;
+}
+
+VARIANT Text(const char* s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(s);
+    return v;
+}
+
+std::string TextOf(const VARIANT& v) {
+    return v.vt == VT_BSTR ? BstrToString(v.bstrVal) : std::string("<not text>");
+}
+
+// ---- A property list in a plain frame
+
+class PropListWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(420, 400));
+        frame->Show();
+        CBCGPWxHost host(frame);
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 360), &host, 2));
+        wnd = GetPropListWnd(list);
+        ASSERT_NE(wnd, nullptr);
+        auto* group = new CBCGPProp("Purchase", 0, false);
+        qty = new CNumberProp("Buy Qty", 1500.0, true);
+        price = new CNumberProp("Purchase @", 81.25, true);
+        VARIANT empty = Text("");
+        blank = new CBCGPProp("Custom Text1", empty);
+        VariantClear(&empty);
+        VARIANT side = Text("Long");
+        pick = new CBCGPProp("Long / Short", side);
+        VariantClear(&side);
+        pick->AddOption("Long");
+        pick->AddOption("Short");
+        pick->AllowEdit(false);
+        date = new CBCGPDateTimeProp("Purchase Date", COleDateTime(2007, 3, 5, 0, 0, 0), "", 0,
+                                     CBCGPDateTimeCtrl::DTM_DATE |
+                                         CBCGPDateTimeCtrl::DTM_DROPCALENDAR);
+        for (CBCGPProp* p : std::initializer_list<CBCGPProp*>{qty, price, blank, pick, date})
+            group->AddSubItem(p);
+        list.AddProperty(group);
+        list.SetLeftColumnWidth(160);
+        frame->Raise();
+        ASSERT_TRUE(WaitFor([&] { return wnd->IsShownOnScreen(); }));
+        Pump(150);
+    }
+
+    void TearDown() override {
+        wnd->CloseDropDown();
+        frame->Destroy();
+        Pump(30);
+    }
+
+    wxPoint ValueScreen(const CBCGPProp* p, int dx = 20) {
+        const CRect r = p->GetValueRect();
+        return wnd->ClientToScreen(wxPoint(r.left + dx, r.top + r.Height() / 2));
+    }
+
+    // The editor's text as the user would leave it.
+    void Type(const char* text) {
+        wxTextCtrl* editor = wnd->GetEditor();
+        ASSERT_TRUE(editor->IsShown());
+        editor->SetValue(wxString::FromUTF8(text));
+        Pump(20);
+    }
+
+    wxFrame* frame = nullptr;
+    CBCGPPropList list;
+    CBCGPPropListWnd* wnd = nullptr;
+    CNumberProp* qty = nullptr;
+    CNumberProp* price = nullptr;
+    CBCGPProp* blank = nullptr;
+    CBCGPProp* pick = nullptr;
+    CBCGPDateTimeProp* date = nullptr;
+};
+
+TEST_F(PropListWindow, PaintsEveryValueThroughItsLineInTheValueColumn) {
+    qty->m_nDrawn = 0;
+    wnd->Refresh();
+    wnd->Update();
+    Pump(50);
+    EXPECT_GT(qty->m_nDrawn, 0) << "the window's paint reached OnDrawValue";
+    EXPECT_EQ(qty->m_lastValueRect, qty->GetValueRect());
+    const wxImage img = Capture(wnd);
+    ASSERT_TRUE(img.IsOk());
+    EXPECT_GT(DarkPixels(img, qty->GetValueRect()), 20) << "1,500.00 shows";
+    EXPECT_GT(DarkPixels(img, qty->GetNameRect()), 20) << "its name shows";
+    EXPECT_EQ(DarkPixels(img, blank->GetValueRect()), 0) << "an empty value shows nothing";
+    // Right-aligned by the line's override: the text's ink is in the right half.
+    const CRect v = qty->GetValueRect();
+    EXPECT_EQ(DarkPixels(img, CRect(v.left, v.top, v.left + v.Width() / 3, v.bottom)), 0);
+}
+
+TEST_F(PropListWindow, AClickOpensTheEditorAndATypedValueReachesOnEndEdit) {
+    Click(ValueScreen(qty));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); }));
+    EXPECT_EQ(list.GetEditedItem(), qty);
+    EXPECT_EQ(wnd->GetEditor()->GetValue(), "1,500.00 ");
+    Type("2,500.5");
+    SendKey(wnd->GetEditor(), WXK_RETURN);
+    EXPECT_FALSE(wnd->GetEditor()->IsShown());
+    EXPECT_EQ(qty->m_written, std::vector<double>{2500.5});
+    EXPECT_EQ(qty->GetValue().dblVal, 2500.5);
+}
+
+TEST_F(PropListWindow, TheFirstKeyTypedOnTheListStartsTheEditWithIt) {
+    list.SetCurSel(price);
+    wnd->SetFocus();
+    SendKey(wnd, '7', '7');
+    ASSERT_TRUE(wnd->GetEditor()->IsShown());
+    EXPECT_EQ(wnd->GetEditor()->GetValue(), "7");
+    SendKey(wnd->GetEditor(), WXK_RETURN);
+    EXPECT_EQ(price->m_written, std::vector<double>{7.0});
+}
+
+TEST_F(PropListWindow, ARefusedEndKeepsTheEditorOpenWithTheText) {
+    ASSERT_TRUE(list.EditItem(qty));
+    Pump(30);
+    Type("lots");
+    SendKey(wnd->GetEditor(), WXK_RETURN);
+    EXPECT_TRUE(wnd->GetEditor()->IsShown());
+    EXPECT_EQ(wnd->GetEditor()->GetValue(), "lots");
+    EXPECT_EQ(list.GetEditedItem(), qty);
+    EXPECT_TRUE(qty->m_written.empty());
+    EXPECT_EQ(qty->GetValue().dblVal, 1500.0);
+    // A click elsewhere does not end it either.
+    Click(ValueScreen(price));
+    EXPECT_EQ(list.GetEditedItem(), qty);
+    EXPECT_EQ(list.GetCurSel(), qty);
+
+    Type("12");
+    SendKey(wnd->GetEditor(), WXK_RETURN);
+    EXPECT_FALSE(wnd->GetEditor()->IsShown());
+    EXPECT_EQ(qty->m_written, std::vector<double>{12.0});
+}
+
+TEST_F(PropListWindow, EscapeDropsTheEditAndARefusingLineOpensNoEditor) {
+    ASSERT_TRUE(list.EditItem(qty));
+    Pump(30);
+    Type("99");
+    SendKey(wnd->GetEditor(), WXK_ESCAPE);
+    EXPECT_FALSE(wnd->GetEditor()->IsShown());
+    EXPECT_EQ(qty->GetValue().dblVal, 1500.0);
+
+    qty->m_bAcceptEdits = false;
+    Click(ValueScreen(qty));
+    EXPECT_EQ(list.GetCurSel(), qty);
+    EXPECT_FALSE(wnd->GetEditor()->IsShown());
+}
+
+TEST_F(PropListWindow, APickListChoiceEndsTheEditWithTheOption) {
+    list.SetCurSel(pick);
+    wnd->SetFocus();
+    SendKey(wnd, WXK_F4);
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));
+    EXPECT_FALSE(wnd->GetEditor()->IsEditable()) << "only the list changes it";
+    auto* listBox = dynamic_cast<wxListBox*>(wnd->GetDropDown()->GetChildren().front());
+    ASSERT_NE(listBox, nullptr);
+    ASSERT_EQ(listBox->GetCount(), 2u);
+    EXPECT_EQ(listBox->GetSelection(), 0) << "the current option is marked";
+    wxCommandEvent pickShort(wxEVT_LISTBOX_DCLICK, listBox->GetId());
+    pickShort.SetEventObject(listBox);
+    pickShort.SetInt(1);
+    listBox->GetEventHandler()->ProcessEvent(pickShort);
+    ASSERT_TRUE(WaitFor([&] { return list.GetEditedItem() == nullptr; }));
+    EXPECT_EQ(TextOf(pick->GetValue()), "Short");
+    EXPECT_EQ(wnd->GetDropDown(), nullptr);
+}
+
+TEST_F(PropListWindow, TheCalendarPicksTheDateOfADateLine) {
+    ASSERT_TRUE(list.EditItem(date));
+    Pump(30);
+    const CRect button = date->GetButtonRect();
+    ASSERT_FALSE(button.IsRectEmpty());
+    Click(wnd->ClientToScreen(wxPoint(button.left + 4, button.top + 4)));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));
+    auto* calendar =
+        dynamic_cast<wxGenericCalendarCtrl*>(wnd->GetDropDown()->GetChildren().front());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->GetDate().GetDay(), 5) << "opens on the line's date";
+    const wxDateTime day(20, wxDateTime::Apr, 2008);
+    wxCalendarEvent pickDay(calendar, day, wxEVT_CALENDAR_DOUBLECLICKED);
+    calendar->GetEventHandler()->ProcessEvent(pickDay);
+    ASSERT_TRUE(WaitFor([&] { return list.GetEditedItem() == nullptr; }));
+    const COleDateTime got = date->GetDate();
+    EXPECT_EQ(got.GetYear(), 2008);
+    EXPECT_EQ(got.GetMonth(), 4);
+    EXPECT_EQ(got.GetDay(), 20);
+}
+
+TEST_F(PropListWindow, AChangedValueIsReportedToTheParent) {
+    CBCGPProp* reported = nullptr;
+    frame->Bind(BCGM_PROPERTY_CHANGED,
+                [&](wxCommandEvent& e) { reported = static_cast<CBCGPProp*>(e.GetClientData()); });
+    ASSERT_TRUE(list.EditItem(price));
+    Pump(20);
+    Type("90");
+    SendKey(wnd->GetEditor(), WXK_RETURN);
+    EXPECT_EQ(reported, price);
+}
+
+TEST_F(PropListWindow, TheColumnLineCanBeDragged) {
+    const CRect r = qty->GetRect();
+    const wxPoint from = wnd->ClientToScreen(wxPoint(160, r.top + r.Height() / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(from);
+    Pump(30);
+    sim.MouseDown();
+    Pump(30);
+    sim.MouseMove(from + wxPoint(60, 0));
+    Pump(60);
+    sim.MouseUp();
+    Pump(60);
+    EXPECT_NEAR(list.GetLeftColumnWidth(), 220, 2);
+    EXPECT_FALSE(list.IsTrackingSplitter());
+}
+
+// ---- The demo frame
+
+class DockFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        frame = new CDemoFrame;
+        ASSERT_TRUE(
+            frame->Create(nullptr, nullptr, wxID_ANY, "dock", wxPoint(0, 0), wxSize(1000, 700)));
+        frame->Show();
+        frame->Raise();
+        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        Pump(200);
+    }
+    void TearDown() override {
+        if (frame)
+            frame->Destroy();
+        Pump(50);
+    }
+    void Command(UINT id) {
+        wxCommandEvent e(wxEVT_MENU, BCGPToWxId(id));
+        e.SetEventObject(frame);
+        frame->ProcessWindowEvent(e);
+        Pump(30);
+    }
+    bool Checked(UINT id) {
+        wxUpdateUIEvent e(BCGPToWxId(id));
+        e.SetEventObject(frame);
+        frame->ProcessWindowEvent(e);
+        return e.GetChecked();
+    }
+    std::vector<wxString> PageTexts(wxAuiNotebook* nb) {
+        std::vector<wxString> texts;
+        for (size_t i = 0; i < nb->GetPageCount(); ++i)
+            texts.push_back(nb->GetPageText(i));
+        return texts;
+    }
+
+    CDemoFrame* frame = nullptr;
+};
+
+TEST_F(DockFrame, TheTwoPanesShareOneDockAsTabsWithSummaryActive) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(frame->m_wndTotalBar.GetDockGroup(), group);
+    EXPECT_EQ(PageTexts(group->GetNotebook()), (std::vector<wxString>{"Fields", "Summary"}));
+    EXPECT_EQ(group->GetActivePane(), &frame->m_wndTotalBar);
+    EXPECT_TRUE(frame->m_wndFieldList.IsTabbed());
+    EXPECT_TRUE(frame->m_wndFieldList.IsVisible()) << "visible while its tab shows";
+    EXPECT_TRUE(frame->m_wndTotalBar.IsVisible());
+    const wxAuiPaneInfo& dock = frame->GetDockManager().GetPane(group);
+    EXPECT_TRUE(dock.IsShown());
+    EXPECT_EQ(dock.caption, "Summary");
+    EXPECT_EQ(dock.dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_TRUE(frame->m_wndTotalBar.IsShownOnScreen());
+    // The list fills the pane less a pixel on every side.
+    const wxSize pane = frame->m_wndTotalBar.GetClientSize();
+    EXPECT_EQ(frame->m_wndTotalBar.m_wndPropList.GetWindowRect(),
+              CRect(1, 1, pane.x - 1, pane.y - 1));
+}
+
+TEST_F(DockFrame, EachPaneShowsAndHidesOnItsOwn) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    EXPECT_TRUE(Checked(ID_VIEW_SUMMARY));
+    Command(ID_VIEW_SUMMARY);
+    EXPECT_FALSE(frame->m_wndTotalBar.IsVisible());
+    EXPECT_FALSE(Checked(ID_VIEW_SUMMARY));
+    EXPECT_TRUE(frame->m_wndFieldList.IsVisible());
+    EXPECT_EQ(PageTexts(group->GetNotebook()), (std::vector<wxString>{"Fields"}));
+    EXPECT_TRUE(frame->GetDockManager().GetPane(group).IsShown());
+    EXPECT_EQ(frame->GetDockManager().GetPane(group).caption, "Fields");
+
+    Command(ID_VIEW_FIELDLIST);
+    EXPECT_FALSE(frame->m_wndFieldList.IsVisible());
+    EXPECT_FALSE(frame->GetDockManager().GetPane(group).IsShown()) << "no page left";
+
+    Command(ID_VIEW_SUMMARY);
+    EXPECT_TRUE(frame->m_wndTotalBar.IsVisible());
+    EXPECT_TRUE(frame->GetDockManager().GetPane(group).IsShown());
+    Command(ID_VIEW_FIELDLIST);
+    EXPECT_EQ(PageTexts(group->GetNotebook()), (std::vector<wxString>{"Fields", "Summary"}))
+        << "pages come back in their places";
+    EXPECT_TRUE(Checked(ID_VIEW_FIELDLIST));
+    EXPECT_EQ(group->GetActivePane(), &frame->m_wndTotalBar)
+        << "a tabbed pane shown again is not made active";
+}
+
+TEST_F(DockFrame, TheDocksCloseButtonHidesTheActivePageOnly) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+    close.SetManager(&frame->GetDockManager());
+    close.SetPane(&frame->GetDockManager().GetPane(group));
+    close.SetCanVeto(true);
+    frame->ProcessWindowEvent(close);
+    Pump(30);
+    EXPECT_FALSE(frame->m_wndTotalBar.IsVisible());
+    EXPECT_TRUE(frame->m_wndFieldList.IsVisible());
+    EXPECT_TRUE(frame->GetDockManager().GetPane(group).IsShown());
+}
+
+TEST_F(DockFrame, TheTabWindowSwitchesTabsShowsImagesAndTellsItsParent) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    ASSERT_EQ(tabs->GetTabsNum(), 3);
+    EXPECT_EQ(tabs->GetActiveTab(), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabs->GetTabIcon(i), static_cast<UINT>(i));
+        EXPECT_TRUE(tabs->GetPageBitmap(static_cast<size_t>(i)).IsOk());
+    }
+    std::string label;
+    ASSERT_TRUE(tabs->GetTabLabel(1, label));
+    EXPECT_EQ(label, "Portfolio 2");
+    EXPECT_FALSE(tabs->GetTabLabel(3, label));
+
+    frame->m_tabChanges.clear();
+    EXPECT_TRUE(tabs->SetActiveTab(2));
+    EXPECT_EQ(tabs->GetActiveTab(), 2);
+    EXPECT_EQ(frame->m_tabChanges, std::vector<int>{2});
+    EXPECT_FALSE(tabs->SetActiveTab(5));
+
+    // The image shows on the tab: red ink in the strip of tabs of the first one.
+    auto redInk = [&] {
+        const wxImage img = Capture(tabs);
+        int red = 0;
+        if (!img.IsOk())
+            return 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (img.GetRed(x, y) > 200 && img.GetGreen(x, y) < 60 && img.GetBlue(x, y) < 60)
+                    ++red;
+        return red;
+    };
+    EXPECT_TRUE(WaitFor([&] { return redInk() > 10; }));
+    // The image itself: the red disc, its corners masked.
+    const wxImage image = tabs->GetPageBitmap(0).ConvertToImage();
+    EXPECT_EQ(image.GetWidth(), 9);
+    EXPECT_EQ(image.GetRed(4, 4), 255);
+    EXPECT_EQ(image.GetGreen(4, 4), 0);
+    EXPECT_TRUE(image.IsTransparent(0, 0));
+
+    EXPECT_TRUE(tabs->SetTabIcon(0, static_cast<UINT>(-1)));
+    EXPECT_FALSE(tabs->GetPageBitmap(0).IsOk());
+    EXPECT_EQ(tabs->GetTabIcon(0), static_cast<UINT>(-1));
+    EXPECT_TRUE(tabs->SetTabLabel(1, ""));
+    ASSERT_TRUE(tabs->GetTabLabel(1, label));
+    EXPECT_EQ(label, "");
+}
+
+TEST_F(DockFrame, AClickOnATabActivatesIt) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    frame->m_tabChanges.clear();
+    // The second tab's place in the tab strip: after the first tab's.
+    wxPoint where;
+    bool found = false;
+    for (int x = 5; x < 400 && !found; x += 5) {
+        if (tabs->HitTest(wxPoint(x, 10)) == 1) {
+            where = tabs->ClientToScreen(wxPoint(x + 10, 10));
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    Click(where);
+    ASSERT_TRUE(WaitFor([&] { return tabs->GetActiveTab() == 1; }));
+    EXPECT_EQ(frame->m_tabChanges, std::vector<int>{1});
+}
+
+TEST_F(DockFrame, TheToolbarsDropDownOpensItsMenuAndSendsTheChoice) {
+    EXPECT_EQ(frame->m_nToolbarResets, 1);
+    CBCGPToolBar& bar = frame->m_wndToolBar;
+    const int index = bar.CommandToIndex(ID_MOVE_ROW_TO_TAB);
+    ASSERT_GE(index, 0);
+    ASSERT_NE(dynamic_cast<CBCGPToolbarMenuButton*>(bar.GetButton(index)), nullptr);
+    wxAuiToolBarItem* tool = bar.FindTool(BCGPToWxId(ID_MOVE_ROW_TO_TAB));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->HasDropDown());
+    EXPECT_EQ(tool->GetShortHelp(), "Move Row To Tab");
+
+    // While the menu is open, its second entry is chosen with the keyboard.
+    bool sawMenu = false;
+    wxTimer chooser;
+    chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        sawMenu = frame->m_nPopupsShown == 1;
+        wxUIActionSimulator sim;
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_RETURN);
+    });
+    chooser.StartOnce(400);
+    const wxRect rect = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_TO_TAB));
+    Click(bar.ClientToScreen(wxPoint(rect.GetRight() - 3, rect.y + rect.height / 2)));
+    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }, 5000));
+    EXPECT_TRUE(sawMenu);
+    EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 2)
+        << "the other tabs are listed: Portfolio 2, Portfolio 3";
+}
+
+TEST_F(DockFrame, ARefusedDropDownDoesNotOpen) {
+    frame->m_bRefusePopups = true;
+    EXPECT_FALSE(frame->m_wndToolBar.OpenDropDown(ID_MOVE_ROW_TO_TAB));
+    EXPECT_EQ(frame->m_nPopupsShown, 1);
+    EXPECT_FALSE(frame->m_wndToolBar.OpenDropDown(ID_FILE_NEW)) << "not a menu button";
+}
+
+TEST_F(DockFrame, AMenuOfTheMenuBarIsShownToTheFrameBeforeItOpens) {
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
+    wxMenu* moveTo = edit->FindItemByPosition(2)->GetSubMenu();
+    ASSERT_NE(moveTo, nullptr);
+    frame->m_pTabs->SetActiveTab(1);
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, moveTo);
+    open.SetEventObject(frame);
+    frame->ProcessWindowEvent(open);
+    ASSERT_EQ(moveTo->GetMenuItemCount(), 2u);
+    EXPECT_EQ(moveTo->FindItemByPosition(0)->GetId(), static_cast<int>(ID_MOVE_ROW_TO_TAB_FIRST));
+    EXPECT_EQ(moveTo->FindItemByPosition(0)->GetItemLabelText(), "Portfolio 1");
+    EXPECT_EQ(moveTo->FindItemByPosition(1)->GetId(),
+              static_cast<int>(ID_MOVE_ROW_TO_TAB_FIRST + 2));
+
+    // Menus the frame leaves alone stay as they are.
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    const size_t before = file->GetMenuItemCount();
+    wxMenuEvent openFile(wxEVT_MENU_OPEN, 0, file);
+    frame->ProcessWindowEvent(openFile);
+    EXPECT_EQ(file->GetMenuItemCount(), before);
+}
+
+TEST_F(DockFrame, TheBarsShowAndHideThroughTheViewCommands) {
+    EXPECT_TRUE(Checked(ID_VIEW_TOOLBAR));
+    Command(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(frame->m_wndToolBar.IsVisible());
+    EXPECT_FALSE(Checked(ID_VIEW_TOOLBAR));
+    Command(ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(frame->m_wndStatusBar.IsShown());
+    Command(ID_VIEW_STATUS_BAR);
+    Command(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(frame->m_wndToolBar.IsVisible());
+    EXPECT_TRUE(frame->m_wndStatusBar.IsShown());
+}
+
+TEST_F(DockFrame, TheStatusBarHasTheMessagePaneAndTheKeyIndicators) {
+    CBCGPStatusBar& bar = frame->m_wndStatusBar;
+    EXPECT_EQ(bar.GetFieldsCount(), 4);
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_NUM), 2);
+    bar.UpdateIndicators();
+    for (int i = 1; i < 4; ++i) {
+        const std::string text = bar.GetPaneText(i);
+        EXPECT_TRUE(text.empty() || text == "CAP" || text == "NUM" || text == "SCRL") << text;
+    }
+    EXPECT_FALSE(bar.SetPaneText(9, "x"));
+}
+
+// ---- The workspace with a real frame
+
+TEST(DockWorkspace, TheLayoutComesBackAtTheNextStart) {
+    CBCGPWorkspace workspace;
+    workspace.SetProgramKey("Software\\Torvan\\DockKitGuiTest");
+    workspace.SetRegistryBase("Settings");
+    workspace.CleanState();
+    {
+        auto* first = new CDemoFrame;
+        ASSERT_TRUE(
+            first->Create(nullptr, nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(900, 600)));
+        first->Show();
+        Pump(100);
+        first->ShowControlBar(&first->m_wndTotalBar, false, false, false);
+        first->ShowControlBar(&first->m_wndToolBar, false, false, false);
+        first->Destroy();
+        Pump(100);
+    }
+    auto* second = new CDemoFrame;
+    ASSERT_TRUE(
+        second->Create(nullptr, nullptr, wxID_ANY, "second", wxPoint(0, 0), wxSize(900, 600)));
+    second->Show();
+    Pump(100);
+    EXPECT_FALSE(second->m_wndTotalBar.IsVisible());
+    EXPECT_TRUE(second->m_wndFieldList.IsVisible());
+    EXPECT_FALSE(second->m_wndToolBar.IsVisible());
+    EXPECT_TRUE(second->m_wndStatusBar.IsShown());
+    EXPECT_EQ(second->m_wndFieldList.GetDockGroup()->GetNotebook()->GetPageCount(), 1u);
+    second->Destroy();
+    Pump(100);
+    workspace.CleanState();
+}
+
+TEST(DockWorkspace, ADockLayoutOfOtherPanesIsNotApplied) {
+    auto* frame = new CDemoFrame;
+    ASSERT_TRUE(frame->Create(nullptr, nullptr, wxID_ANY, "f", wxPoint(0, 0), wxSize(900, 600)));
+    frame->Show();
+    Pump(50);
+    CBCGPWorkspaceLayout layout;
+    ASSERT_TRUE(frame->GetWorkspaceLayout(layout));
+    const std::vector<std::string> names = DockLayoutPaneNames(layout.m_strDockLayout);
+    EXPECT_NE(std::find(names.begin(), names.end(), "dock-32785"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "toolbar-59392"), names.end());
+
+    CBCGPWorkspaceLayout foreign = layout;
+    foreign.m_strDockLayout = "layout2|name=somethingelse;caption=x;state=0;dir=4;layer=0;"
+                              "row=0;pos=0;prop=100000;bestw=10;besth=10;minw=-1;minh=-1;"
+                              "maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|";
+    EXPECT_TRUE(frame->SetWorkspaceLayout(foreign));
+    Pump(30);
+    EXPECT_TRUE(frame->GetDockManager().GetPane(frame->m_wndFieldList.GetDockGroup()).IsShown());
+    EXPECT_EQ(frame->GetDockManager().GetPane(frame->m_wndFieldList.GetDockGroup()).dock_direction,
+              wxAUI_DOCK_RIGHT);
+    frame->Destroy();
+    Pump(50);
+}
+
+TEST(DockLayoutNames, ReadsThePaneNamesOfALayout) {
+    EXPECT_EQ(DockLayoutPaneNames("layout2|name=a;caption=A|name=b;x=1|dock_size(2,0,0)=250|"),
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(DockLayoutPaneNames("").empty());
+    EXPECT_TRUE(DockLayoutPaneNames("garbage").empty());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "cannot start wx (no display?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
+                      << ":" << line;
+    });
+    int rc = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return rc;
 }

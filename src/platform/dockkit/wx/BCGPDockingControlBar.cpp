@@ -1,5 +1,6 @@
 #include "platform/dockkit/wx/BCGPDockingControlBar.h"
 
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 
@@ -31,7 +32,7 @@ bool CBCGPDockingControlBar::Create(const std::string& strCaption, wxWindow* pPa
                                     DWORD dwBCGStyle) {
     if (!pParentWnd || GetHandle())
         return false;
-    if (!wxPanel::Create(pParentWnd, static_cast<wxWindowID>(nID), wxPoint(rect.left, rect.top),
+    if (!wxPanel::Create(pParentWnd, BCGPWindowId(nID), wxPoint(rect.left, rect.top),
                          wxSize(std::max(rect.Width(), 1), std::max(rect.Height(), 1)),
                          wxTAB_TRAVERSAL | wxCLIP_CHILDREN, wxString::FromUTF8(strCaption)))
         return false;
@@ -122,7 +123,7 @@ CBCGPPropListPeer* CBCGPDockingControlBar::CreatePropListPeer(CBCGPPropList& lis
                                                               UINT nID, DWORD dwStyle) {
     return new CBCGPPropListWnd(
         this, list, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-        static_cast<wxWindowID>(nID), (dwStyle & WS_VISIBLE) != 0);
+        BCGPWindowId(nID), (dwStyle & WS_VISIBLE) != 0);
 }
 
 // ---- Dock

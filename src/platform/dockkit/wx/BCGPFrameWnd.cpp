@@ -1,6 +1,7 @@
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
 
 #include "platform/dockkit/core/BCGPVisualManager.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPDockingControlBar.h"
 #include "platform/dockkit/wx/BCGPStatusBar.h"
 #include "platform/dockkit/wx/BCGPToolBar.h"
@@ -34,7 +35,7 @@ CMenu MenuOf(const wxMenu& menu) {
             flags |= MF_GRAYED;
         if (item->IsCheckable() && item->IsChecked())
             flags |= MF_CHECKED;
-        out.AppendMenu(flags, static_cast<UINT>(item->GetId()),
+        out.AppendMenu(flags, BCGPFromWxId(item->GetId()),
                        item->GetItemLabel().utf8_string().c_str());
     }
     return out;
@@ -123,10 +124,10 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
     m_dockManager.SetManagedWindow(this);
     ApplyVisualManager();
     Bind(wxEVT_MENU_OPEN, &CBCGPFrameWnd::OnMenuOpen, this);
-    Bind(wxEVT_MENU, &CBCGPFrameWnd::OnViewBar, this, ID_VIEW_TOOLBAR);
-    Bind(wxEVT_MENU, &CBCGPFrameWnd::OnViewBar, this, ID_VIEW_STATUS_BAR);
-    Bind(wxEVT_UPDATE_UI, &CBCGPFrameWnd::OnUpdateViewBar, this, ID_VIEW_TOOLBAR);
-    Bind(wxEVT_UPDATE_UI, &CBCGPFrameWnd::OnUpdateViewBar, this, ID_VIEW_STATUS_BAR);
+    for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        Bind(wxEVT_MENU, &CBCGPFrameWnd::OnViewBar, this, BCGPToWxId(id));
+        Bind(wxEVT_UPDATE_UI, &CBCGPFrameWnd::OnUpdateViewBar, this, BCGPToWxId(id));
+    }
     Bind(wxEVT_AUI_PANE_CLOSE, &CBCGPFrameWnd::OnPaneClose, this);
     Bind(wxEVT_SIZE, &CBCGPFrameWnd::OnPlacement, this);
     Bind(wxEVT_MOVE, &CBCGPFrameWnd::OnPlacement, this);
@@ -249,7 +250,9 @@ CBCGPDockGroup* CBCGPFrameWnd::CreateDockGroup(CBCGPDockingControlBar* pFirst) {
 void CBCGPFrameWnd::OnDockGroupEmpty(CBCGPDockGroup* pGroup) {
     m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), pGroup), m_groups.end());
     m_dockManager.DetachPane(pGroup);
-    pGroup->Destroy();
+    pGroup->Hide();
+    // Later: the pane that left it may still be its child, on its way out.
+    pGroup->CallAfter([pGroup] { pGroup->Destroy(); });
     if (m_bCreated)
         m_dockManager.Update();
 }
@@ -296,7 +299,7 @@ void CBCGPFrameWnd::RecalcLayout() {
 }
 
 void CBCGPFrameWnd::OnViewBar(wxCommandEvent& event) {
-    CBCGPBaseControlBar* bar = GetControlBar(static_cast<UINT>(event.GetId()));
+    CBCGPBaseControlBar* bar = GetControlBar(BCGPFromWxId(event.GetId()));
     if (!bar) {
         event.Skip();
         return;
@@ -305,7 +308,7 @@ void CBCGPFrameWnd::OnViewBar(wxCommandEvent& event) {
 }
 
 void CBCGPFrameWnd::OnUpdateViewBar(wxUpdateUIEvent& event) {
-    CBCGPBaseControlBar* bar = GetControlBar(static_cast<UINT>(event.GetId()));
+    CBCGPBaseControlBar* bar = GetControlBar(BCGPFromWxId(event.GetId()));
     event.Enable(bar != nullptr);
     event.Check(bar && bar->IsVisible());
 }
@@ -364,7 +367,7 @@ bool CBCGPFrameWnd::PreparePopupMenu(wxMenu* pMenu, const CBCGPToolbarMenuButton
                     accel;
         }
         wxMenuItem* added =
-            pMenu->Append(static_cast<int>(item.nID), label, wxEmptyString,
+            pMenu->Append(BCGPToWxId(item.nID), label, wxEmptyString,
                           (item.nFlags & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
         if (item.nFlags & MF_CHECKED)
             added->Check(true);

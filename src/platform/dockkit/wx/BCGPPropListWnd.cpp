@@ -1,6 +1,7 @@
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 
 #include "platform/dockkit/core/BCGPDateTimeProp.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPWxDC.h"
 
@@ -570,7 +571,7 @@ CBCGPPropListPeer* CBCGPWxHost::CreatePropListPeer(CBCGPPropList& list, const RE
         return nullptr;
     return new CBCGPPropListWnd(
         m_window, list, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-        static_cast<wxWindowID>(nID), (dwStyle & WS_VISIBLE) != 0);
+        BCGPWindowId(nID), (dwStyle & WS_VISIBLE) != 0);
 }
 
 CBCGPPropListWnd* GetPropListWnd(const CBCGPPropList& list) {

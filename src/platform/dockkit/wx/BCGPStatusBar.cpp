@@ -1,5 +1,6 @@
 #include "platform/dockkit/wx/BCGPStatusBar.h"
 
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
 
 #include <wx/frame.h>
@@ -34,7 +35,7 @@ bool CBCGPStatusBar::Create(wxWindow* pParentWnd, DWORD dwStyle, UINT nID) {
     auto* frame = pParentWnd ? dynamic_cast<wxFrame*>(wxGetTopLevelParent(pParentWnd)) : nullptr;
     if (!frame || GetHandle())
         return false;
-    if (!wxStatusBar::Create(frame, static_cast<wxWindowID>(nID), wxSTB_DEFAULT_STYLE))
+    if (!wxStatusBar::Create(frame, BCGPWindowId(nID), wxSTB_DEFAULT_STYLE))
         return false;
     frame->SetStatusBar(this);
     AttachToFrame(dynamic_cast<CBCGPFrameWnd*>(frame), nID, dwStyle);

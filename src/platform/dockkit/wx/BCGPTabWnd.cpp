@@ -1,5 +1,6 @@
 #include "platform/dockkit/wx/BCGPTabWnd.h"
 
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 
 #include <wx/image.h>
@@ -14,9 +15,8 @@ bool CBCGPTabWnd::Create(Style style, const CRect& rect, wxWindow* pParentWnd, U
         wxAUI_NB_SCROLL_BUTTONS | (location == LOCATION_TOP ? wxAUI_NB_TOP : wxAUI_NB_BOTTOM);
     if (bCloseBtn)
         flags |= wxAUI_NB_CLOSE_ON_ACTIVE_TAB;
-    if (!wxAuiNotebook::Create(pParentWnd, static_cast<wxWindowID>(nID),
-                               wxPoint(rect.left, rect.top), wxSize(rect.Width(), rect.Height()),
-                               flags))
+    if (!wxAuiNotebook::Create(pParentWnd, BCGPWindowId(nID), wxPoint(rect.left, rect.top),
+                               wxSize(rect.Width(), rect.Height()), flags))
         return false;
     if (style == STYLE_FLAT || style == STYLE_FLAT_SHARED_HORZ_SCROLL)
         SetArtProvider(new wxAuiSimpleTabArt);
@@ -109,7 +109,8 @@ void CBCGPTabWnd::RemoveAllTabs() {
 
 void CBCGPTabWnd::OnPageChanging(wxAuiNotebookEvent& event) {
     event.Skip();
-    if (!event.IsAllowed())
+    // The tab strip's own notice of a click travels up here too; the notebook's is the one.
+    if (event.GetEventObject() != this || !event.IsAllowed())
         return;
     wxCommandEvent notice(BCGM_CHANGING_ACTIVE_TAB, GetId());
     notice.SetEventObject(this);

@@ -1,5 +1,6 @@
 #include "platform/dockkit/wx/BCGPToolBar.h"
 
+#include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
 
@@ -68,8 +69,8 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
     long style = wxAUI_TB_DEFAULT_STYLE;
     if (dwStyle & CBRS_GRIPPER)
         style |= wxAUI_TB_GRIPPER;
-    if (!wxAuiToolBar::Create(pParentWnd, static_cast<wxWindowID>(nID), wxDefaultPosition,
-                              wxDefaultSize, style))
+    if (!wxAuiToolBar::Create(pParentWnd, BCGPWindowId(nID), wxDefaultPosition, wxDefaultSize,
+                              style))
         return false;
     AttachToFrame(FrameOf(pParentWnd), nID, dwStyle);
     Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CBCGPToolBar::OnDropDown, this);
@@ -151,7 +152,7 @@ void CBCGPToolBar::Rebuild() {
         const wxBitmap& bitmap = image >= 0 && image < static_cast<int>(ImageTable().size())
                                      ? ImageTable()[static_cast<size_t>(image)]
                                      : blank;
-        const int id = static_cast<int>(b->m_nID);
+        const int id = BCGPToWxId(b->m_nID);
         wxString tip = PromptPart(b->m_nID, true);
         if (tip.empty())
             tip = wxString::FromUTF8(b->m_strText);
@@ -171,7 +172,7 @@ void CBCGPToolBar::Rebuild() {
 }
 
 void CBCGPToolBar::OnDropDown(wxAuiToolBarEvent& event) {
-    const int index = CommandToIndex(static_cast<UINT>(event.GetId()));
+    const int index = CommandToIndex(BCGPFromWxId(event.GetId()));
     auto* button = dynamic_cast<CBCGPToolbarMenuButton*>(GetButton(index));
     if (!button || !(event.IsDropDownClicked() || button->m_bMenuOnly)) {
         event.Skip();
@@ -191,7 +192,7 @@ bool CBCGPToolBar::OpenDropDown(UINT uiCmd) {
         if (item.nFlags & MF_SEPARATOR)
             menu.AppendSeparator();
         else
-            menu.Append(static_cast<int>(item.nID), wxString::FromUTF8(item.text))
+            menu.Append(BCGPToWxId(item.nID), wxString::FromUTF8(item.text))
                 ->Enable(!(item.nFlags & MF_GRAYED));
     }
     CBCGPFrameWnd* frame = GetDockFrame();
@@ -199,7 +200,7 @@ bool CBCGPToolBar::OpenDropDown(UINT uiCmd) {
         return false;
     if (menu.GetMenuItemCount() == 0)
         return true;
-    const wxRect rect = GetToolRect(static_cast<int>(uiCmd));
+    const wxRect rect = GetToolRect(BCGPToWxId(uiCmd));
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(rect.x, rect.GetBottom() + 1));
     if (chosen != wxID_NONE) {
         wxCommandEvent command(wxEVT_MENU, chosen);
