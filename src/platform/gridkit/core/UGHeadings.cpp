@@ -3,11 +3,17 @@
 #include "platform/gridkit/core/UGCtrl.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 // Sizing edges lie less than this many pixels from the edge.
 constexpr int kEdge = 3;
+
+// The lines a heading shows in its client area: columns on top, rows on the side.
+std::vector<CUGCtrl::ShownLine> ShownLines(const CUGCtrl& ctrl, bool columns, const CRect& area) {
+    return columns ? ctrl.GetShownColumns(area.Width()) : ctrl.GetShownRows(area.Height());
+}
 
 } // namespace
 
@@ -24,9 +30,7 @@ void CUGHeading::OnPaint(CDC* dc, const RECT* update) {
     dc->FillSolidRect(clip,
                       m_ctrl->GetDefaultBackColor(m_columns ? UG_TOPHEADING : UG_SIDEHEADING));
     const int from = m_columns ? clip.left : clip.top, to = m_columns ? clip.right : clip.bottom;
-    const auto lines =
-        m_columns ? m_ctrl->GetShownColumns(area.Width()) : m_ctrl->GetShownRows(area.Height());
-    for (const auto& l : lines) {
+    for (const auto& l : ShownLines(*m_ctrl, m_columns, area)) {
         if (l.size <= 0 || l.pos >= to || l.pos + l.size <= from)
             continue;
         if (m_columns)
@@ -44,9 +48,7 @@ int CUGHeading::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) 
     const int along = Along(point), across = Across(point), thickness = Thickness();
     if (across < 0 || across >= thickness || along < 0)
         return UG_ERROR;
-    const auto lines =
-        m_columns ? m_ctrl->GetShownColumns(area.Width()) : m_ctrl->GetShownRows(area.Height());
-    for (const auto& l : lines) {
+    for (const auto& l : ShownLines(*m_ctrl, m_columns, area)) {
         if (l.size <= 0 || along < l.pos || along >= l.pos + l.size)
             continue;
         *col = m_columns ? static_cast<int>(l.index) : -1;
@@ -63,16 +65,15 @@ void CUGHeading::TrackSizingEdge(CPoint point) {
     m_canSize = false;
     CRect area;
     GetClientRect(&area);
-    const auto lines =
-        m_columns ? m_ctrl->GetShownColumns(area.Width()) : m_ctrl->GetShownRows(area.Height());
     int best = kEdge - 1;
     // Ties go to the later line: when the line after an edge has size 0, that line is taken,
     // so that it can be opened again.
-    for (const auto& l : lines) {
+    for (const auto& l : ShownLines(*m_ctrl, m_columns, area)) {
         const int d = std::abs(Along(point) - (l.pos + l.size));
-        const bool allowed = m_columns ? m_ctrl->OnCanSizeColumn(static_cast<int>(l.index))
-                                       : m_ctrl->OnCanSizeRow(l.index);
-        if (d <= best && allowed) {
+        if (d > best)
+            continue;
+        if (m_columns ? m_ctrl->OnCanSizeColumn(static_cast<int>(l.index))
+                      : m_ctrl->OnCanSizeRow(l.index)) {
             best = d;
             m_canSize = true;
             m_sizingLine = l.index;
@@ -119,33 +120,33 @@ void CUGHeading::OfferLineSize(int* size, bool sized) {
     }
 }
 
-void CUGHeading::ContinueSizing(CPoint point) {
-    int size = std::max(0, m_sizingStartSize + SizingPos(point) - m_sizingStartPos);
-    if (m_sizingLine < 0) {
-        m_ctrl->SizeHeading(m_columns, size, false);
-        return;
-    }
-    OfferLineSize(&size, false);
-    if (m_ctrl->m_GI->m_userSizingMode != 2)
-        return;
+void CUGHeading::SetLineSize(int size) {
     if (m_columns)
         m_ctrl->SetColumnWidthQuiet(static_cast<int>(m_sizingLine), std::max(0, size));
     else
         m_ctrl->SetRowHeightQuiet(m_sizingLine, std::max(0, size));
 }
 
+void CUGHeading::ContinueSizing(CPoint point) {
+    int size = DraggedSize(point);
+    if (m_sizingLine < 0) {
+        m_ctrl->SizeHeading(m_columns, size, false);
+        return;
+    }
+    OfferLineSize(&size, false);
+    if (m_ctrl->m_GI->m_userSizingMode == 2)
+        SetLineSize(size);
+}
+
 void CUGHeading::EndSizing(CPoint point) {
-    int size = std::max(0, m_sizingStartSize + SizingPos(point) - m_sizingStartPos);
+    int size = DraggedSize(point);
     m_isSizing = false;
     ReleaseCapture();
     if (m_sizingLine < 0) {
         m_ctrl->SizeHeading(m_columns, size, true);
     } else {
         OfferLineSize(&size, true);
-        if (m_columns)
-            m_ctrl->SetColumnWidthQuiet(static_cast<int>(m_sizingLine), std::max(0, size));
-        else
-            m_ctrl->SetRowHeightQuiet(m_sizingLine, std::max(0, size));
+        SetLineSize(size);
     }
     if (m_columns)
         m_ctrl->m_CUGGrid->Invalidate();

@@ -60,9 +60,14 @@ private:
     int Across(CPoint point) const { return m_columns ? point.y : point.x; }
     // The heading's own size across its lines.
     int Thickness() const;
-    // The size being dragged: a line's, or the heading's own.
+    // Where the mouse is for the size being dragged (a line's, or the heading's own), and
+    // that size: the size at the press and the mouse's offset since, never below 0.
     int SizingPos(CPoint point) const { return m_sizingLine >= 0 ? Along(point) : Across(point); }
+    int DraggedSize(CPoint point) const {
+        return std::max(0, m_sizingStartSize + SizingPos(point) - m_sizingStartPos);
+    }
     void OfferLineSize(int* size, bool sized);
+    void SetLineSize(int size);
 
     const bool m_columns;
 };
