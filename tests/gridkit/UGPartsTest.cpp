@@ -411,3 +411,23 @@ TEST(UGHeadings, EachHeadingReportsToItsOwnNotifications) {
         EXPECT_EQ(grid.seen, c.seen) << c.name;
     }
 }
+
+TEST(UGHeadings, OnlyEdgesNearTheMouseAreOfferedForSizing) {
+    struct AskingGrid : TestGrid {
+        bool OnCanSizeColumn(int col) override {
+            asked.push_back(col);
+            return true;
+        }
+        bool OnCanSizeRow(long row) override {
+            asked.push_back(row);
+            return true;
+        }
+        std::vector<long> asked;
+    } grid;
+    grid.m_CUGTopHdg->OnMouseMove(0, CPoint(110, 5)); // between edges 75 and 150
+    grid.m_CUGSideHdg->OnMouseMove(0, CPoint(10, 50));
+    EXPECT_TRUE(grid.asked.empty());
+    grid.m_CUGTopHdg->OnMouseMove(0, CPoint(151, 5));
+    grid.m_CUGSideHdg->OnMouseMove(0, CPoint(10, 59));
+    EXPECT_EQ(grid.asked, (std::vector<long>{1, 2}));
+}
