@@ -29,6 +29,10 @@ public:
 private:
     static void Open(dockdemo::CDemoFrame* frame, const wxString& what) {
         CBCGPPropList& fields = frame->m_wndFieldList.m_wndPropList;
+        if (what == "fieldsonly") {
+            frame->ShowControlBar(&frame->m_wndTotalBar, false, false, false);
+            return;
+        }
         if (what == "summary") {
             frame->ShowControlBar(&frame->m_wndTotalBar, true, false, true);
             frame->m_wndTotalBar.GetDockGroup()->Activate(&frame->m_wndTotalBar);

@@ -569,6 +569,37 @@ TEST_F(DockFrame, TheStatusBarHasTheMessagePaneAndTheKeyIndicators) {
     EXPECT_FALSE(bar.SetPaneText(9, "x"));
 }
 
+// A frame and a pane whose contents cannot be made.
+class FailingFrame : public CBCGPFrameWnd {
+public:
+    int OnCreate() override { return -1; }
+};
+
+class FailingPane : public CBCGPDockingControlBar {
+public:
+    int OnCreate() override { return -1; }
+};
+
+TEST(DockCreation, AFailingOnCreateFailsTheWindowsCreation) {
+    auto* failing = new FailingFrame;
+    EXPECT_FALSE(
+        failing->Create(nullptr, nullptr, wxID_ANY, "no", wxPoint(0, 0), wxSize(300, 200)));
+    Pump(50); // the frame goes by itself
+
+    auto* frame = new CDemoFrame;
+    ASSERT_TRUE(frame->Create(nullptr, nullptr, wxID_ANY, "f", wxPoint(0, 0), wxSize(900, 600)));
+    {
+        FailingPane pane;
+        EXPECT_FALSE(pane.Create("Broken", frame, CRect(0, 0, 200, 200), true, 40000,
+                                 WS_CHILD | WS_VISIBLE | CBRS_LEFT));
+        EXPECT_EQ(frame->GetControlBar(40000), nullptr);
+        EXPECT_FALSE(pane.IsShown());
+    }
+    EXPECT_NE(frame->GetControlBar(ID_VIEW_SUMMARY), nullptr);
+    frame->Destroy();
+    Pump(50);
+}
+
 // ---- The workspace with a real frame
 
 TEST(DockWorkspace, TheLayoutComesBackAtTheNextStart) {

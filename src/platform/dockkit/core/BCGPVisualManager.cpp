@@ -81,8 +81,8 @@ COLORREF CBCGPVisualManager2003::GetCaptionColor(bool bActive) const {
     return bActive ? RGB(89, 135, 214) : RGB(129, 169, 226);
 }
 
-COLORREF CBCGPVisualManager2003::GetCaptionTextColor(bool) const {
-    return RGB(255, 255, 255);
+COLORREF CBCGPVisualManager2003::GetCaptionTextColor(bool bActive) const {
+    return bActive ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
 COLORREF CBCGPVisualManager2003::GetTabColor(bool bActive) const {

@@ -138,6 +138,8 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
         return false;
     }
     m_bCreated = true;
+    // OnCreate usually chooses the look.
+    ApplyVisualManager();
     if (CBCGPWorkspace* workspace = GetWorkspace())
         workspace->OnFrameCreated(this);
     m_dockManager.Update();
