@@ -100,6 +100,10 @@ function(pwk_test name)
   add_dependencies(all_tests ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
     ENVIRONMENT "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(ARG_GUI)
+    # Window tests share the X server's one pointer and keyboard focus: one at a time.
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK pwk_x_input)
+  endif()
 endfunction()
 
 # pwk_bench(name SOURCES ... [LIBS ...])
