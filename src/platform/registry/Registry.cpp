@@ -172,7 +172,7 @@ std::string RegistryHivePath() {
         return hive;
     std::string base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification ignores relative paths.
+    // XDG base directories must be absolute; a relative one is ignored.
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {
