@@ -313,6 +313,28 @@ TEST(BCGPPropListReentry, AnEndOfEditThatEmptiesTheListIsSafe) {
     EXPECT_EQ(list.GetEditedItem(), nullptr);
 }
 
+// A line whose start of edit empties the list.
+class VanishingProp : public CBCGPProp {
+public:
+    using CBCGPProp::CBCGPProp;
+    bool OnEdit(LPPOINT) override {
+        GetPropList()->RemoveAll();
+        return true;
+    }
+};
+
+TEST(BCGPPropListReentry, AStartOfEditThatEmptiesTheListIsSafe) {
+    CBCGPPropList list;
+    CBCGPWndHost headless;
+    list.Create(0, CRect(0, 0, 200, 200), &headless, 1);
+    auto* p = new VanishingProp("p", R8(1));
+    list.AddProperty(p);
+    list.SetCurSel(p);
+    EXPECT_FALSE(list.OnChar('5'));
+    EXPECT_EQ(list.GetPropertyCount(), 0);
+    EXPECT_EQ(list.GetCurSel(), nullptr);
+}
+
 TEST_F(PropList, PickListsOpenTheirDropDownFromTheButtonAndF4) {
     list.SetCurSel(side);
     const CRect button = side->GetButtonRect();

@@ -127,6 +127,19 @@ bool CBCGPPropList::Contains(const CBCGPProp* pProp) const {
     return pProp && pProp->m_pWndList == this;
 }
 
+bool CBCGPPropList::HasProp(const CBCGPProp* pProp) const {
+    // Compares pointers only: pProp may have been deleted by an override.
+    std::vector<const CBCGPProp*> pending(m_lstProps.begin(), m_lstProps.end());
+    while (!pending.empty()) {
+        const CBCGPProp* p = pending.back();
+        pending.pop_back();
+        if (p == pProp)
+            return true;
+        pending.insert(pending.end(), p->m_lstSubItems.begin(), p->m_lstSubItems.end());
+    }
+    return false;
+}
+
 int CBCGPPropList::AddProperty(CBCGPProp* pProp, bool bRedraw, bool bAdjustLayout) {
     if (!pProp || pProp->m_pParent || pProp->m_pWndList)
         return -1;
@@ -256,7 +269,7 @@ bool CBCGPPropList::EditItem(CBCGPProp* pProp, LPPOINT lptClick) {
         return false;
     EnsureVisible(pProp);
     const bool started = pProp->OnEdit(lptClick);
-    if (!Contains(pProp))
+    if (!HasProp(pProp))
         return false;
     if (!started && pProp->m_bInPlaceEdit) {
         // Refused after the kit had opened it.
@@ -275,7 +288,7 @@ bool CBCGPPropList::EndEditItem(bool bUpdateData) {
     const bool ended = p->OnEndEdit();
     // The override may have changed the list; p is only touched while it is still the edit.
     if (m_pEdit != p)
-        return ended || !Contains(p) || !p->m_bInPlaceEdit;
+        return ended;
     if (!ended) {
         p->m_bEditCancelled = false;
         return false;
@@ -516,7 +529,7 @@ void CBCGPPropList::OnLButtonDown(CPoint point) {
     if (!SetCurSel(p))
         return;
     if ((area == ClickValue || area == ClickButton) && p->HasValueField()) {
-        if (EditItem(p, &point) && area == ClickButton && Contains(p))
+        if (EditItem(p, &point) && area == ClickButton && HasProp(p))
             p->OnClickButton(point);
     }
 }
@@ -582,7 +595,7 @@ bool CBCGPPropList::OnKeyDown(UINT nChar) {
         return EditItem(m_pSel);
     case VK_F4: {
         CBCGPProp* p = m_pSel;
-        if (!p || !p->HasButton() || !EditItem(p) || !Contains(p))
+        if (!p || !p->HasButton() || !EditItem(p) || !HasProp(p))
             return false;
         p->OnClickButton(p->GetButtonRect().Width()
                              ? CPoint(p->GetButtonRect().left, p->GetButtonRect().top)
@@ -611,7 +624,7 @@ bool CBCGPPropList::OnChar(UINT nChar) {
         return false;
     if (!p->IsInPlaceEditing() && !EditItem(p))
         return false;
-    return Contains(p) && p->PushChar(nChar);
+    return HasProp(p) && p->PushChar(nChar);
 }
 
 // ---- Notifications

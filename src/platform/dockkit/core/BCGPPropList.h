@@ -171,6 +171,8 @@ public:
     // A line is about to be deleted: forget every pointer to it and its sub items.
     void OnPropDeleting(CBCGPProp* pProp);
     bool Contains(const CBCGPProp* pProp) const;
+    // The line is still in the list (after a call into a line that may have changed it).
+    bool HasProp(const CBCGPProp* pProp) const;
     // Repaints asked for so far (whole list or one line), for tests without a window.
     int GetRedrawCount() const { return m_nRedraws; }
 

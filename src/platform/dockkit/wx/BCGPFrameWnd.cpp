@@ -347,6 +347,10 @@ bool CBCGPFrameWnd::PreparePopupMenu(wxMenu* pMenu, const CBCGPToolbarMenuButton
     const int maxWidth = popup.GetMaxWidth();
     if (SameItems(before, after) && maxWidth == 0)
         return show;
+    // A menu with sub-menus cannot be rebuilt from the pop-up's items without losing them.
+    for (const wxMenuItem* item : pMenu->GetMenuItems())
+        if (item->IsSubMenu())
+            return show;
     while (pMenu->GetMenuItemCount() > 0)
         pMenu->Destroy(pMenu->FindItemByPosition(0));
     wxClientDC dc(this);

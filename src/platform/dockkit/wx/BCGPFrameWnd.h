@@ -33,7 +33,8 @@ public:
     // Builds the frame's contents; 0 on success, -1 on failure.
     virtual int OnCreate() { return 0; }
     // Called before a pop-up menu of the frame opens; false keeps it from opening (a menu of
-    // the menu bar opens all the same, as the changed menu).
+    // the menu bar opens all the same, as the changed menu). Changes to a menu that holds
+    // sub-menus are not applied.
     virtual bool OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup);
 
     // ---- Docking
