@@ -13,8 +13,3 @@ target_link_libraries(DockKitDemo PRIVATE dockkit_demo_frame)
 
 pwk_test(DockKitGuiTest SOURCES DockKitGuiTest.cpp LIBS dockkit_demo_frame
   GUI OWN_MAIN TIMEOUT 120)
-# The tests click, type and read the screen: another window test on the same display at the
-# same time would take their input.
-if(TEST DockKitGuiTest)
-  set_tests_properties(DockKitGuiTest PROPERTIES RUN_SERIAL TRUE)
-endif()
