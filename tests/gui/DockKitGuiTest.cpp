@@ -6,10 +6,10 @@
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "support/TempHive.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/calctrl.h>
 #include <wx/filefn.h>
@@ -19,36 +19,21 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <cstdio>
 #include <functional>
 
 using namespace dockdemo;
 
 namespace {
 
-void Pump(int ms = 50) {
-    wxStopWatch sw;
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (sw.Time() < ms);
-}
+using testsupport::Pump;
 
 bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
-    wxStopWatch sw;
-    while (!cond()) {
-        if (sw.Time() > ms)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
+    return testsupport::PumpUntil(cond, ms);
 }
 
 void Click(const wxPoint& screen) {
@@ -667,23 +652,5 @@ TEST(DockLayoutNames, ReadsThePaneNamesOfALayout) {
 } // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx (no display?)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                          const wxString& cond, const wxString& msg) {
-        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
-                      << ":" << line;
-    });
-    int rc = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return rc;
+    return testsupport::RunWxTests(argc, argv);
 }

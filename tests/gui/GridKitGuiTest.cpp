@@ -5,9 +5,10 @@
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
 
+#include "support/WxTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/calctrl.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
@@ -17,7 +18,6 @@
 #include <wx/listbox.h>
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -28,24 +28,11 @@
 
 namespace {
 
-void Pump(int ms = 50) {
-    wxStopWatch sw;
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (sw.Time() < ms);
-}
+using testsupport::Pump;
 
 // Pumps until cond holds or the time is up.
 bool WaitFor(const std::function<bool()>& cond, int ms = 2000) {
-    wxStopWatch sw;
-    while (!cond()) {
-        if (sw.Time() > ms)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
+    return testsupport::PumpUntil(cond, ms);
 }
 
 class CountingGrid : public CDemoGrid {
@@ -397,23 +384,5 @@ TEST(GridKitWindowLifetime, AnOpenDropDownDoesNotOutliveItsCellType) {
 } // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx (no display?)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                          const wxString& cond, const wxString& msg) {
-        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
-                      << ":" << line;
-    });
-    int rc = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return rc;
+    return testsupport::RunWxTests(argc, argv);
 }

@@ -1,0 +1,61 @@
+// Scaffolding shared by the window test programs: pumping the toolkit's events, waiting for a
+// condition, and a main that reports the toolkit's assertions as test failures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace testsupport {
+
+// Lets the toolkit handle its pending events for at least ms milliseconds.
+inline void Pump(int ms = 50) {
+    wxStopWatch sw;
+    do {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    } while (sw.Time() < ms);
+}
+
+// Pumps until cond holds (true) or ms milliseconds have passed (false).
+inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
+    wxStopWatch sw;
+    while (!cond()) {
+        if (sw.Time() > ms)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+// The body of a window test program's main: listing the tests needs no display; otherwise
+// the toolkit is started, its assertions become test failures, and the tests run.
+inline int RunWxTests(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "cannot start wx (no display?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
+                      << ":" << line;
+    });
+    int rc = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return rc;
+}
+
+} // namespace testsupport
