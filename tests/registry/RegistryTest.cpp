@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegHive.h"
 #include "registry/HiveFixture.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,8 @@ namespace {
 
 constexpr const char* kKey = "Software\\Torvan\\vekPallwick\\Settings";
 
-pid_t StartChild(const std::function<int()>& fn) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(fn());
-    return pid;
-}
-
-int WaitChild(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testsupport::StartChild;
+using testsupport::WaitChild;
 
 int InChild(const std::function<int()>& fn) {
     return WaitChild(StartChild(fn));

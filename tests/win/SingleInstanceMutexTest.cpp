@@ -1,4 +1,5 @@
 #include "platform/win/SingleInstanceMutex.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,8 @@ namespace {
 
 constexpr const char* kName = "{6F1C2A3B-4D5E-4F60-8A1B-2C3D4E5F6A7B}";
 
-pid_t StartChild(const std::function<int()>& fn) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(fn());
-    return pid;
-}
-
-int WaitChild(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testsupport::StartChild;
+using testsupport::WaitChild;
 
 // 1 when a fresh process finds the name held, 0 when it does not.
 int OtherProcessSeesItHeld(const char* name) {
