@@ -139,6 +139,38 @@ LONG Update(SRegistryState& s, const CRegHiveFile::FChange& change) {
     return ERROR_SUCCESS;
 }
 
+// The key a handle names, as the file has it now, when the handle grants the access.
+LONG FindOpenKey(SRegistryState& s, HKEY h, REGSAM access, const CRegHiveKey*& key) {
+    int root = 0;
+    std::string path;
+    REGSAM sam = 0;
+    if (const LONG rc = Resolve(s, h, root, path, sam))
+        return rc;
+    if (!(sam & access))
+        return ERROR_ACCESS_DENIED;
+    Refresh(s);
+    key = s.hive.FindKey(root, path);
+    return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+// Applies change(key, bChanged) to the values of the key a handle names, when the handle
+// grants setting values.
+template <class F> LONG UpdateOpenKey(SRegistryState& s, HKEY h, F change) {
+    int root = 0;
+    std::string path;
+    REGSAM sam = 0;
+    if (const LONG rc = Resolve(s, h, root, path, sam))
+        return rc;
+    if (!(sam & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    return Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
+        CRegHiveKey* key = hive.FindKey(root, path);
+        if (!key)
+            return ERROR_KEY_DELETED;
+        return change(*key, bChanged);
+    });
+}
+
 LONG CopyName(const std::string& name, char* lpName, DWORD* lpcchName) {
     if (*lpcchName <= name.size()) {
         *lpcchName = static_cast<DWORD>(name.size());
@@ -267,17 +299,9 @@ LSTATUS RegQueryValueEx(HKEY hKey, const char* lpValueName, DWORD* lpReserved, D
         return ERROR_INVALID_PARAMETER;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, path, sam))
+    const CRegHiveKey* key = nullptr;
+    if (const LONG rc = FindOpenKey(s, hKey, KEY_QUERY_VALUE, key))
         return rc;
-    if (!(sam & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Refresh(s);
-    const CRegHiveKey* key = s.hive.FindKey(root, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
     const CRegHiveValue* value = key->FindValue(lpValueName ? lpValueName : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -294,18 +318,8 @@ LSTATUS RegSetValueEx(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD 
         return ERROR_INVALID_PARAMETER;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, path, sam))
-        return rc;
-    if (!(sam & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
-        CRegHiveKey* key = hive.FindKey(root, path);
-        if (!key)
-            return ERROR_KEY_DELETED;
-        bChanged = key->SetValue(name, dwType, lpData, cbData);
+    return UpdateOpenKey(s, hKey, [&](CRegHiveKey& key, bool& bChanged) -> LONG {
+        bChanged = key.SetValue(name, dwType, lpData, cbData);
         return ERROR_SUCCESS;
     });
 }
@@ -314,18 +328,8 @@ LSTATUS RegDeleteValue(HKEY hKey, const char* lpValueName) {
     const std::string_view name = lpValueName ? lpValueName : "";
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, path, sam))
-        return rc;
-    if (!(sam & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
-        CRegHiveKey* key = hive.FindKey(root, path);
-        if (!key)
-            return ERROR_KEY_DELETED;
-        if (!key->RemoveValue(name))
+    return UpdateOpenKey(s, hKey, [&](CRegHiveKey& key, bool& bChanged) -> LONG {
+        if (!key.RemoveValue(name))
             return ERROR_FILE_NOT_FOUND;
         bChanged = true;
         return ERROR_SUCCESS;
@@ -365,17 +369,9 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName, D
         return ERROR_INVALID_PARAMETER;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, path, sam))
+    const CRegHiveKey* key = nullptr;
+    if (const LONG rc = FindOpenKey(s, hKey, KEY_ENUMERATE_SUB_KEYS, key))
         return rc;
-    if (!(sam & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    Refresh(s);
-    const CRegHiveKey* key = s.hive.FindKey(root, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
     if (dwIndex >= key->GetSubKeys().size())
         return ERROR_NO_MORE_ITEMS;
     if (const LONG rc = CopyName(key->GetSubKeys()[dwIndex]->GetName(), lpName, lpcchName))
@@ -393,17 +389,9 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, char* lpValueName, DWORD* lpcchVa
         return ERROR_INVALID_PARAMETER;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, path, sam))
+    const CRegHiveKey* key = nullptr;
+    if (const LONG rc = FindOpenKey(s, hKey, KEY_QUERY_VALUE, key))
         return rc;
-    if (!(sam & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Refresh(s);
-    const CRegHiveKey* key = s.hive.FindKey(root, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
     if (dwIndex >= key->GetValues().size())
         return ERROR_NO_MORE_ITEMS;
     const CRegHiveValue& value = key->GetValues()[dwIndex];
