@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace testsupport;
@@ -147,8 +148,12 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
 
     std::atomic<bool> stop{false};
     std::thread pass([&] {
-        while (!stop)
+        // The real worker waits for its event between passes; a pause here keeps the lock
+        // from being taken back at once, which would starve the other thread.
+        while (!stop) {
             data.CalculateTotals(&worker);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     });
     for (int i = 0; i < 90; ++i) {
         CRowInfo info;
