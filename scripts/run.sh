@@ -8,9 +8,9 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 
-app=build/src/app/vekPallwick
+app=build/bin/vekPallwick
 if [ ! -x "$app" ]; then
-  echo "Built everything. The application (build/src/app/vekPallwick) is not part of the tree yet;"
+  echo "Built everything. The application (build/bin/vekPallwick, beside the stand-in engine) is not part of the tree yet;"
   echo "once it is, this command starts it."
   exit 0
 fi
