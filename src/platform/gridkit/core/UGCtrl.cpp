@@ -1032,38 +1032,38 @@ void CUGCtrl::RedrawRange(int startCol, long startRow, int endCol, long endRow) 
         m_CUGGrid->InvalidateRect(&rect);
 }
 
-std::vector<CUGCtrl::ShownLine> CUGCtrl::GetShownColumns(int extent) const {
-    std::vector<ShownLine> lines;
-    const CUGGridInfo& gi = *m_GI;
-    int x = 0;
-    for (int c = 0; c < gi.m_numLockCols && x < extent; ++c) {
-        int w = GetColumnWidth(c);
-        lines.push_back({c, x, w});
-        x += w;
-    }
-    for (int c = gi.m_leftCol; c < gi.m_numberCols && x < extent; ++c) {
-        int w = GetColumnWidth(c);
-        lines.push_back({c, x, w});
-        x += w;
-    }
+namespace {
+
+// The locked lines first, then the scrolled ones from the first shown, until extent is full.
+template <class SizeOf>
+std::vector<CUGCtrl::ShownLine> ShownLines(long locked, long first, long count, int extent,
+                                           SizeOf sizeOf) {
+    std::vector<CUGCtrl::ShownLine> lines;
+    int pos = 0;
+    auto take = [&](long from, long to) {
+        for (long i = from; i < to && pos < extent; ++i) {
+            const int size = sizeOf(i);
+            lines.push_back({i, pos, size});
+            pos += size;
+        }
+    };
+    take(0, locked);
+    take(first, count);
     return lines;
 }
 
-std::vector<CUGCtrl::ShownLine> CUGCtrl::GetShownRows(int extent) const {
-    std::vector<ShownLine> lines;
+} // namespace
+
+std::vector<CUGCtrl::ShownLine> CUGCtrl::GetShownColumns(int extent) const {
     const CUGGridInfo& gi = *m_GI;
-    int y = 0;
-    for (long r = 0; r < gi.m_numLockRows && y < extent; ++r) {
-        int h = GetRowHeight(r);
-        lines.push_back({r, y, h});
-        y += h;
-    }
-    for (long r = gi.m_topRow; r < gi.m_numberRows && y < extent; ++r) {
-        int h = GetRowHeight(r);
-        lines.push_back({r, y, h});
-        y += h;
-    }
-    return lines;
+    return ShownLines(gi.m_numLockCols, gi.m_leftCol, gi.m_numberCols, extent,
+                      [this](long c) { return GetColumnWidth(static_cast<int>(c)); });
+}
+
+std::vector<CUGCtrl::ShownLine> CUGCtrl::GetShownRows(int extent) const {
+    const CUGGridInfo& gi = *m_GI;
+    return ShownLines(gi.m_numLockRows, gi.m_topRow, gi.m_numberRows, extent,
+                      [this](long r) { return GetRowHeight(r); });
 }
 
 int CUGCtrl::GetColumnLeft(int col) const {
