@@ -1,0 +1,23 @@
+// What a portfolio grid needs from the window that owns it: the document's modified flag, the
+// worker's row set and wake-up, and the Fields pane. The view implements it; the grid's tests
+// use a fake, so the grid runs without a document, a worker or a main frame.
+#pragma once
+
+class CPalData;
+class CPalGridData;
+
+class CPFolioGridHost {
+public:
+    virtual ~CPFolioGridHost() = default;
+
+    // The document has changed and must be saved.
+    virtual void MarkDocumentModified() = 0;
+    // The worker's row set for a grid id, made on first use; owned by the worker.
+    virtual CPalGridData* GetGridData(int nGridId) = 0;
+    // Asks the worker for one more pass; never waits for it.
+    virtual void WakeWorker() = 0;
+    // The Fields pane shows this row of that row set, or the blank row for null.
+    virtual void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) = 0;
+    // The Fields pane drops any property edit still open.
+    virtual void EndPendingFieldEdits() = 0;
+};
