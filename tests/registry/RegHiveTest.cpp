@@ -248,3 +248,26 @@ TEST(RegHive, LaterValuesAndSectionsMergeIntoEarlierOnes) {
     ASSERT_EQ(key->GetValues().size(), 2u);
     EXPECT_EQ(key->FindValue("a")->data, B(std::string("2", 2)));
 }
+
+TEST(RegHive, RemovingAValueKeepsTheOthersFoundAndInOrder) {
+    CRegHive hive;
+    CRegHiveKey* key = hive.CreateKey(CU, "Software\\T");
+    const std::vector<BYTE> one = B("1");
+    for (const char* name : {"a", "B", "c", "D"})
+        key->SetValue(name, 3, one.data(), one.size());
+    EXPECT_TRUE(key->RemoveValue("b"));
+    EXPECT_FALSE(key->RemoveValue("B"));
+    EXPECT_EQ(key->FindValue("b"), nullptr);
+    for (const char* name : {"A", "C", "d"}) {
+        const CRegHiveValue* v = key->FindValue(name);
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_TRUE(v->strName.size() == 1 && (v->strName[0] | 0x20) == (name[0] | 0x20)) << name;
+    }
+    key->SetValue("b", 4, one.data(), one.size());
+    std::string order;
+    for (const CRegHiveValue& v : key->GetValues())
+        order += v.strName;
+    EXPECT_EQ(order, "acDb");
+    EXPECT_EQ(key->FindValue("B")->dwType, 4u);
+    EXPECT_FALSE(key->SetValue("B", 4, one.data(), one.size()));
+}

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -595,4 +597,88 @@ TEST(RegistryHivePath, FollowsTheEnvironment) {
         else
             ::unsetenv(names[i]);
     }
+}
+
+TEST_F(RegistryTest, AKeyWithManyValuesReadsAndWritesInLinearTime) {
+    // Once a quadratic search per value: 80,000 values took 15 s to read and a minute to write.
+    constexpr int kValues = 120000;
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Big]\n";
+    for (int i = 0; i < kValues; ++i)
+        text += "\"V" + std::to_string(i) + "\"=\"x" + std::to_string(i) + "\"\n";
+    WriteFile(m_hive, text);
+    const int rc = testsupport::RunLimited(
+        [&] {
+            if (GetText(HKEY_CURRENT_USER, "Software\\Big", "v0") != "x0" ||
+                GetText(HKEY_CURRENT_USER, "Software\\Big", "V119999") != "x119999")
+                return 1;
+            if (SetText(HKEY_CURRENT_USER, "Software\\Big", "v5", "changed") != ERROR_SUCCESS ||
+                SetText(HKEY_CURRENT_USER, "Software\\Big", "New", "y") != ERROR_SUCCESS)
+                return 2;
+            return 0;
+        },
+        10);
+    ASSERT_EQ(rc, 0);
+    CRegHive hive;
+    ASSERT_TRUE(hive.Parse(ReadFile(m_hive)).IsClean());
+    const CRegHiveKey* key = hive.FindKey(CRegHive::ROOT_CURRENT_USER, "Software\\Big");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->GetValues().size(), static_cast<size_t>(kValues) + 1);
+    EXPECT_EQ(key->GetValues()[5].strName, "V5");
+    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\Big", "V5"), "changed");
+    EXPECT_EQ(key->GetValues().back().strName, "New");
+}
+
+TEST_F(RegistryTest, BlankLinesAreNotHeldOneByOne) {
+    // 60 MB of blank lines once took 1.1 GB to read.
+    std::string text = "REGEDIT4\n";
+    text.append(60u << 20, '\n');
+    text += "[HKEY_CURRENT_USER\\Software\\T]\n\"v\"=\"found\"\n";
+    WriteFile(m_hive, text);
+    text = std::string();
+    if (!testsupport::kAddressLimitWorks)
+        GTEST_SKIP() << "no address-space limit under a sanitizer";
+    const int rc = testsupport::RunLimited(
+        [] { return GetText(HKEY_CURRENT_USER, "Software\\T", "v") == "found" ? 0 : 1; }, 30,
+        400ull << 20);
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(RegistryTest, AHiveThatIsALinkIsWrittenThroughTheLink) {
+    const std::string realDir = m_dir + "/real";
+    ASSERT_EQ(::mkdir(realDir.c_str(), 0700), 0);
+    const std::string real = realDir + "/registry.reg";
+    WriteFile(real, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\T]\n\"old\"=\"1\"\n\n");
+    ASSERT_EQ(::symlink(real.c_str(), m_hive.c_str()), 0);
+
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, "Software\\T", "new", "2"), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(::lstat(m_hive.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    CRegHive hive;
+    ASSERT_NE(FileValue(real, hive, "Software\\T", "new"), nullptr);
+    ASSERT_NE(FileValue(real, hive, "Software\\T", "old"), nullptr);
+    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\T", "new"), "2");
+    // The temporary file went beside the target, and nothing was left behind.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"real", "registry.reg", "registry.reg.lock"}));
+}
+
+TEST_F(RegistryTest, AWriterRemovesTemporaryFilesThatKilledWritersLeft) {
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_SUCCESS);
+    const auto age = [](const std::string& path, int seconds) {
+        const timespec when{::time(nullptr) - seconds, 0};
+        const timespec times[2] = {when, when};
+        return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    };
+    const std::string stale = m_hive + ".tmp.AbC123";
+    const std::string fresh = m_hive + ".tmp.XyZ789";
+    const std::string other = m_dir + "/other.reg.tmp.AbC123";
+    for (const std::string& path : {stale, fresh, other})
+        WriteFile(path, "part");
+    ASSERT_TRUE(age(stale, 120));
+    ASSERT_TRUE(age(other, 120));
+    ASSERT_TRUE(age(fresh, 5));
+
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "2"), ERROR_SUCCESS);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"other.reg.tmp.AbC123", "registry.reg",
+                                                 "registry.reg.lock", "registry.reg.tmp.XyZ789"}));
 }

@@ -31,6 +31,13 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+std::string Folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = Fold(c);
+    return out;
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
@@ -246,23 +253,20 @@ bool CRegHiveKey::RemoveSubKey(std::string_view name) {
 }
 
 const CRegHiveValue* CRegHiveKey::FindValue(std::string_view name) const {
-    for (const CRegHiveValue& v : m_values) {
-        if (EqualNoCase(v.strName, name))
-            return &v;
-    }
-    return nullptr;
+    const auto it = m_valueIndex.find(Folded(name));
+    return it == m_valueIndex.end() ? nullptr : &m_values[it->second];
 }
 
 bool CRegHiveKey::SetValue(std::string_view name, DWORD dwType, const BYTE* pData, size_t cbData) {
-    for (CRegHiveValue& v : m_values) {
-        if (EqualNoCase(v.strName, name)) {
-            if (v.dwType == dwType && v.data.size() == cbData &&
-                (cbData == 0 || std::memcmp(v.data.data(), pData, cbData) == 0))
-                return false;
-            v.dwType = dwType;
-            v.data.assign(pData, pData + cbData);
-            return true;
-        }
+    const auto [it, added] = m_valueIndex.try_emplace(Folded(name), m_values.size());
+    if (!added) {
+        CRegHiveValue& v = m_values[it->second];
+        if (v.dwType == dwType && v.data.size() == cbData &&
+            (cbData == 0 || std::memcmp(v.data.data(), pData, cbData) == 0))
+            return false;
+        v.dwType = dwType;
+        v.data.assign(pData, pData + cbData);
+        return true;
     }
     CRegHiveValue v;
     v.strName = std::string(name);
@@ -274,13 +278,17 @@ bool CRegHiveKey::SetValue(std::string_view name, DWORD dwType, const BYTE* pDat
 }
 
 bool CRegHiveKey::RemoveValue(std::string_view name) {
-    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-        if (EqualNoCase(it->strName, name)) {
-            m_values.erase(it);
-            return true;
-        }
+    const auto it = m_valueIndex.find(Folded(name));
+    if (it == m_valueIndex.end())
+        return false;
+    const size_t pos = it->second;
+    m_valueIndex.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(pos));
+    for (auto& entry : m_valueIndex) {
+        if (entry.second > pos)
+            --entry.second;
     }
-    return false;
+    return true;
 }
 
 CRegHive::CRegHive() {
@@ -369,19 +377,24 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
     Clear();
     SParseResult result;
 
-    std::vector<std::string_view> lines;
-    for (size_t start = 0; start <= text.size();) {
-        size_t nl = text.find('\n', start);
+    // Lines are taken one at a time: a file of millions of short lines must not cost a
+    // record per line.
+    size_t pos = 0;
+    const auto nextLine = [&](std::string_view& line) {
+        if (pos > text.size())
+            return false;
+        size_t nl = text.find('\n', pos);
         if (nl == std::string_view::npos)
             nl = text.size();
-        std::string_view line = text.substr(start, nl - start);
+        line = text.substr(pos, nl - pos);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
-        start = nl + 1;
-    }
+        pos = nl + 1;
+        return true;
+    };
 
-    std::string_view first = lines.empty() ? std::string_view() : lines[0];
+    std::string_view first;
+    nextLine(first);
     if (first.substr(0, 3) == "\xEF\xBB\xBF")
         first.remove_prefix(3);
     if (Trim(first) != kHeader)
@@ -391,8 +404,9 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
     CRegHiveKey* key = nullptr;
     std::string name, text2;
     std::vector<BYTE> bytes;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        std::string_view line = Trim(lines[i]);
+    std::string_view raw;
+    while (nextLine(raw)) {
+        std::string_view line = Trim(raw);
         if (line.empty() || line[0] == ';')
             continue;
         if (line.find('\0') != std::string_view::npos) {
@@ -458,9 +472,9 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
         } else if (data.substr(0, 3) == "hex") {
             // Long hex data continue on the next lines, each line but the last ending in '\'.
             std::string joined(data);
-            while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
+            while (!joined.empty() && joined.back() == '\\' && nextLine(raw)) {
                 joined.pop_back();
-                joined += Trim(lines[++i]);
+                joined += Trim(raw);
             }
             std::string_view rest(joined);
             rest.remove_prefix(3);

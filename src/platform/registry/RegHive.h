@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct CRegHiveValue {
@@ -41,6 +42,9 @@ private:
     std::string m_strName;
     std::vector<std::unique_ptr<CRegHiveKey>> m_subKeys;
     std::vector<CRegHiveValue> m_values;
+    // Position of each value in m_values by its case-folded name, so that a key with very
+    // many values (a damaged or hostile hive) still reads and writes in linear time.
+    std::unordered_map<std::string, size_t> m_valueIndex;
 };
 
 class CRegHive {

@@ -3,6 +3,9 @@
 #include "platform/WinError.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
@@ -100,10 +103,51 @@ int ReadAll(int fd, std::string& out, size_t limit, bool& bTooLarge) {
     }
 }
 
+constexpr const char* kTempInfix = ".tmp.";
+// A writer's temporary file older than this was left by a writer that died mid-write.
+constexpr time_t kStaleTempSeconds = 60;
+
+// The file a write replaces: the hive itself, or the file it links to, so that the link
+// stays a link and its target does not go stale.
+std::string WriteTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return path;
+    std::string target(real);
+    std::free(real);
+    return target;
+}
+
+// Removes "<hive>.tmp.*" files that writers killed mid-write left behind; a write in
+// progress elsewhere has a fresh one and keeps it.
+void RemoveStaleTemps(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempInfix;
+    const std::string dir = DirName(path);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        if (std::string_view(e->d_name).substr(0, prefix.size()) != prefix)
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime > kStaleTempSeconds)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 // Writes text to a new file in the hive's folder and renames it over the hive, so that
 // readers see either the old file or the new one, never a part.
 int ReplaceFile(const std::string& path, std::string_view text) {
-    std::string tmpl = path + ".tmp.XXXXXX";
+    std::string tmpl = path + kTempInfix + "XXXXXX";
     CFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
@@ -297,11 +341,13 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
         std::string newText = hive.Format();
         if (newText.size() > MAX_FILE_BYTES)
             return ERROR_NOT_ENOUGH_QUOTA;
+        const std::string target = WriteTarget(strPath);
+        RemoveStaleTemps(target);
         if (loaded == LOAD_DAMAGED || loaded == LOAD_PARTIAL) {
-            if (const int e = KeepDamaged(strPath))
+            if (const int e = KeepDamaged(target))
                 return ErrorFromErrno(e);
         }
-        if (const int e = ReplaceFile(strPath, newText))
+        if (const int e = ReplaceFile(target, newText))
             return ErrorFromErrno(e);
         id = Stat(strPath);
         text = std::move(newText);
