@@ -1,10 +1,13 @@
 #include "platform/xmlkit/OXParser.h"
 
+#include "support/ChildProcess.h"
 #include "xmlkit/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using xmltest::CErrorLog;
 using xmltest::Dump;
@@ -323,4 +326,75 @@ TEST(XmlReadFile, ReadsAFileAndTreatsAnUnreadableOneAsEmpty) {
     EXPECT_TRUE(parser.ParseFile(dir / "empty.pwk"));
     EXPECT_EQ(parser.GetRoot()->GetChildCount(), 0);
     EXPECT_TRUE(log.errors.empty());
+}
+
+namespace {
+
+// A file of the given size that holds text at its start and zeros after it, without
+// taking the room on disk.
+bool MakeSparseFile(const std::string& path, const std::string& text, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                    ::ftruncate(fd, size) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace
+
+TEST(XmlReadFile, AFileOverTheSizeLimitIsRefusedUnread) {
+    xmltest::CScratchDir dir;
+    const std::string path = dir / "huge.pwk";
+    ASSERT_TRUE(MakeSparseFile(path, "<vekPallwickDataFile/>",
+                               static_cast<off_t>(COXParser::MAX_FILE_BYTES) + 1));
+    COXParser parser;
+    CErrorLog log;
+    log.Attach(parser);
+    parser.GetRoot()->AddElement("old");
+    EXPECT_FALSE(parser.ParseFile(path));
+    EXPECT_EQ(parser.GetRoot()->GetChildCount(), 0);
+    EXPECT_TRUE(log.errors.empty()) << "refused as unreadable, without a report";
+
+    // At the limit it is still read.
+    ASSERT_TRUE(MakeSparseFile(path, "<vekPallwickDataFile/>",
+                               static_cast<off_t>(COXParser::MAX_FILE_BYTES)));
+    EXPECT_FALSE(parser.ParseFile(path));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0].nCode, COXParser::ERROR_ILLEGAL_CHARS);
+}
+
+TEST(XmlReadFile, ReadingStopsAtTheFirstNulByteWithTheErrorOfTheWholeFile) {
+    xmltest::CScratchDir dir;
+    const std::string path = dir / "zeros.pwk";
+    const std::string head = "<vekPallwickDataFile>\r\n   <Grid Title=\"T\"/>\r\n";
+    const off_t size = 60 << 20;
+    ASSERT_TRUE(MakeSparseFile(path, head, size));
+
+    std::string whole(static_cast<size_t>(size), '\0');
+    whole.replace(0, head.size(), head);
+    COXParser inMemory;
+    CErrorLog expected;
+    expected.Attach(inMemory);
+    EXPECT_FALSE(inMemory.Parse(whole.data(), whole.size()));
+    whole = std::string();
+    ASSERT_EQ(expected.errors.size(), 1u);
+
+    // Without room for the whole file the same error comes, from the first block alone.
+    const int rc = testsupport::RunLimited(
+        [&] {
+            COXParser parser;
+            CErrorLog log;
+            log.Attach(parser);
+            if (parser.ParseFile(path) || log.errors.size() != 1)
+                return 1;
+            const xmltest::CError& e = log.errors[0];
+            const xmltest::CError& want = expected.errors[0];
+            if (e.nCode != want.nCode || e.strMessage != want.strMessage || e.nLine != want.nLine ||
+                e.nColumn != want.nColumn)
+                return 2;
+            return Dump(*parser.GetRoot()) == Dump(*inMemory.GetRoot()) ? 0 : 3;
+        },
+        30, testsupport::kAddressLimitWorks ? 16u << 20 : 0);
+    EXPECT_EQ(rc, 0);
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using xmltest::Dump;
 using xmltest::ReadAll;
@@ -323,4 +327,30 @@ TEST_F(XmlWriteFile, FailureWhileWritingLeavesTheOldFile) {
         false);
     EXPECT_FALSE(bWritten);
     ExpectOldDocumentUntouched();
+}
+
+TEST_F(XmlWriteFile, RemovesItsOwnTemporaryFilesThatKilledSavesLeft) {
+    PutOldDocument();
+    const auto age = [](const std::string& path, int seconds) {
+        const timespec when{::time(nullptr) - seconds, 0};
+        const timespec times[2] = {when, when};
+        return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    };
+    // Left by killed saves of this document, by a save still running, of another
+    // document, and a file that only looks alike.
+    const std::vector<std::pair<std::string, int>> files = {{".doc.pwk.tmp4242-0", 120},
+                                                            {".doc.pwk.tmp17-3", 3600},
+                                                            {".doc.pwk.tmp99-1", 5},
+                                                            {".other.pwk.tmp4242-0", 120},
+                                                            {".doc.pwk.tmpnotes", 120}};
+    for (const auto& [name, seconds] : files) {
+        WriteAll(m_dir / name, "<part");
+        ASSERT_TRUE(age(m_dir / name, seconds)) << name;
+    }
+    ASSERT_TRUE(m_parser.WriteFile(m_target));
+    std::vector<std::string> names = m_dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".doc.pwk.tmp99-1", ".doc.pwk.tmpnotes",
+                                               ".other.pwk.tmp4242-0", "doc.pwk"}));
+    EXPECT_EQ(ReadAll(m_target), ONE_ROW_TEXT);
 }

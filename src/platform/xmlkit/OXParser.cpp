@@ -556,31 +556,45 @@ bool COXParser::ParseFile(const std::string& strPath) {
     int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    constexpr size_t BLOCK = 64 * 1024;
     std::string data;
     struct stat st {};
-    bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (bOk) {
-        try {
-            data.resize(static_cast<size_t>(st.st_size) + 1);
-            size_t nRead = 0;
-            for (;;) {
-                if (nRead == data.size())
-                    data.resize(data.size() * 2);
-                ssize_t n = ::read(fd, data.data() + nRead, data.size() - nRead);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    bOk = false;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                nRead += static_cast<size_t>(n);
+    bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+               static_cast<unsigned long long>(st.st_size) <= MAX_FILE_BYTES;
+    try {
+        bool bReserved = false;
+        while (bOk) {
+            // The first block is looked at before the room for the whole file is taken.
+            if (!bReserved && data.size() >= BLOCK) {
+                data.reserve(static_cast<size_t>(st.st_size) + 1);
+                bReserved = true;
             }
-            data.resize(nRead);
-        } catch (const std::bad_alloc&) {
-            bOk = false;
+            const size_t nOld = data.size();
+            data.resize(nOld + BLOCK);
+            ssize_t n = ::read(fd, data.data() + nOld, BLOCK);
+            if (n < 0 && errno == EINTR) {
+                data.resize(nOld);
+                continue;
+            }
+            if (n < 0) {
+                bOk = false;
+                break;
+            }
+            data.resize(nOld + static_cast<size_t>(n));
+            if (n == 0)
+                break;
+            // The parse fails at the first NUL whatever follows it; what comes before it still
+            // decides which error is reported.
+            if (const void* pNul = std::memchr(data.data() + nOld, '\0', static_cast<size_t>(n))) {
+                data.resize(static_cast<size_t>(static_cast<const char*>(pNul) - data.data()) + 1);
+                break;
+            }
+            // The file may have grown since it was measured.
+            if (data.size() > MAX_FILE_BYTES)
+                bOk = false;
         }
+    } catch (const std::bad_alloc&) {
+        bOk = false;
     }
     ::close(fd);
     if (!bOk)

@@ -41,6 +41,9 @@ public:
     // indentation grows with the depth), can be blown up by a hostile document.
     static constexpr int MAX_DEPTH = 1024;
     static constexpr size_t MAX_MESSAGE = 511;
+    // ParseFile refuses larger files unread: a portfolio of 10,000 rows is about 3 MB, so
+    // this is twenty times the largest real document.
+    static constexpr size_t MAX_FILE_BYTES = 64u << 20;
 
     COXParser();
     COXParser(const COXParser&) = delete;
@@ -62,8 +65,10 @@ public:
     // reported as ERROR_NULL_BUFFER.
     bool Parse(const char* pszBuffer);
     bool Parse(const char* pBuffer, size_t nLength);
-    // Reads the whole file and parses it. An unreadable file (or anything but a regular
-    // file) leaves the tree empty and is not reported: false.
+    // Reads the whole file and parses it. An unreadable file (anything but a regular file,
+    // or one over MAX_FILE_BYTES) leaves the tree empty and is not reported: false. Reading
+    // stops at a NUL byte, where every document ends in error, so a file of zeros costs
+    // one block however large it claims to be.
     bool ParseFile(const std::string& strPath);
 
     // The text form of the tree. False, leaving strOut empty, when something cannot be

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <string_view>
@@ -142,6 +144,35 @@ bool AppendTextObject(std::string& out, const COXParserText& object) {
     return true;
 }
 
+// A temporary file older than this was left by a save that died part-way.
+constexpr time_t STALE_TEMP_SECONDS = 60;
+
+// Removes this document's own temporary files ("<prefix><pid>-<n>") left by saves that were
+// killed mid-write; a save in progress elsewhere has a fresh one and keeps it.
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+    DIR* pDir = ::opendir(folder.c_str());
+    if (pDir == nullptr)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        std::string_view name(pEntry->d_name);
+        if (name.substr(0, prefix.size()) != prefix)
+            continue;
+        name.remove_prefix(prefix.size());
+        const size_t nDash = name.find('-');
+        if (nDash == 0 || nDash == std::string_view::npos || nDash + 1 == name.size() ||
+            name.find_first_not_of("0123456789-") != std::string_view::npos ||
+            name.find('-', nDash + 1) != std::string_view::npos)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(pDir), pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime > STALE_TEMP_SECONDS)
+            ::unlinkat(::dirfd(pDir), pEntry->d_name, 0);
+    }
+    ::closedir(pDir);
+}
+
 // Replaces the file at strPath with data as a whole. The text goes to a temporary file beside
 // the target, is flushed to disk and renamed over it: a crash, a full disk or any failure
 // leaves either the old file or the new one, never a truncated mix.
@@ -175,6 +206,7 @@ bool ReplaceFile(const std::string& strPath, const std::string& data) {
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.size() > 200)
         base.resize(200); // the suffix must still fit a file name
+    RemoveStaleTemps(folder, "." + base + ".tmp");
     static std::atomic<unsigned> s_nCounter{0};
     std::string temp;
     int fd = -1;
