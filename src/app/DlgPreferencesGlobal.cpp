@@ -41,13 +41,13 @@ CDlgPreferencesGlobal::CDlgPreferencesGlobal(wxWindow* pParent, CGlobalOptionsPa
     m_pComboHistDataSource = MakeSourceBox(this, IDC_HIST_DATASOURCE, du, 57, 73);
     new wxStaticBox(this, wxID_ANY, "Trailing Stop", du.Pos(30, 76), du.Size(200, 48));
     new wxStaticText(this, wxID_ANY, "Alert", du.Pos(49, 90), du.Size(30, 8));
-    m_pEditAlert =
-        new wxTextCtrl(this, IDC_ALERT, wxEmptyString, du.Pos(121, 86), du.Size(40, 14));
+    m_pEditAlert = new wxTextCtrl(this, IDC_ALERT, wxEmptyString, du.Pos(121, 86), du.Size(40, 14));
     m_pEditAlert->SetMaxLength(3);
-    m_pSpinAlert = new wxSpinButton(this, IDC_ALERT_SPIN, du.Pos(163, 86), du.Size(11, 14),
+    // The toolkit's own size: some draw the two arrows side by side.
+    m_pSpinAlert = new wxSpinButton(this, IDC_ALERT_SPIN, du.Pos(163, 86), wxDefaultSize,
                                     wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_pSpinAlert->SetRange(ALERT_MIN, ALERT_MAX);
-    m_pAlertError = new wxStaticText(this, wxID_ANY, "1 to 999", du.Pos(178, 89), du.Size(50, 8));
+    m_pAlertError = new wxStaticText(this, wxID_ANY, "1 to 999", du.Pos(163, 102), du.Size(60, 8));
     m_pAlertError->SetForegroundColour(*wxRED);
     m_pAlertError->Hide();
     m_pCheckHistOnly = new wxCheckBox(this, IDC_HIST_ONLY, "Use Only Historic Data For Calculation",
@@ -62,8 +62,9 @@ CDlgPreferencesGlobal::CDlgPreferencesGlobal(wxWindow* pParent, CGlobalOptionsPa
     pOk->SetDefault();
     SetClientSize(du.Size(310, 203));
 
-    m_pOptions->m_HistSources.FillComboNames(
-        [this](const std::string& name) { m_pComboHistDataSource->Append(wxString::FromUTF8(name)); });
+    m_pOptions->m_HistSources.FillComboNames([this](const std::string& name) {
+        m_pComboHistDataSource->Append(wxString::FromUTF8(name));
+    });
     if (m_pComboHistDataSource->GetCount() > 0)
         m_pComboHistDataSource->SetSelection(0);
     m_pOptions->m_QuoteSources.FillComboNames(

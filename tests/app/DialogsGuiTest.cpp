@@ -1,6 +1,7 @@
 // The Preferences and Rename Tab dialogs under a real X server, driven by simulated input.
 #include "app/DlgPreferencesGlobal.h"
 #include "app/DlgRenameTab.h"
+#include "platform/registry/Registry.h"
 #include "quotes/GlobalOptions.h"
 
 #include "support/TempHive.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -85,9 +87,9 @@ protected:
         options.LoadAll();
     }
     // What the registry holds now, as a fresh start of the program would read it.
-    static CGlobalOptionsPallwick Reread() {
-        CGlobalOptionsPallwick o;
-        o.LoadAll();
+    static std::unique_ptr<CGlobalOptionsPallwick> Reread() {
+        auto o = std::make_unique<CGlobalOptionsPallwick>();
+        o->LoadAll();
         return o;
     }
     CGlobalOptionsPallwick options;
@@ -115,13 +117,13 @@ TEST_F(PreferencesDialog, ShowsTheOptionsAndOkWritesTheChangedOnes) {
         Click(Button(&dlg, wxID_OK));
     });
     EXPECT_EQ(rc, wxID_OK);
-    CGlobalOptionsPallwick stored = Reread();
-    EXPECT_EQ(stored.GetInt(OPTID_DEFAULT_TS_ALERT), 40);
-    EXPECT_EQ(stored.GetString(OPTID_HEADER_CUSTOMVALUE1), "Target");
-    EXPECT_EQ(stored.GetString(OPTID_HEADER_CUSTOMTEXT1), "Broker");
-    EXPECT_EQ(stored.GetInt(OPTID_TS_HISTONLY), 1);
-    EXPECT_EQ(stored.GetString(OPTID_DEF_HIST_DATASOURCE), "YAHOO");
-    EXPECT_EQ(stored.GetString(OPTID_DEF_DATASOURCE), "YAHOO-UK");
+    std::unique_ptr<CGlobalOptionsPallwick> stored = Reread();
+    EXPECT_EQ(stored->GetInt(OPTID_DEFAULT_TS_ALERT), 40);
+    EXPECT_EQ(stored->GetString(OPTID_HEADER_CUSTOMVALUE1), "Target");
+    EXPECT_EQ(stored->GetString(OPTID_HEADER_CUSTOMTEXT1), "Broker");
+    EXPECT_EQ(stored->GetInt(OPTID_TS_HISTONLY), 1);
+    EXPECT_EQ(stored->GetString(OPTID_DEF_HIST_DATASOURCE), "YAHOO");
+    EXPECT_EQ(stored->GetString(OPTID_DEF_DATASOURCE), "YAHOO-UK");
 }
 
 TEST_F(PreferencesDialog, OkWithNothingChangedWritesNothing) {
@@ -139,8 +141,11 @@ TEST_F(PreferencesDialog, AlertStaysWithinOneTo999) {
         // The spin's arrows stop at the top of the range.
         TypeInto(dlg.GetAlertEdit(), "998");
         wxSpinButton* spin = dlg.GetAlertSpin();
-        Click(spin, wxPoint(spin->GetSize().x / 2, spin->GetSize().y / 4));
-        Click(spin, wxPoint(spin->GetSize().x / 2, spin->GetSize().y / 4));
+        // The up arrow: the top half of a vertical pair, the right one of a side-by-side pair.
+        wxSize s = spin->GetSize();
+        wxPoint up = s.x > s.y ? wxPoint(s.x * 3 / 4, s.y / 2) : wxPoint(s.x / 2, s.y / 4);
+        Click(spin, up);
+        Click(spin, up);
         EXPECT_EQ(dlg.GetAlertEdit()->GetValue(), "999");
         // Signs and letters cannot be typed; three digits at most.
         TypeInto(dlg.GetAlertEdit(), "-5x1234");
@@ -156,17 +161,17 @@ TEST_F(PreferencesDialog, AlertStaysWithinOneTo999) {
         Click(Button(&dlg, wxID_CANCEL));
     });
     EXPECT_EQ(rc, wxID_CANCEL);
-    CGlobalOptionsPallwick stored = Reread();
-    EXPECT_EQ(stored.GetInt(OPTID_DEFAULT_TS_ALERT), 25);
-    EXPECT_EQ(stored.GetString(OPTID_HEADER_CUSTOMTEXT1), "");
+    std::unique_ptr<CGlobalOptionsPallwick> stored = Reread();
+    EXPECT_EQ(stored->GetInt(OPTID_DEFAULT_TS_ALERT), 25);
+    EXPECT_EQ(stored->GetString(OPTID_HEADER_CUSTOMTEXT1), "");
 }
 
 TEST(PreferencesAlertText, OnlyWholeNumbersFromOneTo999) {
     struct Case {
         const char* text;
         int expected;
-    } cases[] = {{"1", 1},   {"25", 25}, {"999", 999}, {"0", -1},   {"000", -1},
-                 {"", -1},   {"-5", -1}, {"1000", -1}, {"12a", -1}, {" 5", -1}};
+    } cases[] = {{"1", 1}, {"25", 25}, {"999", 999}, {"0", -1},   {"000", -1},
+                 {"", -1}, {"-5", -1}, {"1000", -1}, {"12a", -1}, {" 5", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(CDlgPreferencesGlobal::ParseAlert(c.text), c.expected) << c.text;
 }
@@ -181,7 +186,7 @@ TEST_F(PreferencesDialog, ApplyThenCancelKeepsTheAppliedValues) {
         Click(Button(&dlg, wxID_CANCEL));
     });
     EXPECT_EQ(rc, wxID_CANCEL);
-    EXPECT_EQ(Reread().GetString(OPTID_HEADER_CUSTOMTEXT1), "Account");
+    EXPECT_EQ(Reread()->GetString(OPTID_HEADER_CUSTOMTEXT1), "Account");
 }
 
 TEST_F(PreferencesDialog, SourcesOutsideTheListsAreNeverStored) {
@@ -198,7 +203,7 @@ TEST_F(PreferencesDialog, SourcesOutsideTheListsAreNeverStored) {
     EXPECT_EQ(options.GetString(OPTID_DEF_HIST_DATASOURCE), "YAHOO");
     // Not chosen: the option keeps its value, which the next load replaces by the default.
     EXPECT_EQ(options.GetString(OPTID_DEF_DATASOURCE), "NOSUCH");
-    EXPECT_EQ(Reread().GetString(OPTID_DEF_DATASOURCE), "YAHOO");
+    EXPECT_EQ(Reread()->GetString(OPTID_DEF_DATASOURCE), "YAHOO");
 }
 
 TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {

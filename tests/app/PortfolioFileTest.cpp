@@ -1,0 +1,244 @@
+// The document file's outer levels: the exact text written, the lenient reading, the
+// parse-error text, failed writes and 8-bit files.
+#include "app/PortfolioFile.h"
+#include "platform/xmlkit/OXParser.h"
+#include "portfolio/PalData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A Grid element as the portfolio grid builds it: layout strings in hex, then the rows.
+COXParserElement* MakeGrid(const std::string& strPlacementHex, const std::string& strWidthsHex) {
+    auto* pGrid = new COXParserElement(CPortfolioFile::GRID_NAME);
+    pGrid->AddElement("ColumnSettings")->AddAttribute("Value", strPlacementHex);
+    pGrid->AddElement("ColumnWidths")->AddAttribute("Value", strWidthsHex);
+    return pGrid;
+}
+
+class PortfolioFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pwk-file-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Parses a document text through a file, as opening does; the errors are collected.
+    void Read(const std::string& text) {
+        WriteAll(dir / "in.pwk", text);
+        parser.SetErrorCallback(
+            [](int code, const char*, int, int, void* ctx) {
+                static_cast<std::vector<int>*>(ctx)->push_back(code);
+                return 0;
+            },
+            &errors);
+        ASSERT_TRUE(CPortfolioFile::ReadFile((dir / "in.pwk").string(), parser));
+    }
+
+    std::filesystem::path dir;
+    COXParser parser;
+    std::vector<int> errors;
+};
+
+TEST_F(PortfolioFileTest, OneRowDocumentIsSevenExactLines) {
+    COXParser out;
+    COXParserElement* pRoot = CPortfolioFile::AddRoot(out);
+    COXParserElement* pGrid = MakeGrid("303B31", "");
+    CPalData row;
+    row.SetSymbol("IBM");
+    row.SetSource("YAHOO");
+    row.SetQuantity(100);
+    row.SetPrice(81.25);
+    row.SetShort("1");
+    row.SaveToXml(pGrid);
+    CPortfolioFile::AddGrid(pRoot, pGrid, "Main \"A\" <&>'");
+    ASSERT_TRUE(out.WriteFile((dir / "one.pwk").string()));
+
+    const std::string expected =
+        "<vekPallwickDataFile>\r\n"
+        "   <Grid Title=\"Main [/034]A[/034] <&>'\">\r\n"
+        "      <ColumnSettings Value=\"303B31\"/>\r\n"
+        "      <ColumnWidths Value=\"\"/>\r\n"
+        "      <Data Symbol=\"IBM\" Source=\"YAHOO\" Quantity=\"100\" Price=\"81.25\" "
+        "Fees=\"0\" Date=\"0\" SellPrice=\"0\" SellFees=\"0\" SellDate=\"0\" AlertHigh=\"0\" "
+        "AlertLow=\"0\" AlertTrailingStop=\"0\" HistoricSymbol=\"\" HistoricSource=\"\" "
+        "CustomText1=\"\" CustomValue1=\"0\" Short=\"1\"/>\r\n"
+        "   </Grid>\r\n"
+        "</vekPallwickDataFile>\r\n";
+    EXPECT_EQ(ReadAll(dir / "one.pwk"), expected);
+
+    // And it reads back: the title with its quote and the other characters unchanged.
+    Read(expected);
+    EXPECT_TRUE(errors.empty());
+    auto grids = CPortfolioFile::FindGrids(parser);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0].strTitle, "Main \"A\" <&>'");
+    EXPECT_EQ(grids[0].pElement->GetChildCount(), 3);
+}
+
+TEST_F(PortfolioFileTest, DocumentWithoutSavedTabsIsTheRootAlone) {
+    COXParser out;
+    CPortfolioFile::AddRoot(out);
+    ASSERT_TRUE(out.WriteFile((dir / "empty.pwk").string()));
+    EXPECT_EQ(ReadAll(dir / "empty.pwk"), "<vekPallwickDataFile/>\r\n");
+
+    Read(ReadAll(dir / "empty.pwk"));
+    EXPECT_TRUE(CPortfolioFile::HasRoot(parser));
+    EXPECT_TRUE(CPortfolioFile::FindGrids(parser).empty());
+}
+
+TEST_F(PortfolioFileTest, ReadingIsLenient) {
+    Read("<?xml version=\"1.0\"?>\n"
+         "<!-- written by hand -->\n"
+         "<VEKPALLWICKDATAFILE>\n"
+         "  some text\n"
+         "  <grid tItLe=\"Say [/034]hi[/034]\"><data Symbol=\"A\"/></grid>\n"
+         "  <Other Title=\"skipped\"/>\n"
+         "  <Grid/>\n"
+         "  <Grid Title=\"[/034][/034]\" Title=\"second\"/>\n"
+         "</VEKPALLWICKDATAFILE>\n"
+         "<Foreign><Grid Title=\"not read\"/></Foreign>\n"
+         "<vekpallwickdatafile><GRID Title=\"Next file\"/></vekpallwickdatafile>\n");
+    EXPECT_TRUE(errors.empty());
+    auto grids = CPortfolioFile::FindGrids(parser);
+    ASSERT_EQ(grids.size(), 4u);
+    EXPECT_EQ(grids[0].strTitle, "Say \"hi\"");
+    EXPECT_EQ(grids[0].pElement->GetChildCount(), 1);
+    EXPECT_EQ(grids[1].strTitle, "");
+    EXPECT_EQ(grids[2].strTitle, "\"\"");
+    EXPECT_EQ(grids[3].strTitle, "Next file");
+}
+
+TEST_F(PortfolioFileTest, ForeignOrEmptyFilesHaveNoRoot) {
+    for (const char* text : {"", "   \r\n", "<html><body/></html>", "<Grid Title=\"x\"/>"}) {
+        Read(text);
+        EXPECT_FALSE(CPortfolioFile::HasRoot(parser)) << text;
+        EXPECT_TRUE(CPortfolioFile::FindGrids(parser).empty()) << text;
+    }
+    EXPECT_FALSE(CPortfolioFile::ReadFile((dir / "missing.pwk").string(), parser));
+    EXPECT_FALSE(CPortfolioFile::ReadFile(dir.string(), parser)); // a folder
+    EXPECT_FALSE(CPortfolioFile::HasRoot(parser));
+}
+
+TEST_F(PortfolioFileTest, ParseErrorKeepsWhatWasReadAndSaysWhere) {
+    Read("<vekPallwickDataFile>\r\n"
+         "   <Grid Title=\"Kept\">\r\n"
+         "   </Grid>\r\n"
+         "   <Grid Title=\"Cut\r\n");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_TRUE(CPortfolioFile::HasRoot(parser));
+    auto grids = CPortfolioFile::FindGrids(parser);
+    ASSERT_GE(grids.size(), 1u);
+    EXPECT_EQ(grids[0].strTitle, "Kept");
+
+    EXPECT_EQ(CPortfolioFile::FormatParseError(107, "no </Grid>", 4, 9),
+              "Error parsing file.\n\nLine 4, Column 9. Error 107: Missing end tag\n\nno </Grid>");
+    EXPECT_EQ(CPortfolioFile::FormatParseError(999, "", 1, 1),
+              "Error parsing file.\n\nLine 1, Column 1. Error 999: Unknown Error\n\n");
+}
+
+TEST_F(PortfolioFileTest, FailedWriteLeavesTheOldFileByteIdentical) {
+    const std::string old = "<vekPallwickDataFile>\r\n   <Grid Title=\"Old\">\r\n"
+                            "   </Grid>\r\n</vekPallwickDataFile>\r\n";
+    WriteAll(dir / "keep.pwk", old);
+    // A tree that cannot be written so that it reads back (a NUL in a title).
+    COXParser out;
+    COXParserElement* pRoot = CPortfolioFile::AddRoot(out);
+    CPortfolioFile::AddGrid(pRoot, MakeGrid("", ""), std::string("bad\0title", 9));
+    EXPECT_FALSE(out.WriteFile((dir / "keep.pwk").string()));
+    EXPECT_EQ(ReadAll(dir / "keep.pwk"), old);
+    // A folder that does not exist.
+    COXParser good;
+    CPortfolioFile::AddRoot(good);
+    EXPECT_FALSE(good.WriteFile((dir / "no" / "such.pwk").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    // Nothing but the old file is left behind (no temporary).
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(PortfolioFileTest, EightBitFilesAreReadAsWindows1252) {
+    // "Caf\xe9 \x80" is "Café €" in Windows-1252, and no UTF-8 text.
+    Read("<vekPallwickDataFile><Grid Title=\"Caf\xe9 \x80\x92\"><Data Symbol=\"M\xfcnchen\"/>"
+         "</Grid></vekPallwickDataFile>");
+    auto grids = CPortfolioFile::FindGrids(parser);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0].strTitle, "Caf\u00e9 \u20ac\u2019");
+    auto* pData = static_cast<COXParserElement*>(grids[0].pElement->GetChild(0));
+    EXPECT_EQ(pData->FindAttribute("Symbol")->GetValue(), "M\u00fcnchen");
+
+    // A UTF-8 file is taken as it is.
+    Read("<vekPallwickDataFile><Grid Title=\"Caf\u00e9 \u20ac\"/></vekPallwickDataFile>");
+    EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle, "Caf\u00e9 \u20ac");
+}
+
+TEST_F(PortfolioFileTest, SampleDocumentHoldsThreeTabsOfTheEngineSymbols) {
+    const char* src = std::getenv("PWK_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::filesystem::path root(src);
+    Read(ReadAll(root / "res" / "sample.pwk"));
+    EXPECT_TRUE(errors.empty());
+    auto grids = CPortfolioFile::FindGrids(parser);
+    ASSERT_EQ(grids.size(), 3u);
+    EXPECT_EQ(grids[0].strTitle, "Growth");
+    EXPECT_EQ(grids[1].strTitle, "Income");
+    EXPECT_EQ(grids[2].strTitle, "Watch");
+    const std::string quotes = ReadAll(root / "engine" / "data" / "quotes.csv");
+    int sold = 0, alerts = 0;
+    for (const auto& grid : grids) {
+        for (int i = 0; i < grid.pElement->GetChildCount(); ++i) {
+            auto* pData = static_cast<COXParserElement*>(grid.pElement->GetChild(i));
+            if (pData->GetName() != "Data")
+                continue;
+            CPalData row;
+            row.LoadFromXml(CPalData::ReadAttribute("Symbol", pData), pData);
+            EXPECT_NE(quotes.find("\n" + row.m_strSymbol + ","), std::string::npos)
+                << row.m_strSymbol << " is not a symbol of the stand-in engine";
+            sold += row.m_dSellDate > 0;
+            alerts += CPalData::ReadAttributeNumber("AlertHigh", pData) > 0 ||
+                      CPalData::ReadAttributeNumber("AlertLow", pData) > 0;
+        }
+    }
+    EXPECT_EQ(sold, 1);
+    EXPECT_GE(alerts, 2);
+}
+
+TEST(PortfolioFileUtf8, ValidityCheck) {
+    struct Case {
+        std::string text;
+        bool valid;
+    } cases[] = {{"plain", true},
+                 {"\u00e9\u20ac\U0001F600", true},
+                 {"\xe9", false},
+                 {"\xc3", false},             // cut short
+                 {"\xc0\xaf", false},         // overlong
+                 {"\xed\xa0\x80", false},     // surrogate
+                 {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+                 {"\x80", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPortfolioFile::IsValidUtf8(c.text), c.valid) << c.text;
+    EXPECT_EQ(CPortfolioFile::Windows1252ToUtf8("a\x81\xa0\xff"), "a\u0081\u00a0\u00ff");
+}
+
+} // namespace
