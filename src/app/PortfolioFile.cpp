@@ -52,6 +52,10 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(strPath, ec))
         return false;
+    // The parser's own bound: larger files are refused unread.
+    auto size = std::filesystem::file_size(strPath, ec);
+    if (ec || size > COXParser::MAX_FILE_BYTES)
+        return false;
     std::ifstream in(strPath, std::ios::binary);
     if (!in)
         return false;

@@ -32,7 +32,8 @@ public:
 
     // Reads the file into the parser. A text that is not valid UTF-8 was written by a system
     // with an 8-bit code page and is read as Windows-1252. False when the file cannot be
-    // read; the parser reports parse errors through its callback.
+    // read or is larger than the parser takes; the parser reports parse errors through its
+    // callback.
     static bool ReadFile(const std::string& strPath, COXParser& parser);
     // Every "Grid" of every "vekPallwickDataFile" (names in any case), with its title.
     static std::vector<GridEntry> FindGrids(const COXParser& parser);
