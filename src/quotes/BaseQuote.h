@@ -18,6 +18,7 @@ public:
 
     // The catalogue that tells text fields from numbers; not owned.
     void SetFieldTable(const CFieldCatalog* pFieldTable) { m_pFieldTable = pFieldTable; }
+    const CFieldCatalog* GetFieldTable() const { return m_pFieldTable; }
     // Creates the row for the symbol and source code; called once, on a new record.
     virtual void Init(const std::string& strSymbol, const std::string& strCode);
 

@@ -1,0 +1,20 @@
+#include "display/QuoteCell.h"
+
+#include "grid/DGridBase.h"
+#include "quotes/BaseQuote.h"
+#include "quotes/FieldCatalog.h"
+
+void PutFieldInCell(const CBaseQuote& quote, int nFieldId, CUGCell* cell) {
+    if (nFieldId <= 0) {
+        cell->SetText("");
+        return;
+    }
+    const CFieldCatalog* catalog = quote.GetFieldTable();
+    if (catalog && catalog->IsTextField(nFieldId)) {
+        cell->SetText(quote.GetString(nFieldId));
+    } else if (catalog && catalog->GetDisplayStyle(nFieldId) == FIELDSTYLE_DATE) {
+        SetCellDate(cell, quote.GetDouble(nFieldId), 1);
+    } else {
+        cell->SetNumber(quote.GetDouble(nFieldId));
+    }
+}

@@ -1,0 +1,302 @@
+#include "display/RowCell.h"
+#include "display/QuoteCell.h"
+
+#include "platform/ole/OleDateTime.h"
+#include "portfolio/PalData.h"
+#include "quotes/BaseQuote.h"
+#include "quotes/FieldCatalog.h"
+#include "quotes/GlobalOptions.h"
+#include "support/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// 5 March 2007 and 5 July 2011.
+constexpr double kMarch5 = 39146.0;
+constexpr double kJuly5 = 40729.0;
+
+// A row with a quote record and a distinct value in every member the cells show. The
+// members are set directly, as a refresh pass leaves them.
+struct Row : CPalData {
+    Row() {
+        SetSymbol("IBM");
+        m_strSource = "YAHOO";
+        m_dDate = kMarch5;
+        m_dPrice = 101.5;
+        m_fQuantity = 250;
+        m_dFees = 9.95;
+        m_dCost = 25384.95;
+        m_dValue = 26000.25;
+        m_dGain = 615.3;
+        m_dGainPercent = 2.42;
+        m_dSellDate = 0;
+        m_dSellPrice = 0;
+        m_dRealizedValue = 11.5;
+        m_dRealizedGain = -12.5;
+        m_dRealizedPercent = 13.5;
+        m_dHighestClose = 120.25;
+        m_dTrailingDrawdown = 14.5;
+        m_dSellFees = 4.95;
+        m_dAlertHigh = 130;
+        m_dAlertLow = 80;
+        m_dAlertTrailingStop = 15;
+        m_bAlertHighHit = true;
+        m_strHistoricSymbol = "IBM.H";
+        m_strHistoricSource = "IQFEED";
+        m_strCustomText1 = "note";
+        m_dCustomValue1 = 16.5;
+        m_dLowestClose = 90.75;
+        m_bShort = true;
+        m_dLastClose = 103.5;
+        m_dHighestHigh = 121.5;
+        m_dLowestLow = 89.5;
+        m_dHighestVolume = 1e6;
+        m_dLowestVolume = 2e5;
+        m_dHighestHighDate = kJuly5;
+        m_dLowestLowDate = kJuly5 + 1;
+        m_dHighestCloseDate = kJuly5 + 2;
+        m_dLowestCloseDate = kJuly5 + 3;
+        m_dHighestVolumeDate = kJuly5 + 4;
+        m_dLowestVolumeDate = kJuly5 + 5;
+        m_nTickDirection = 2;
+        m_pQuote->SetDouble(100, 104.125);
+        m_pQuote->SetString(112, "International Business Machines");
+        // Trade Time (106) is a date field every record holds.
+        m_pQuote->SetDouble(106, kJuly5);
+    }
+};
+
+CUGCell Filled(const CPalData& row, int id) {
+    CUGCell cell;
+    FillCell(row, id, &cell);
+    return cell;
+}
+
+struct RowCells : testing::Test {
+    void SetUp() override { theGlobalOptions.SetInt(OPTID_DEFAULT_TS_ALERT, 25); }
+};
+
+TEST_F(RowCells, EveryFieldOfTheTableGoesIntoTheCell) {
+    Row row;
+    ASSERT_NE(row.GetQuote(), nullptr);
+    constexpr long kNone = -99;
+    struct Case {
+        int id;
+        const char* text; // null: the cell holds a number
+        double number;
+        short dataType;
+        long param; // kNone: not set
+    };
+    const Case cases[] = {
+        {1000, "IBM", 0, UGCELLDATA_STRING, kNone},
+        {1001, "YAHOO", 0, UGCELLDATA_STRING, kNone},
+        {1002, "05-Mar-07", kMarch5, UGCELLDATA_TIME, kNone},
+        {1003, nullptr, 101.5, UGCELLDATA_NUMBER, kNone},
+        {1004, nullptr, 250, UGCELLDATA_NUMBER, kNone},
+        {1005, nullptr, 9.95, UGCELLDATA_NUMBER, kNone},
+        {1006, nullptr, 25384.95, UGCELLDATA_NUMBER, kNone},
+        {1007, nullptr, 26000.25, UGCELLDATA_NUMBER, kNone},
+        {1008, nullptr, 615.3, UGCELLDATA_NUMBER, kNone},
+        {1009, nullptr, 2.42, UGCELLDATA_NUMBER, kNone},
+        {1010, "", 0, UGCELLDATA_TIME, kNone},
+        {1011, nullptr, 0, UGCELLDATA_NUMBER, kNone},
+        {1012, nullptr, 11.5, UGCELLDATA_NUMBER, kNone},
+        {1013, nullptr, -12.5, UGCELLDATA_NUMBER, kNone},
+        {1014, nullptr, 13.5, UGCELLDATA_NUMBER, kNone},
+        {1015, nullptr, 120.25, UGCELLDATA_NUMBER, kNone},
+        {1016, nullptr, 14.5, UGCELLDATA_NUMBER, kNone},
+        {1018, nullptr, 4.95, UGCELLDATA_NUMBER, kNone},
+        {1019, nullptr, 130, UGCELLDATA_NUMBER, 1},
+        {1020, nullptr, 80, UGCELLDATA_NUMBER, 0},
+        {1021, nullptr, 15, UGCELLDATA_NUMBER, 0},
+        {1022, "IBM.H", 0, UGCELLDATA_STRING, kNone},
+        {1023, "IQFEED", 0, UGCELLDATA_STRING, kNone},
+        {1024, "note", 0, UGCELLDATA_STRING, kNone},
+        {1025, nullptr, 16.5, UGCELLDATA_NUMBER, kNone},
+        {1026, nullptr, 90.75, UGCELLDATA_NUMBER, kNone},
+        {1027, "1", 0, UGCELLDATA_STRING, kNone},
+        {300, nullptr, 103.5, UGCELLDATA_NUMBER, kNone},
+        {334, nullptr, 121.5, UGCELLDATA_NUMBER, kNone},
+        {335, nullptr, 89.5, UGCELLDATA_NUMBER, kNone},
+        {344, nullptr, 1e6, UGCELLDATA_NUMBER, kNone},
+        {345, nullptr, 2e5, UGCELLDATA_NUMBER, kNone},
+        {336, "05-Jul-11", kJuly5, UGCELLDATA_TIME, kNone},
+        {337, "06-Jul-11", kJuly5 + 1, UGCELLDATA_TIME, kNone},
+        {338, "07-Jul-11", kJuly5 + 2, UGCELLDATA_TIME, kNone},
+        {339, "08-Jul-11", kJuly5 + 3, UGCELLDATA_TIME, kNone},
+        {346, "09-Jul-11", kJuly5 + 4, UGCELLDATA_TIME, kNone},
+        {347, "10-Jul-11", kJuly5 + 5, UGCELLDATA_TIME, kNone},
+        // Everything else comes from the quote record.
+        {100, nullptr, 104.125, UGCELLDATA_NUMBER, 2},
+        {112, "International Business Machines", 0, UGCELLDATA_STRING, kNone},
+        {115, nullptr, 0, UGCELLDATA_NUMBER, kNone}, // not answered yet
+        {127, "", 0, UGCELLDATA_STRING, kNone},      // a text field kept as text
+        {321, nullptr, 0, UGCELLDATA_NUMBER, kNone},
+        {1029, "", 0, UGCELLDATA_TIME, kNone},
+    };
+    for (const Case& c : cases) {
+        const CUGCell cell = Filled(row, c.id);
+        EXPECT_EQ(cell.GetDataType(), c.dataType) << c.id;
+        if (c.text) {
+            EXPECT_EQ(cell.GetText(), c.text) << c.id;
+        } else {
+            EXPECT_TRUE(cell.IsPropertySet(UGCELL_NUMBER_SET)) << c.id;
+            EXPECT_DOUBLE_EQ(cell.GetNumber(), c.number) << c.id;
+        }
+        if (c.dataType == UGCELLDATA_TIME) {
+            EXPECT_DOUBLE_EQ(cell.GetNumber(), c.number) << c.id;
+        }
+        if (c.param == kNone) {
+            EXPECT_FALSE(cell.IsPropertySet(UGCELL_PARAM_SET)) << c.id;
+        } else {
+            EXPECT_EQ(cell.GetParam(), c.param) << c.id;
+        }
+        EXPECT_EQ(cell.GetBackColor(), ROW_BACK) << c.id;
+    }
+}
+
+TEST_F(RowCells, SymbolIsRedWhileAnAlertIsHitAndTheRowIsNotSold) {
+    Row row;
+    EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(255, 0, 0));
+    row.m_bAlertHighHit = false;
+    EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(0, 0, 0));
+    row.m_bAlertTrailingStopHit = true;
+    EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(255, 0, 0));
+    row.m_dSellDate = kJuly5;
+    EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(0, 0, 0));
+    // Other columns set no text colour: their formats decide.
+    EXPECT_FALSE(Filled(row, 1008).IsPropertySet(UGCELL_TEXTCOLOR_SET));
+}
+
+TEST_F(RowCells, ASoldRowIsShadedOnEveryColumn) {
+    Row row;
+    row.m_dSellDate = kJuly5;
+    for (int id : {1000, 1002, 1004, 1010, 1021, 1027, 300, 336, 100, 112, 115})
+        EXPECT_EQ(Filled(row, id).GetBackColor(), ROW_SOLD_BACK) << id;
+    EXPECT_EQ(Filled(row, 1010).GetText(), "05-Jul-11");
+    // A negative sell date (possible from a document) is no sale.
+    row.m_dSellDate = -3;
+    EXPECT_EQ(Filled(row, 1003).GetBackColor(), ROW_BACK);
+}
+
+TEST_F(RowCells, ARowWithoutAQuoteRecordLeavesTheCellAlone) {
+    CPalData row;
+    ASSERT_EQ(row.GetQuote(), nullptr);
+    for (int id : {1000, 1004, 100, 112}) {
+        CUGCell cell;
+        cell.SetText("keep");
+        cell.SetBackColor(RGB(1, 2, 3));
+        FillCell(row, id, &cell);
+        EXPECT_EQ(cell.GetText(), "keep") << id;
+        EXPECT_EQ(cell.GetBackColor(), RGB(1, 2, 3)) << id;
+    }
+}
+
+TEST_F(RowCells, QuantityDecimalsFollowTheFractionWhateverTheSign) {
+    struct Case {
+        float quantity;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10.0f, 0, "10"},         {10.5f, 3, "10.500"},
+        {10.001f, 3, "10.001"},   {10.0005f, 0, "10"},
+        {100.001f, 3, "100.001"}, {0.001f, 3, "0.001"},
+        {-2.5f, 3, "-2.500"},     {-100.001f, 3, "-100.001"},
+        {-7.0f, 0, "-7"},         {123456.75f, 3, "123456.750"},
+        {0.0f, 0, "0"},
+    };
+    Row row;
+    for (const Case& c : cases) {
+        row.m_fQuantity = c.quantity;
+        const CUGCell cell = Filled(row, 1004);
+        EXPECT_EQ(QuantityDecimals(c.quantity), c.decimals) << c.quantity;
+        EXPECT_EQ(cell.GetDecimals(), c.decimals) << c.quantity;
+        EXPECT_EQ(cell.GetText(), c.text) << c.quantity;
+    }
+}
+
+TEST_F(RowCells, ATrailingStopOfZeroShowsNothingOtherAlertsShowZero) {
+    Row row;
+    row.m_dAlertTrailingStop = 0;
+    row.m_dAlertHigh = 0;
+    row.m_dAlertLow = 0;
+    EXPECT_EQ(Filled(row, 1021).GetText(), "");
+    EXPECT_EQ(Filled(row, 1021).GetParam(), 0);
+    CUGCell high = Filled(row, 1019);
+    high.SetDecimals(2);
+    EXPECT_EQ(high.GetText(), "0.00");
+    EXPECT_EQ(Filled(row, 1020).GetText(), "0");
+}
+
+TEST_F(RowCells, LongOrShortAndTheTickDirection) {
+    Row row;
+    row.m_bShort = false;
+    EXPECT_EQ(Filled(row, 1027).GetText(), "0");
+    for (int tick : {0, 1, 2}) {
+        row.m_nTickDirection = tick;
+        EXPECT_EQ(Filled(row, 100).GetParam(), tick);
+    }
+    row.m_bAlertLowHit = true;
+    EXPECT_EQ(Filled(row, 1020).GetParam(), 1);
+}
+
+TEST_F(RowCells, QuoteFieldsGoIntoCellsByTheirCatalogueKind) {
+    Row row;
+    const CBaseQuote& quote = *row.m_pQuote;
+    CUGCell cell;
+    cell.SetNumber(5);
+    PutFieldInCell(quote, 0, &cell);
+    EXPECT_EQ(cell.GetText(), "");
+    EXPECT_EQ(cell.GetDataType(), UGCELLDATA_STRING);
+    CUGCell negative;
+    PutFieldInCell(quote, -4, &negative);
+    EXPECT_EQ(negative.GetText(), "");
+
+    CUGCell text;
+    PutFieldInCell(quote, 112, &text);
+    EXPECT_EQ(text.GetText(), "International Business Machines");
+    // A text field whose column holds a number is still a text: empty.
+    row.m_pQuote->SetDouble(112, 42);
+    CUGCell text2;
+    PutFieldInCell(quote, 112, &text2);
+    EXPECT_EQ(text2.GetText(), "");
+    EXPECT_EQ(text2.GetDataType(), UGCELLDATA_STRING);
+
+    CUGCell date;
+    PutFieldInCell(quote, 106, &date);
+    EXPECT_EQ(date.GetDataType(), UGCELLDATA_TIME);
+    EXPECT_DOUBLE_EQ(date.GetNumber(), kJuly5);
+    EXPECT_EQ(date.GetText(), COleDateTime(kJuly5).Format(0, LANG_USER_DEFAULT));
+    row.m_pQuote->SetDouble(106, 367.0);
+    PutFieldInCell(quote, 106, &date);
+    EXPECT_EQ(date.GetText(), COleDateTime(367.0).Format(0, LANG_USER_DEFAULT));
+    CUGCell noDate;
+    PutFieldInCell(quote, 135, &noDate); // Last Update, cleared when the symbol was set
+    EXPECT_EQ(noDate.GetText(), "");
+    EXPECT_EQ(noDate.GetNumber(), 0.0);
+    EXPECT_EQ(noDate.GetDataType(), UGCELLDATA_TIME);
+
+    CUGCell number;
+    PutFieldInCell(quote, 100, &number);
+    EXPECT_EQ(number.GetDataType(), UGCELLDATA_NUMBER);
+    EXPECT_DOUBLE_EQ(number.GetNumber(), 104.125);
+    // Only the value: no parameter, colour or background.
+    EXPECT_FALSE(number.IsPropertySet(UGCELL_PARAM_SET | UGCELL_BACKCOLOR_SET |
+                                      UGCELL_TEXTCOLOR_SET | UGCELL_DECIMALS_SET));
+    CUGCell unanswered;
+    unanswered.SetDecimals(2);
+    PutFieldInCell(quote, 115, &unanswered);
+    EXPECT_EQ(unanswered.GetText(), "0.00");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new testsupport::TempHiveEnvironment);
+    return RUN_ALL_TESTS();
+}
