@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libpugixml-dev
-  xvfb xauth x11-utils dbus dbus-x11
+  xvfb xauth x11-utils libx11-dev dbus dbus-x11
   imagemagick
   fonts-dejavu-core
 )

@@ -331,7 +331,7 @@ bool CDemoFrame::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
 void CDemoFrame::OnCommand(wxCommandEvent& event) {
     m_commands.push_back(BCGPFromWxId(event.GetId()));
     if (m_wndStatusBar.GetHandle())
-        m_wndStatusBar.SetPaneText(0, "Command " + std::to_string(event.GetId()));
+        m_wndStatusBar.SetPaneText(0, "Command " + std::to_string(BCGPFromWxId(event.GetId())));
 }
 
 void CDemoFrame::OnViewPane(wxCommandEvent& event) {

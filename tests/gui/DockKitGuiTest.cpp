@@ -7,6 +7,7 @@
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "support/TempHive.h"
 #include "support/WxTestSupport.h"
+#include "support/XPopups.h"
 
 #include <gtest/gtest.h>
 
@@ -554,6 +555,160 @@ TEST_F(DockFrame, TheStatusBarHasTheMessagePaneAndTheKeyIndicators) {
     EXPECT_FALSE(bar.SetPaneText(9, "x"));
 }
 
+// ---- The demo frame used with the mouse and the keyboard
+
+// The user's keys: press and release on the X server.
+void Keys(std::initializer_list<int> keys) {
+    wxUIActionSimulator sim;
+    for (int key : keys) {
+        sim.Char(key);
+        Pump(120);
+    }
+}
+
+int PixelsOf(const wxImage& img, const wxColour& c) {
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetRed(x, y) == c.Red() && img.GetGreen(x, y) == c.Green() &&
+                img.GetBlue(x, y) == c.Blue())
+                ++n;
+    return n;
+}
+
+// A part of the screen as the X server shows it.
+wxImage CaptureScreen(const wxRect& r) {
+    const wxString path = wxFileName::CreateTempFileName("dockkit") + ".bmp";
+    const wxString command = wxString::Format(
+        "import -window root -crop %dx%d+%d+%d +repage bmp3:%s", r.width, r.height, r.x, r.y, path);
+    wxImage img;
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
+        img.LoadFile(path, wxBITMAP_TYPE_BMP);
+    wxRemoveFile(path);
+    return img;
+}
+
+class DockFrameInUse : public DockFrame {
+protected:
+    void SetUp() override {
+        DockFrame::SetUp();
+        // The user's first click, in the view: the frame has the keyboard from then on.
+        Click(frame->m_pTabs->ClientToScreen(wxPoint(400, 300)));
+    }
+    void TearDown() override {
+        // Whatever a failed step left open.
+        if (!testsupport::MappedPopups().empty())
+            Keys({WXK_ESCAPE, WXK_ESCAPE, WXK_ESCAPE});
+        DockFrame::TearDown();
+    }
+    // The Edit menu by the keyboard, then its last entry's sub-menu ("Move Row To Tab").
+    void OpenMoveRowToTab() {
+        Keys({WXK_F10, WXK_RIGHT, WXK_UP, WXK_RIGHT});
+        Pump(200);
+    }
+};
+
+TEST_F(DockFrameInUse, TheMoveRowToTabMenuListsTheOtherTabsEachTimeItOpens) {
+    OpenMoveRowToTab();
+    std::vector<wxRect> popups = testsupport::MappedPopups();
+    ASSERT_EQ(popups.size(), 2u) << "the Edit menu and its sub-menu show";
+    // Two entries, each the height of a line of text, with their labels to read.
+    const wxRect sub = popups.back();
+    EXPECT_GE(sub.height, 2 * frame->GetCharHeight()) << "the sub-menu is sized for its entries";
+    const wxImage shown = CaptureScreen(sub);
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_GT(DarkPixels(shown, CRect(0, 0, shown.GetWidth(), shown.GetHeight())), 60);
+    Keys({WXK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }));
+    EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 1) << "Portfolio 2 first";
+
+    // Another tab active: the list follows.
+    frame->m_pTabs->SetActiveTab(1);
+    Pump(50);
+    OpenMoveRowToTab();
+    Keys({WXK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return frame->m_commands.size() == 2; }));
+    EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST) << "Portfolio 1 first";
+    frame->m_pTabs->SetActiveTab(0);
+    Pump(50);
+    OpenMoveRowToTab();
+    Keys({WXK_DOWN, WXK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return frame->m_commands.size() == 3; }));
+    EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 2) << "then Portfolio 3";
+}
+
+TEST_F(DockFrameInUse, APaneShownAgainBehindTheActiveTabStaysHidden) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    // View > Summary (Totals), twice: the Summary tab goes and comes back behind Fields.
+    for (int i = 0; i < 2; ++i) {
+        Keys({WXK_F10, WXK_RIGHT, WXK_RIGHT, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
+        Pump(100);
+    }
+    ASSERT_TRUE(frame->m_wndTotalBar.IsVisible());
+    ASSERT_EQ(group->GetActivePane(), &frame->m_wndFieldList);
+    EXPECT_EQ(frame->GetDockManager().GetPane(group).caption, "Fields");
+    EXPECT_FALSE(frame->m_wndTotalBar.IsShown());
+    EXPECT_TRUE(frame->m_wndFieldList.IsShownOnScreen());
+    // What shows is the Fields list: it has lines (the Quote group) where Summary's end.
+    const CRect rows = frame->m_wndFieldList.m_pQty->GetRect();
+    const CRect list = frame->m_wndFieldList.m_wndPropList.GetWindowRect();
+    const wxPoint origin(list.left, list.top);
+    const int lineHeight = rows.Height();
+    const wxRect below(
+        frame->m_wndFieldList.ClientToScreen(wxPoint(origin.x, origin.y + 11 * lineHeight)),
+        wxSize(frame->m_wndFieldList.GetClientSize().x - 2, 3 * lineHeight));
+    const wxImage img = CaptureScreen(below);
+    ASSERT_TRUE(img.IsOk());
+    EXPECT_GT(DarkPixels(img, CRect(0, 0, img.GetWidth(), img.GetHeight())), 40);
+
+    // Its tab shows it.
+    Command(ID_VIEW_SUMMARY);
+    Command(ID_VIEW_SUMMARY);
+    group->Activate(&frame->m_wndTotalBar);
+    Pump(50);
+    EXPECT_TRUE(frame->m_wndTotalBar.IsShownOnScreen());
+    EXPECT_FALSE(frame->m_wndFieldList.IsShown());
+}
+
+TEST_F(DockFrameInUse, ToolbarImagesHaveNoBackgroundColour) {
+    const wxImage bar = Capture(&frame->m_wndToolBar);
+    ASSERT_TRUE(bar.IsOk());
+    EXPECT_EQ(PixelsOf(bar, wxColour(255, 0, 255)), 0);
+    EXPECT_GT(PixelsOf(bar, *wxRED), 40) << "the images themselves show";
+}
+
+TEST_F(DockFrameInUse, TheStatusBarShowsThePromptOfWhatTheMouseIsOver) {
+    CBCGPToolBar& bar = frame->m_wndToolBar;
+    CBCGPStatusBar& status = frame->m_wndStatusBar;
+    auto over = [&](UINT id) {
+        const wxRect r = bar.GetToolRect(BCGPToWxId(id));
+        wxUIActionSimulator sim;
+        sim.MouseMove(bar.ClientToScreen(wxPoint(r.x + r.width / 3, r.y + r.height / 2)));
+        Pump(120);
+    };
+    ASSERT_EQ(status.GetPaneText(0), "Ready");
+    over(ID_FILE_NEW);
+    EXPECT_EQ(status.GetPaneText(0), "Create a new document");
+    over(ID_MOVE_ROW_TO_TAB);
+    EXPECT_EQ(status.GetPaneText(0), "Move Row To Tab");
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->m_pTabs->ClientToScreen(wxPoint(400, 300)));
+    Pump(120);
+    EXPECT_EQ(status.GetPaneText(0), "Ready") << "the message comes back";
+
+    // A press on the button's face sends its command, named by the program's own id.
+    over(ID_MOVE_ROW_TO_TAB);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }));
+    EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB);
+    EXPECT_EQ(status.GetPaneText(0), "Command 32789");
+
+    // A menu entry shows its command's prompt too.
+    Keys({WXK_F10, WXK_DOWN});
+    EXPECT_EQ(status.GetPaneText(0), "Create a new document");
+    Keys({WXK_ESCAPE, WXK_ESCAPE});
+}
+
 // A frame and a pane whose contents cannot be made.
 class FailingFrame : public CBCGPFrameWnd {
 public:
@@ -613,6 +768,70 @@ TEST(DockWorkspace, TheLayoutComesBackAtTheNextStart) {
     EXPECT_FALSE(second->m_wndToolBar.IsVisible());
     EXPECT_TRUE(second->m_wndStatusBar.IsShown());
     EXPECT_EQ(second->m_wndFieldList.GetDockGroup()->GetNotebook()->GetPageCount(), 1u);
+    second->Destroy();
+    Pump(100);
+    workspace.CleanState();
+}
+
+TEST(DockWorkspace, AFloatingDockComesBackFloatingWithItsContent) {
+    CBCGPWorkspace workspace;
+    workspace.SetProgramKey("Software\\Torvan\\DockKitGuiTest");
+    workspace.SetRegistryBase("Settings");
+    workspace.CleanState();
+    wxRect floated;
+    {
+        auto* first = new CDemoFrame;
+        ASSERT_TRUE(
+            first->Create(nullptr, nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(900, 600)));
+        first->Show();
+        Pump(150);
+        // The dock's caption dragged into the middle of the frame.
+        CBCGPDockGroup* group = first->m_wndFieldList.GetDockGroup();
+        const wxPoint caption = group->GetScreenPosition() + wxPoint(40, -8);
+        wxUIActionSimulator sim;
+        sim.MouseMove(caption);
+        Pump(50);
+        sim.MouseDown();
+        Pump(50);
+        for (int step = 1; step <= 10; ++step) {
+            sim.MouseMove(caption + wxPoint(-50 * step, 25 * step));
+            Pump(30);
+        }
+        sim.MouseUp();
+        Pump(200);
+        const wxAuiPaneInfo& pane = first->GetDockManager().GetPane(group);
+        ASSERT_TRUE(pane.IsFloating());
+        ASSERT_NE(pane.frame, nullptr);
+        floated = pane.frame->GetScreenRect();
+        first->Destroy();
+        Pump(100);
+    }
+    auto* second = new CDemoFrame;
+    ASSERT_TRUE(
+        second->Create(nullptr, nullptr, wxID_ANY, "second", wxPoint(0, 0), wxSize(900, 600)));
+    second->Show();
+    Pump(300);
+    CBCGPDockGroup* group = second->m_wndFieldList.GetDockGroup();
+    const wxAuiPaneInfo& pane = second->GetDockManager().GetPane(group);
+    ASSERT_TRUE(pane.IsFloating());
+    ASSERT_NE(pane.frame, nullptr);
+    EXPECT_TRUE(pane.frame->IsShownOnScreen());
+    EXPECT_NEAR(pane.frame->GetScreenPosition().x, floated.x, 2);
+    EXPECT_NEAR(pane.frame->GetScreenPosition().y, floated.y, 2);
+    EXPECT_TRUE(second->m_wndTotalBar.IsVisible());
+    EXPECT_TRUE(second->m_wndFieldList.IsVisible());
+    // The active page fills the floating window and is what the screen shows there.
+    CBCGPDockingControlBar* active = group->GetActivePane();
+    ASSERT_EQ(active, &second->m_wndTotalBar);
+    EXPECT_GT(active->GetSize().x, floated.width / 2);
+    EXPECT_GT(active->GetSize().y, floated.height / 2);
+    const CRect line = second->m_wndTotalBar.m_totals[0]->GetRect();
+    const wxRect firstLines(active->ClientToScreen(wxPoint(0, 0)),
+                            wxSize(active->GetSize().x, line.bottom));
+    const wxImage img = CaptureScreen(firstLines);
+    ASSERT_TRUE(img.IsOk());
+    EXPECT_GT(DarkPixels(img, CRect(0, 0, img.GetWidth(), img.GetHeight())), 40)
+        << "the totals show above the main window";
     second->Destroy();
     Pump(100);
     workspace.CleanState();

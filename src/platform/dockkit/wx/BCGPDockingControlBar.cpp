@@ -205,12 +205,13 @@ void CBCGPDockGroup::Rebuild() {
     for (const Entry& e : m_entries)
         if (!e.shown)
             e.pane->Hide();
-    for (CBCGPDockingControlBar* pane : wanted) {
+    for (CBCGPDockingControlBar* pane : wanted)
         m_notebook->AddPage(pane, wxString::FromUTF8(pane->GetCaption()), pane == active);
-        pane->Show();
-    }
     if (m_notebook->GetSelection() == wxNOT_FOUND && m_notebook->GetPageCount() > 0)
         m_notebook->SetSelection(0);
+    // Only the selected page shows; the others lie under it, hidden, until their tab is chosen.
+    for (CBCGPDockingControlBar* pane : wanted)
+        pane->Show(pane == m_notebook->GetCurrentPage());
     // A lone page needs no tab.
     m_notebook->SetTabCtrlHeight(wanted.size() > 1 ? -1 : 0);
 }

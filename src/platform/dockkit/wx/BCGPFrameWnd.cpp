@@ -41,13 +41,15 @@ CMenu MenuOf(const wxMenu& menu) {
     return out;
 }
 
+// The same entries; checks and greying are the update handlers' and may differ.
 bool SameItems(const CMenu& a, const CMenu& b) {
     const auto& x = a.GetItems();
     const auto& y = b.GetItems();
     if (x.size() != y.size())
         return false;
     for (size_t i = 0; i < x.size(); ++i)
-        if (x[i].nID != y[i].nID || x[i].text != y[i].text || x[i].nFlags != y[i].nFlags)
+        if (x[i].nID != y[i].nID || x[i].text != y[i].text ||
+            (x[i].nFlags & MF_SEPARATOR) != (y[i].nFlags & MF_SEPARATOR))
             return false;
     return true;
 }
@@ -124,6 +126,7 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
     m_dockManager.SetManagedWindow(this);
     ApplyVisualManager();
     Bind(wxEVT_MENU_OPEN, &CBCGPFrameWnd::OnMenuOpen, this);
+    Bind(wxEVT_MENU_HIGHLIGHT, &CBCGPFrameWnd::OnMenuHighlight, this);
     for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
         Bind(wxEVT_MENU, &CBCGPFrameWnd::OnViewBar, this, BCGPToWxId(id));
         Bind(wxEVT_UPDATE_UI, &CBCGPFrameWnd::OnUpdateViewBar, this, BCGPToWxId(id));
@@ -131,6 +134,7 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
     Bind(wxEVT_AUI_PANE_CLOSE, &CBCGPFrameWnd::OnPaneClose, this);
     Bind(wxEVT_SIZE, &CBCGPFrameWnd::OnPlacement, this);
     Bind(wxEVT_MOVE, &CBCGPFrameWnd::OnPlacement, this);
+    Bind(wxEVT_SHOW, &CBCGPFrameWnd::OnShow, this);
     m_rectNormal = GetRect();
     if (OnCreate() == -1) {
         m_bStateSaved = true;
@@ -340,28 +344,25 @@ void CBCGPFrameWnd::OnPlacement(wxEvent& event) {
 bool CBCGPFrameWnd::PreparePopupMenu(wxMenu* pMenu, const CBCGPToolbarMenuButton* pParentButton) {
     if (!pMenu)
         return true;
-    const CMenu before = MenuOf(*pMenu);
-    CBCGPPopupMenu popup(before, pParentButton);
+    return ShowPopupItems(pMenu, MenuOf(*pMenu), pParentButton);
+}
+
+bool CBCGPFrameWnd::ShowPopupItems(wxMenu* pMenu, const CMenu& own,
+                                   const CBCGPToolbarMenuButton* pParentButton) {
+    CBCGPPopupMenu popup(own, pParentButton);
     const bool show = OnShowPopupMenu(&popup);
-    const CMenu after = popup.ToMenu();
-    const int maxWidth = popup.GetMaxWidth();
-    if (SameItems(before, after) && maxWidth == 0)
-        return show;
     // A menu with sub-menus cannot be rebuilt from the pop-up's items without losing them.
     for (const wxMenuItem* item : pMenu->GetMenuItems())
         if (item->IsSubMenu())
             return show;
-    while (pMenu->GetMenuItemCount() > 0)
-        pMenu->Destroy(pMenu->FindItemByPosition(0));
+    const int maxWidth = popup.GetMaxWidth();
+    CMenu wanted;
     wxClientDC dc(this);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    for (const CMenu::Item& item : after.GetItems()) {
-        if (item.nFlags & MF_SEPARATOR) {
-            pMenu->AppendSeparator();
-            continue;
-        }
+    const CMenu items = popup.ToMenu();
+    for (const CMenu::Item& item : items.GetItems()) {
         wxString label = wxString::FromUTF8(item.text);
-        if (maxWidth > 0) {
+        if (maxWidth > 0 && !(item.nFlags & MF_SEPARATOR)) {
             wxString accel;
             const int tab = label.Find('\t');
             if (tab != wxNOT_FOUND) {
@@ -372,8 +373,19 @@ bool CBCGPFrameWnd::PreparePopupMenu(wxMenu* pMenu, const CBCGPToolbarMenuButton
                                          wxELLIPSIZE_FLAGS_PROCESS_MNEMONICS) +
                     accel;
         }
+        wanted.AppendMenu(item.nFlags, item.nID, label.utf8_string().c_str());
+    }
+    if (SameItems(MenuOf(*pMenu), wanted))
+        return show;
+    while (pMenu->GetMenuItemCount() > 0)
+        pMenu->Destroy(pMenu->FindItemByPosition(0));
+    for (const CMenu::Item& item : wanted.GetItems()) {
+        if (item.nFlags & MF_SEPARATOR) {
+            pMenu->AppendSeparator();
+            continue;
+        }
         wxMenuItem* added =
-            pMenu->Append(BCGPToWxId(item.nID), label, wxEmptyString,
+            pMenu->Append(BCGPToWxId(item.nID), wxString::FromUTF8(item.text), wxEmptyString,
                           (item.nFlags & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
         if (item.nFlags & MF_CHECKED)
             added->Check(true);
@@ -383,16 +395,50 @@ bool CBCGPFrameWnd::PreparePopupMenu(wxMenu* pMenu, const CBCGPToolbarMenuButton
     return show;
 }
 
+bool CBCGPFrameWnd::PrepareMenuBarPopup(wxMenu* pMenu) {
+    const CMenu current = MenuOf(*pMenu);
+    CMenu own = current;
+    // Still as it was made the last time: the frame is shown the menu's own items again (a
+    // menu changed since by someone else keeps that change).
+    auto it = m_menuItems.find(pMenu);
+    if (it != m_menuItems.end() && SameItems(current, it->second.shown))
+        own = it->second.own;
+    const bool show = ShowPopupItems(pMenu, own, nullptr);
+    CMenu shown = MenuOf(*pMenu);
+    if (SameItems(shown, own))
+        m_menuItems.erase(pMenu);
+    else
+        m_menuItems[pMenu] = {own, std::move(shown)};
+    for (wxMenuItem* item : pMenu->GetMenuItems())
+        if (wxMenu* sub = item->GetSubMenu())
+            PrepareMenuBarPopup(sub);
+    return show;
+}
+
+void CBCGPFrameWnd::OnMenuHighlight(wxMenuEvent& event) {
+    // An item without help of its own shows its command's prompt, as its toolbar button does.
+    const wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetMenuId()) : nullptr;
+    const std::string prompt = CBCGPToolBar::GetCommandPrompt(BCGPFromWxId(event.GetMenuId()));
+    if (!item || !item->GetHelp().empty() || prompt.empty()) {
+        event.Skip();
+        return;
+    }
+    DoGiveHelp(wxString::FromUTF8(prompt.substr(0, prompt.find('\n'))), true);
+}
+
 void CBCGPFrameWnd::OnMenuOpen(wxMenuEvent& event) {
     event.Skip();
-    PreparePopupMenu(event.GetMenu(), nullptr);
+    if (wxMenu* menu = event.GetMenu())
+        PrepareMenuBarPopup(menu);
 }
 
 // ---- Workspace layout
 
 bool CBCGPFrameWnd::GetWorkspaceLayout(CBCGPWorkspaceLayout& layout) {
     layout = CBCGPWorkspaceLayout();
+    SetWaitingPanesFloating(true);
     layout.m_strDockLayout = m_dockManager.SavePerspective().utf8_string();
+    SetWaitingPanesFloating(false);
     for (CBCGPBaseControlBar* bar : m_bars) {
         if (auto* pane = dynamic_cast<CBCGPDockingControlBar*>(bar))
             layout.m_panes.push_back({pane->GetBarID(), pane->IsVisible(), pane->IsActiveTab()});
@@ -408,6 +454,30 @@ bool CBCGPFrameWnd::GetWorkspaceLayout(CBCGPWorkspaceLayout& layout) {
     return true;
 }
 
+void CBCGPFrameWnd::SetWaitingPanesFloating(bool bFloat) {
+    for (const wxString& name : m_floatWhenShown) {
+        wxAuiPaneInfo& info = m_dockManager.GetPane(name);
+        if (!info.IsOk())
+            continue;
+        if (bFloat)
+            info.Float();
+        else
+            info.Dock();
+    }
+}
+
+void CBCGPFrameWnd::OnShow(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown() || m_floatWhenShown.empty())
+        return;
+    // Once the frame is on screen.
+    CallAfter([this] {
+        SetWaitingPanesFloating(true);
+        m_floatWhenShown.clear();
+        m_dockManager.Update();
+    });
+}
+
 bool CBCGPFrameWnd::SetWorkspaceLayout(const CBCGPWorkspaceLayout& layout) {
     // A dock layout of other panes (another version of the program) is not applied.
     const std::vector<std::string> storedNames = DockLayoutPaneNames(layout.m_strDockLayout);
@@ -415,8 +485,20 @@ bool CBCGPFrameWnd::SetWorkspaceLayout(const CBCGPWorkspaceLayout& layout) {
         DockLayoutPaneNames(m_dockManager.SavePerspective().utf8_string());
     const std::set<std::string> stored(storedNames.begin(), storedNames.end());
     const std::set<std::string> current(currentNames.begin(), currentNames.end());
-    if (!stored.empty() && stored == current && stored.size() == storedNames.size())
+    if (!stored.empty() && stored == current && stored.size() == storedNames.size()) {
         m_dockManager.LoadPerspective(wxString::FromUTF8(layout.m_strDockLayout), false);
+        // A floating window made before the frame shows is stacked under it and laid out
+        // before it has a size: floating panes stay docked until the frame shows.
+        if (!IsShown()) {
+            wxAuiPaneInfoArray& panes = m_dockManager.GetAllPanes();
+            for (size_t i = 0; i < panes.GetCount(); ++i) {
+                if (!panes[i].IsFloating())
+                    continue;
+                m_floatWhenShown.push_back(panes[i].name);
+                panes[i].Dock();
+            }
+        }
+    }
     for (const CBCGPPaneState& state : layout.m_panes) {
         auto* pane = dynamic_cast<CBCGPDockingControlBar*>(GetControlBar(state.nID));
         if (!pane)
@@ -470,6 +552,7 @@ bool CBCGPMenuBar::CreateFromMenu(wxMenuBar* pMenuBar) {
     if (!frame || !pMenuBar)
         return false;
     wxMenuBar* old = frame->GetMenuBar();
+    frame->ForgetMenuItems();
     frame->SetMenuBar(pMenuBar);
     if (old && old != pMenuBar)
         delete old;

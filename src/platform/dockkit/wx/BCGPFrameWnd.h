@@ -3,7 +3,9 @@
 // the workspace then restores the stored layout, and stores it again when the frame goes.
 //
 // Before any pop-up menu of the frame opens (a menu of the menu bar, a sub-menu, a toolbar
-// button's drop-down) the frame's OnShowPopupMenu sees it and may change its items.
+// button's drop-down) the frame's OnShowPopupMenu sees it and may change its items. It sees
+// the menu's own items every time (not what it made of them the last time), and the sub-menus
+// of a menu are prepared when that menu opens, before the toolkit sizes them.
 #pragma once
 
 #include "platform/dockkit/core/BCGPPopupMenu.h"
@@ -13,6 +15,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,19 +69,36 @@ public:
     void OnDockGroupEmpty(CBCGPDockGroup* pGroup);
     // A pop-up of this frame: OnShowPopupMenu, then its items back into the menu.
     bool PreparePopupMenu(wxMenu* pMenu, const CBCGPToolbarMenuButton* pParentButton);
+    // The menu bar's menus were replaced: what was remembered of the old ones goes.
+    void ForgetMenuItems() { m_menuItems.clear(); }
 
 private:
+    // The items a pop-up of the menu bar had before OnShowPopupMenu changed them, and what
+    // it was changed to.
+    struct MenuItems {
+        CMenu own;
+        CMenu shown;
+    };
+    bool ShowPopupItems(wxMenu* pMenu, const CMenu& own,
+                        const CBCGPToolbarMenuButton* pParentButton);
+    bool PrepareMenuBarPopup(wxMenu* pMenu);
     void OnMenuOpen(wxMenuEvent& event);
+    void OnMenuHighlight(wxMenuEvent& event);
     void OnViewBar(wxCommandEvent& event);
     void OnUpdateViewBar(wxUpdateUIEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
     void OnPlacement(wxEvent& event);
+    void OnShow(wxShowEvent& event);
+    // Floating panes of the stored layout wait, docked, for the frame to show.
+    void SetWaitingPanesFloating(bool bFloat);
 
     wxAuiManager m_dockManager;
+    std::map<const wxMenu*, MenuItems> m_menuItems;
     std::vector<CBCGPBaseControlBar*> m_bars;
     std::vector<CBCGPDockGroup*> m_groups;
     DWORD m_dwDockStyle = 0;
     DWORD m_dwAutoHideStyle = 0;
+    std::vector<wxString> m_floatWhenShown;
     bool m_bStateSaved = false;
     bool m_bCreated = false;
     wxRect m_rectNormal;

@@ -4,6 +4,7 @@
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
 
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 
@@ -74,6 +75,8 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
         return false;
     AttachToFrame(FrameOf(pParentWnd), nID, dwStyle);
     Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CBCGPToolBar::OnDropDown, this);
+    Bind(wxEVT_MOTION, &CBCGPToolBar::OnMouseMove, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CBCGPToolBar::OnMouseLeave, this);
     return true;
 }
 
@@ -83,7 +86,13 @@ bool CBCGPToolBar::LoadToolBar(UINT uiResID, const std::vector<UINT>& buttons,
         return false;
     m_buttons.clear();
     const int available = images.IsOk() ? images.GetWidth() / imageSize.x : 0;
-    const wxImage strip = images.IsOk() ? images.ConvertToImage() : wxImage();
+    wxImage strip = images.IsOk() ? images.ConvertToImage() : wxImage();
+    // Pixels of the kit's transparent colour are the background, unless the strip brings its
+    // own transparency.
+    if (strip.IsOk() && !strip.HasAlpha() && !strip.HasMask())
+        strip.SetMaskColour(GetRValue(kToolbarTransparentColor),
+                            GetGValue(kToolbarTransparentColor),
+                            GetBValue(kToolbarTransparentColor));
     int next = 0;
     for (UINT id : buttons) {
         if (id == ID_SEPARATOR) {
@@ -211,6 +220,31 @@ bool CBCGPToolBar::OpenDropDown(UINT uiCmd) {
             ProcessWindowEvent(command);
     }
     return true;
+}
+
+void CBCGPToolBar::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    const wxAuiToolBarItem* item = FindToolByPosition(event.GetX(), event.GetY());
+    ShowPrompt(item && item->GetKind() != wxITEM_SEPARATOR ? BCGPFromWxId(item->GetId()) : 0);
+}
+
+void CBCGPToolBar::OnMouseLeave(wxMouseEvent& event) {
+    event.Skip();
+    ShowPrompt(0);
+}
+
+void CBCGPToolBar::ShowPrompt(UINT uiCmd) {
+    if (uiCmd == m_uiPromptCmd)
+        return;
+    m_uiPromptCmd = uiCmd;
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    if (!frame)
+        return;
+    // The frame keeps the message it replaces and puts it back when the help goes.
+    if (uiCmd)
+        frame->DoGiveHelp(PromptPart(uiCmd, false), true);
+    else
+        frame->DoGiveHelp(wxEmptyString, false);
 }
 
 bool CBCGPToolBar::IsVisible() const {

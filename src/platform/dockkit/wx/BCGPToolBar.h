@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// Pixels of this colour in a toolbar's image strip are not drawn.
+constexpr COLORREF kToolbarTransparentColor = RGB(255, 0, 255);
+
 class CBCGPToolBar : public wxAuiToolBar, public CBCGPBaseControlBar {
 public:
     CBCGPToolBar() = default;
@@ -24,7 +27,8 @@ public:
                                   CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
                   CRect rcBorders = CRect(1, 1, 1, 1), UINT nID = AFX_IDW_TOOLBAR);
     // The buttons of a toolbar resource: command ids in order, ID_SEPARATOR for a gap, and
-    // the images of the buttons (one per non-separator, left to right) in a strip.
+    // the images of the buttons (one per non-separator, left to right) in a strip, whose
+    // kToolbarTransparentColor pixels are the background.
     // Afterwards BCGM_RESETTOOLBAR with uiResID goes to the frame.
     bool LoadToolBar(UINT uiResID, const std::vector<UINT>& buttons, const wxBitmap& images,
                      const wxSize& imageSize = wxSize(16, 15));
@@ -53,6 +57,11 @@ public:
 private:
     void Rebuild();
     void OnDropDown(wxAuiToolBarEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnMouseLeave(wxMouseEvent& event);
+    // The status bar's message pane shows the prompt of the button under the mouse (0: none).
+    void ShowPrompt(UINT uiCmd);
+    UINT m_uiPromptCmd = 0;
 
     std::vector<std::unique_ptr<CBCGPToolbarButton>> m_buttons;
     std::vector<wxBitmap> m_images;
