@@ -18,9 +18,9 @@ bool IsDigit(char c) {
 
 } // namespace
 
-double ParseDisplayNumber(const char* text) {
+bool TryParseDisplayNumber(const char* text, double* pValue) {
     if (!text)
-        return 0.0;
+        return false;
     const char* p = text;
 
     // Prefix: leading blanks, one quote, one "(" (negative), one "$", in this order.
@@ -52,31 +52,31 @@ double ParseDisplayNumber(const char* text) {
         switch (c) {
         case ',':
             if (separatorCount == kMaxSeparators)
-                return 0.0;
+                return false;
             separators[separatorCount++] = pos;
             break;
         case '.':
             if (pointPos >= 0)
-                return 0.0;
+                return false;
             pointPos = pos;
             work[workLen++] = c;
             break;
         case 'e':
         case 'E':
             if (exponentPos >= 0 || bracketed)
-                return 0.0;
+                return false;
             exponentPos = pos;
             work[workLen++] = c;
             break;
         case '+':
         case '-':
             if (bracketed)
-                return 0.0;
+                return false;
             work[workLen++] = c;
             break;
         case ')':
             if (!bracketed || p[pos + 1] != '\0')
-                return 0.0;
+                return false;
             closePos = pos;
             work[workLen++] = c;
             break;
@@ -86,7 +86,7 @@ double ParseDisplayNumber(const char* text) {
             while (p[next] == ' ')
                 ++next;
             if (p[next] != '\0')
-                return 0.0;
+                return false;
             stop = true;
             break;
         }
@@ -95,12 +95,12 @@ double ParseDisplayNumber(const char* text) {
             break;
         default:
             if (!IsDigit(c))
-                return 0.0;
+                return false;
             work[workLen++] = c;
             break;
         }
         if (pos > kMaxPosition)
-            return 0.0;
+            return false;
         if (stop) {
             ++pos;
             break;
@@ -116,7 +116,7 @@ double ParseDisplayNumber(const char* text) {
                                            : examined;
         for (int i = 0; i < separatorCount; ++i)
             if ((end - separators[i]) % 4 != 0)
-                return 0.0;
+                return false;
     }
 
     char* stopAt = nullptr;
@@ -124,17 +124,23 @@ double ParseDisplayNumber(const char* text) {
     int used = static_cast<int>(stopAt - work);
     if (bracketed) {
         if (work[used] != ')')
-            return 0.0;
+            return false;
         ++used;
     }
     if (used != workLen || used < 1)
-        return 0.0;
+        return false;
     if (used == 1 && !IsDigit(work[0]))
-        return 0.0;
+        return false;
     // An exponent out of range would bring an infinity into the row's arithmetic.
     if (!std::isfinite(value))
-        return 0.0;
-    return bracketed ? -value : value;
+        return false;
+    *pValue = bracketed ? -value : value;
+    return true;
+}
+
+double ParseDisplayNumber(const char* text) {
+    double value = 0.0;
+    return TryParseDisplayNumber(text, &value) ? value : 0.0;
 }
 
 std::string FormatTrimmedNumber(double value) {

@@ -8,6 +8,8 @@
 // brackets for a negative amount, thousands separators, a percent sign, an exponent.
 // 0.0 when the text is refused.
 double ParseDisplayNumber(const char* text);
+// The same, telling a refused text (false, *pValue untouched) from a 0 that was written.
+bool TryParseDisplayNumber(const char* text, double* pValue);
 
 // The value with six decimals, trailing zeros and a trailing point removed.
 std::string FormatTrimmedNumber(double value);

@@ -1,0 +1,506 @@
+#include "app/DGridPFolio.h"
+
+#include "display/RowDisplay.h"
+#include "platform/ole/OleDateTime.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+#include "quotes/GlobalOptions.h"
+#include "quotes/NumberHelpers.h"
+
+#include <cstring>
+
+namespace {
+
+// The optional columns, hidden until chosen, in the order the Customize lists offer them.
+std::vector<int> OptionalFieldIds() {
+    std::vector<int> ids = {107, 108, 121, 123, 122, 106, 103, 104, 105,  109,  101, 115,
+                            102, 110, 111, 124, 116, 118, 117, 127, 119,  120,  125, 126,
+                            129, 128, 131, 132, 133, 134, 130, 135, 1022, 1023, 334, 335,
+                            336, 337, 338, 339, 138, 140, 148, 149, 144,  146,  147, 155,
+                            150, 151, 152, 158, 159, 160, 161, 164, 165,  162,  163};
+    for (int id = 166; id <= 177; ++id)
+        ids.push_back(id);
+    ids.push_back(185);
+    ids.push_back(186);
+    for (int id = 178; id <= 184; ++id)
+        ids.push_back(id);
+    for (int id : {145, 139, 141, 142, 143, 153, 154, 156, 157, 187, 188, 344, 345, 346, 347})
+        ids.push_back(id);
+    for (int id = 189; id <= 197; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+} // namespace
+
+CDGridPFolio::CDGridPFolio() {
+    m_nArrowIndex = AddCellType(&m_cellArrow);
+    m_nAlertIndex = AddCellType(&m_cellAlert);
+    m_datePicker.EnableRowCheck();
+    BuildColumns();
+}
+
+CDGridPFolio::~CDGridPFolio() = default;
+
+void CDGridPFolio::BuildColumns() {
+    m_columns.SetCatalog(&theGlobalOptions.m_FieldCatalog);
+    m_columns.SetLockedColumns(1);
+    struct Shown {
+        int id;
+        int width;
+        CUGCellFormat* format;
+    };
+    const Shown shown[] = {
+        {1000, -1, nullptr},          {1001, -1, nullptr},          {112, 140, nullptr},
+        {113, -1, nullptr},           {1002, -1, nullptr},          {1003, -1, nullptr},
+        {1004, -1, nullptr},          {1005, -1, nullptr},          {1006, -1, nullptr},
+        {100, -1, nullptr},           {1007, -1, nullptr},          {1008, -1, &m_fmtBracketRed},
+        {1009, -1, &m_fmtPercentRed}, {1020, -1, nullptr},          {1019, -1, nullptr},
+        {1021, -1, nullptr},          {1016, -1, nullptr},          {1015, -1, nullptr},
+        {1026, -1, nullptr},          {300, -1, nullptr},           {1010, -1, nullptr},
+        {1011, -1, nullptr},          {1018, -1, nullptr},          {1012, -1, nullptr},
+        {1013, -1, &m_fmtBracketRed}, {1014, -1, &m_fmtPercentRed}, {1024, 140, nullptr},
+        {1025, -1, nullptr},          {1027, 40, nullptr},
+    };
+    for (const Shown& c : shown)
+        m_columns.AddColumn(c.id, c.format, c.width);
+
+    for (int id : OptionalFieldIds()) {
+        CUGCellFormat* format = nullptr;
+        if (id == 115)
+            format = &m_fmtPercentRed;
+        else if (id == 101 || id == 124 || id == 116 || id == 118 || id == 117 || id == 129 ||
+                 id == 128 || (id >= 131 && id <= 134))
+            format = &m_fmtBracketRed;
+        m_columns.AddOptionalColumn(id, format, (id == 106 || id == 135) ? 140 : -1);
+    }
+
+    m_columns.SetColumnCellType(FIELD_PURCHASE_DATE, 1);
+    m_columns.SetColumnCellType(FIELD_SELL_DATE, 1);
+    m_columns.SetColumnCellType(100, m_nArrowIndex);
+    for (int id : {1020, 1019, 1021})
+        m_columns.SetColumnCellType(id, m_nAlertIndex);
+    for (int id :
+         {1000, 1002, 1003, 1004, 1005, 1010, 1011, 1018, 1019, 1020, 1021, 1022, 1024, 1025, 1027})
+        m_columns.SetColumnEditable(id);
+    m_columns.ParsePlacement("");
+}
+
+void CDGridPFolio::SetOwner(CPFolioGridHost* pHost, int nGridId) {
+    m_pView = pHost;
+    m_nGridId = nGridId;
+}
+
+void CDGridPFolio::InitGrid() {
+    EnableUpdates(false);
+    SetColumnCount(0, false);
+    SetRowCount(1, false);
+    GetDataSource()->Empty();
+    m_columns.ApplyToGrid(this);
+    EnableUpdates(true);
+    SetPrintOption(UG_PRINT_TOPHEADING, 1);
+    SetPrintOption(UG_PRINT_TOPMARGIN, 10);
+}
+
+void CDGridPFolio::OnGridCreated() {
+    CDGridBaseEdit::OnGridCreated();
+    EnablePopupMenu(true);
+}
+
+void CDGridPFolio::CreateGridFont() {
+    // Arial is asked for by name; fontconfig substitutes a metric-compatible family.
+    const bool alternate = theGlobalOptions.GetInt(OPTID_USEALTERNATEFONT) == 1;
+    m_nGridFont = AddFont(alternate ? -12 : -11, 0, 0, 0, alternate ? 600 : 200, 0, 0, 0, 0, 0, 0,
+                          0, 0, "Arial");
+}
+
+void CDGridPFolio::MarkModifiedAndWake() {
+    if (!m_pView)
+        return;
+    m_pView->MarkDocumentModified();
+    m_pView->WakeWorker();
+}
+
+CPalGridData* CDGridPFolio::EnsureGridData() {
+    if (!m_pGridData && m_pView)
+        m_pGridData = m_pView->GetGridData(m_nGridId);
+    return m_pGridData;
+}
+
+// ---- Row links
+
+void CDGridPFolio::GetSymbolCell(long row, CUGCell* cell) const {
+    cell->ClearAll();
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (symCol >= 0)
+        GetCell(symCol, row, cell);
+}
+
+CRowInfo* CDGridPFolio::GetRowInfo(CUGCell* cell) {
+    if (!cell || cell->GetExtraMemSize() != static_cast<long>(sizeof(CRowInfo)))
+        return nullptr;
+    return static_cast<CRowInfo*>(cell->GetExtraMemPtr());
+}
+
+const CRowInfo* CDGridPFolio::FindRowLink(long row) const {
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (symCol < 0 || row < 0)
+        return nullptr;
+    const CUGCell* cell = const_cast<CDGridPFolio*>(this)->GetDataSource()->FindCell(symCol, row);
+    if (!cell || cell->GetExtraMemSize() != static_cast<long>(sizeof(CRowInfo)))
+        return nullptr;
+    return static_cast<const CRowInfo*>(cell->GetExtraMemPtr());
+}
+
+CPalData* CDGridPFolio::GetRowData(long row) const {
+    const CRowInfo* link = FindRowLink(row);
+    return link ? link->m_pData : nullptr;
+}
+
+void CDGridPFolio::SetRowLink(long row, const CRowInfo& info) {
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (symCol < 0)
+        return;
+    CUGCell cell;
+    GetCell(symCol, row, &cell);
+    std::memcpy(cell.AllocExtraMem(sizeof(CRowInfo)), &info, sizeof(CRowInfo));
+    SetCell(symCol, row, &cell);
+}
+
+std::list<std::unique_ptr<CRowInfo>>::iterator CDGridPFolio::FindListEntry(int nRowId) {
+    for (auto it = m_lstRows.begin(); it != m_lstRows.end(); ++it)
+        if ((*it)->m_nRowId == nRowId)
+            return it;
+    return m_lstRows.end();
+}
+
+void CDGridPFolio::RemoveDataRow(long row) {
+    const CRowInfo* link = FindRowLink(row);
+    if (!link || !link->m_pData)
+        return;
+    const CRowInfo info = *link;
+    // The pane must not keep a row the worker may free as soon as it is marked deleted.
+    if (m_pView)
+        m_pView->ShowFieldsRow(nullptr, nullptr);
+    if (m_pGridData) {
+        auto lock = m_pGridData->Lock();
+        info.m_pData->MarkDeleted();
+    }
+    auto it = FindListEntry(info.m_nRowId);
+    if (it != m_lstRows.end())
+        m_lstRows.erase(it);
+    DeleteRow(row);
+}
+
+// ---- Cells
+
+void CDGridPFolio::OnPrepareCell(int col, long row, CUGCell* cell) {
+    CDGridBaseEdit::OnPrepareCell(col, row, cell);
+    if (col < 0 || col >= GetNumberCols())
+        return;
+    const int field = GetColumnField(col);
+    if (row < 0) {
+        if (field == FIELD_CUSTOM_TEXT1 || field == FIELD_CUSTOM_VALUE1) {
+            const std::string heading = theGlobalOptions.GetString(
+                field == FIELD_CUSTOM_TEXT1 ? OPTID_HEADER_CUSTOMTEXT1 : OPTID_HEADER_CUSTOMVALUE1);
+            if (!heading.empty())
+                cell->SetText(heading);
+        }
+        return;
+    }
+    if (IsTrailingRow(row))
+        return;
+    const CRowInfo* link = FindRowLink(row);
+    if (!link || !link->m_pData)
+        return;
+    if (field == FIELD_SOURCE || field == FIELD_HIST_SOURCE) {
+        cell->SetCellType(UGCT_DROPLIST);
+        cell->SetCellTypeEx(UGCT_HIDEBUTTON);
+        cell->SetLabelText(field == FIELD_SOURCE ? theGlobalOptions.m_QuoteSources.GetNameList()
+                                                 : theGlobalOptions.m_HistSources.GetNameList());
+    } else if (field == FIELD_SHORT) {
+        cell->SetCellType(UGCT_CHECKBOX);
+        cell->SetCellTypeEx(UGCT_CHECKBOXCENTER | UGCT_CHECKBOXCHECKMARK);
+    }
+    if (m_pGridData) {
+        auto lock = m_pGridData->Lock();
+        FillCell(*link->m_pData, field, cell);
+    }
+}
+
+bool CDGridPFolio::OnCellTypeEvent(long typeIndex, int col, long row, long msg, LONG_PTR param) {
+    const CRowInfo* link = FindRowLink(row);
+    if (row < 0 || !link || !link->m_pData || !m_pGridData)
+        return false;
+    CPalData* pData = link->m_pData;
+    CDGridBaseEdit::OnCellTypeEvent(typeIndex, col, row, msg, param);
+    const int field = GetColumnField(col);
+    bool stored = false;
+    {
+        auto lock = m_pGridData->Lock();
+        if (typeIndex == m_nDatePickerIndex && msg == UGCT_DATETIMEPICKED) {
+            const auto* notify = reinterpret_cast<const UGDateTimePickerNotify*>(param);
+            if (field == FIELD_PURCHASE_DATE) {
+                pData->SetDate(notify->m_date);
+                stored = true;
+            } else if (field == FIELD_SELL_DATE) {
+                pData->SetSellDate(notify->m_date);
+                stored = true;
+            }
+        } else if (typeIndex == UGCT_DROPLIST && msg == UGCT_DROPLISTSELECT) {
+            const auto* name = reinterpret_cast<const std::string*>(param);
+            if (field == FIELD_SOURCE) {
+                pData->SetSource(*name);
+                stored = true;
+            } else if (field == FIELD_HIST_SOURCE) {
+                pData->SetHistoricSource(*name);
+                stored = true;
+            }
+        } else if (typeIndex == UGCT_CHECKBOX && msg == UGCT_CHECKBOXSET && field == FIELD_SHORT) {
+            pData->SetShort(param == 1 ? "1" : "0");
+            stored = true;
+        }
+    }
+    if (stored) {
+        MarkModifiedAndWake();
+        RedrawRows(row, 10);
+    }
+    return true;
+}
+
+// ---- Editing
+
+bool CDGridPFolio::OnBeginCellEdit(int col, long row, CWnd* edit) {
+    if (m_pView)
+        m_pView->EndPendingFieldEdits();
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (row >= 0 && IsTrailingRow(row) && col != symCol &&
+        (symCol < 0 || QuickGetText(symCol, row).empty()))
+        return false;
+    return CDGridBaseEdit::OnBeginCellEdit(col, row, edit);
+}
+
+bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText) {
+    double number = 0.0;
+    // A typed number reads as the system reads display numbers; an empty text is 0.
+    auto readNumber = [&]() {
+        return IsBlank(strText) || TryParseDisplayNumber(strText.c_str(), &number);
+    };
+    switch (nFieldId) {
+    case 1003:
+    case 1004:
+    case 1005:
+    case 1011:
+    case 1018:
+    case 1019:
+    case 1020:
+    case 1021:
+    case 1025:
+        if (!readNumber())
+            return false;
+        break;
+    default:
+        break;
+    }
+    switch (nFieldId) {
+    case 1000:
+        pData->SetSymbol(strText);
+        break;
+    case 1003:
+        pData->SetPrice(number);
+        break;
+    case 1004:
+        pData->SetQuantity(static_cast<float>(number));
+        break;
+    case 1005:
+        pData->SetFees(number);
+        break;
+    case 1011:
+        pData->SetSellPrice(number);
+        break;
+    case 1018:
+        pData->SetSellFees(number);
+        break;
+    case 1019:
+        pData->SetAlertHigh(number);
+        break;
+    case 1020:
+        pData->SetAlertLow(number);
+        break;
+    case 1021:
+        pData->SetAlertTrailingStop(number);
+        break;
+    case 1025:
+        pData->SetCustomValue1(number);
+        break;
+    case 1022:
+        pData->SetHistoricSymbol(strText);
+        break;
+    case FIELD_CUSTOM_TEXT1:
+        pData->SetCustomText1(strText);
+        break;
+    case FIELD_PURCHASE_DATE:
+    case FIELD_SELL_DATE: {
+        double date = 0.0;
+        if (!strText.empty()) {
+            COleDateTime parsed;
+            if (!parsed.ParseDateTime(strText.c_str()))
+                return false;
+            date = parsed.m_dt;
+        }
+        if (nFieldId == FIELD_PURCHASE_DATE)
+            pData->SetDate(date);
+        else
+            pData->SetSellDate(date);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text, bool cancelled) {
+    // Escape leaves the row as it was.
+    if (row < 0 || cancelled)
+        return true;
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (symCol < 0)
+        return true;
+    const std::string strText = text ? text : "";
+    const bool trailing = IsTrailingRow(row);
+    CUGCell symCell;
+    GetSymbolCell(row, &symCell);
+    CRowInfo link;
+    if (const CRowInfo* stored = GetRowInfo(&symCell)) {
+        link = *stored;
+    } else {
+        link.m_nRowId = m_nGridId + m_nNextRow++;
+        SetRowLink(row, link);
+    }
+
+    const int field = GetColumnField(col);
+    bool accepted = true;
+    bool created = false;
+    if (field == FIELD_SYMBOL && strText.empty()) {
+        if (link.m_pData) {
+            RemoveDataRow(row);
+        } else {
+            // The id is used up; the next symbol typed here gets the following one.
+            CUGCell cell;
+            GetCell(symCol, row, &cell);
+            cell.ClearExtraMem();
+            SetCell(symCol, row, &cell);
+        }
+    } else if (field == FIELD_SYMBOL && !link.m_pData) {
+        if (EnsureGridData()) {
+            m_pGridData->AddRow(&link, strText, nullptr);
+            m_lstRows.push_back(std::make_unique<CRowInfo>(link));
+            SetRowLink(row, link);
+            created = true;
+        }
+    } else if (link.m_pData && m_pGridData) {
+        auto lock = m_pGridData->Lock();
+        accepted = StoreTypedText(field, link.m_pData, strText);
+    }
+
+    MarkModifiedAndWake();
+    RedrawRows(row, 0);
+    if (trailing && created)
+        AppendRow();
+    return accepted;
+}
+
+void CDGridPFolio::OnGridKeyPressed(UINT* vcKey, bool /*processed*/) {
+    const int lastCol = GetNumberCols() - 1;
+    const long lastRow = GetNumberRows() - 1;
+    const int curCol = GetCurrentCol();
+    const long curRow = GetCurrentRow();
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    int col = curCol;
+    long row = curRow;
+    switch (*vcKey) {
+    case VK_TAB:
+        if (shift)
+            col = curCol <= 0 ? lastCol : curCol - 1;
+        else
+            col = curCol >= lastCol ? 0 : curCol + 1;
+        break;
+    case VK_END:
+        if (curCol == lastCol)
+            row = lastRow;
+        break;
+    case VK_HOME:
+        if (curCol == 0)
+            row = 0;
+        break;
+    case VK_LEFT:
+        if (control)
+            col = 0;
+        break;
+    case VK_RIGHT:
+        if (control)
+            col = lastCol;
+        break;
+    case VK_UP:
+        if (control)
+            row = 0;
+        break;
+    case VK_DOWN:
+        if (control)
+            row = lastRow;
+        break;
+    case VK_DELETE:
+        if (m_columns.IsColumnEditable(GetColumnField(curCol)))
+            BeginEdit();
+        return;
+    default:
+        return;
+    }
+    if (col < 0 || row < 0 || (col == curCol && row == curRow))
+        return;
+    ClearSelections();
+    GotoCell(col, row);
+}
+
+void CDGridPFolio::OnCurrentRowChanged(long oldRow, long newRow) {
+    if (m_pView) {
+        if (IsTrailingRow(newRow)) {
+            if (newRow != 0)
+                m_pView->ShowFieldsRow(nullptr, nullptr);
+        } else if (CPalData* pData = GetRowData(newRow)) {
+            m_pView->ShowFieldsRow(pData, m_pGridData);
+        }
+    }
+    CDGridBaseEdit::OnCurrentRowChanged(oldRow, newRow);
+}
+
+void CDGridPFolio::RefreshFromData() {
+    m_nLastRefreshCount = 0;
+    const long current = GetCurrentRow();
+    const long dataRows = GetNumberRows() - 1;
+    if (m_pGridData) {
+        for (long row = 0; row < dataRows; ++row) {
+            CPalData* pData = GetRowData(row);
+            if (!pData)
+                continue;
+            bool changed;
+            {
+                auto lock = m_pGridData->Lock();
+                changed = pData->GetAndClearChanged();
+            }
+            if (changed) {
+                RedrawRows(row, 0);
+                ++m_nLastRefreshCount;
+            }
+            if (row == current && m_pView)
+                m_pView->ShowFieldsRow(pData, m_pGridData);
+        }
+    }
+    FlushRowRedraws();
+}

@@ -1,0 +1,130 @@
+// The grid of one portfolio tab: one data row per position of the tab's row set, then one
+// trailing empty row where a typed symbol starts a new position. Cells keep no copy of the
+// model: each data row's Symbol cell carries a link to its row, and every value is filled
+// from the row when the cell is drawn. The owning view (CPFolioGridHost) supplies the
+// document, the worker and the Fields pane. Runs on the user-interface thread only.
+#pragma once
+
+#include "app/PFolioGridHost.h"
+#include "grid/CellTypes.h"
+#include "grid/DGridBase.h"
+#include "portfolio/RowInfo.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+class COXParserElement;
+class CPalData;
+class CPalGridData;
+
+constexpr UINT ID_GRID_UNSORT = 9501;
+
+// Field ids the grid handles itself.
+constexpr int FIELD_SYMBOL = 1000;
+constexpr int FIELD_SOURCE = 1001;
+constexpr int FIELD_PURCHASE_DATE = 1002;
+constexpr int FIELD_SELL_DATE = 1010;
+constexpr int FIELD_HIST_SOURCE = 1023;
+constexpr int FIELD_CUSTOM_TEXT1 = 1024;
+constexpr int FIELD_CUSTOM_VALUE1 = 1025;
+constexpr int FIELD_SHORT = 1027;
+
+class CDGridPFolio : public CDGridBaseEdit {
+public:
+    CDGridPFolio();
+    ~CDGridPFolio() override;
+    CDGridPFolio(const CDGridPFolio&) = delete;
+    CDGridPFolio& operator=(const CDGridPFolio&) = delete;
+
+    void SetOwner(CPFolioGridHost* pHost, int nGridId);
+    // Lays the grid out once its window exists: the shown columns and the trailing row.
+    void InitGrid();
+    int GetGridId() const { return m_nGridId; }
+    // The document is marked modified, then the worker woken.
+    void MarkModifiedAndWake();
+    // After a worker pass: queues the rows that changed and paints every queued row.
+    void RefreshFromData();
+    // Rows queued by the last RefreshFromData because their row changed.
+    int GetLastRefreshCount() const { return m_nLastRefreshCount; }
+
+    // The stored Symbol cell of a row (no preparation).
+    void GetSymbolCell(long row, CUGCell* cell) const;
+    // The link copy a Symbol cell carries, or null.
+    static CRowInfo* GetRowInfo(CUGCell* cell);
+    // The link of a grid row, read in place; null for a row without one.
+    const CRowInfo* FindRowLink(long row) const;
+    // The row shown in a grid row, or null (trailing row, no link yet).
+    CPalData* GetRowData(long row) const;
+    CPalGridData* GetGridData() const { return m_pGridData; }
+    bool IsSorted() const { return m_bSorted; }
+    int GetSortField() const { return m_nSortField; }
+    // The list order: one entry per data row, as it is saved.
+    const std::list<std::unique_ptr<CRowInfo>>& GetRowList() const { return m_lstRows; }
+
+    // ---- Row order and transfer.
+    void SortByColumn(int col, int order, bool flag) override;
+    int OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) override;
+    // Rebuilds the grid from the list with the current layout, unsorted.
+    void RefillRows() override;
+    void UnSort();
+    void DeleteCurrentRow();
+    // mode: 0 down, 1 up, 2 any data row.
+    bool CanMoveRow(int mode) const;
+    // direction: 0 down, 1 up.
+    void MoveRow(int direction);
+    // The current data row as an unnamed element holding its "Data" child, the row taken out
+    // of this grid; null on the trailing row. Owned by the caller.
+    COXParserElement* CutRowXml();
+    // The element's rows join this grid; the element is taken over.
+    void PasteRowXml(COXParserElement* pElement);
+    // The "Grid" element (layout and rows), or null for a grid without data rows.
+    COXParserElement* SaveXml();
+    // Adds the element's rows and applies its layout.
+    void LoadXml(COXParserElement* pElement);
+    // The attribute of that name (any case), "" when absent.
+    static std::string GetAttributeText(const std::string& strName, COXParserElement* pElement);
+
+    // ---- Notifications.
+    void OnGridCreated() override;
+    void OnCurrentRowChanged(long oldRow, long newRow) override;
+    void OnGridKeyPressed(UINT* vcKey, bool processed) override;
+    void OnPrepareCell(int col, long row, CUGCell* cell) override;
+    bool OnCellTypeEvent(long typeIndex, int col, long row, long msg, LONG_PTR param) override;
+    bool OnBeginCellEdit(int col, long row, CWnd* edit) override;
+    bool OnEndCellEdit(int col, long row, CWnd* edit, LPCTSTR text, bool cancelled) override;
+    bool OnPopupOpening(int col, long row, int section) override;
+    void OnPopupCommand(int col, long row, int section, UINT item) override;
+    void CreateGridFont() override;
+
+    int m_nNextRow = 100;
+    CPalGridData* m_pGridData = nullptr;
+    std::list<std::unique_ptr<CRowInfo>> m_lstRows;
+    int m_nGridId = 0;
+    bool m_bSorted = false;
+    CPFolioGridHost* m_pView = nullptr;
+    CArrowCellType m_cellArrow;
+    CAlertCellType m_cellAlert;
+    int m_nSortField = 0;
+    int m_nArrowIndex = -1;
+    int m_nAlertIndex = -1;
+
+private:
+    void BuildColumns();
+    // The row set, fetched from the owner on first use.
+    CPalGridData* EnsureGridData();
+    // Writes a link copy into a row's Symbol cell.
+    void SetRowLink(long row, const CRowInfo& info);
+    // The one way a data row leaves the grid: the Fields pane lets go of it first, then the
+    // row is marked deleted for the worker, its list entry freed and its grid row removed.
+    void RemoveDataRow(long row);
+    // Stores a typed text into the row by the column's field; false when the text is refused.
+    bool StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText);
+    // A loaded layout keeps the Symbol column first: the links live in its cells.
+    void KeepSymbolColumnFirst();
+    void ClearSortArrows();
+    bool IsTrailingRow(long row) const { return row == GetNumberRows() - 1; }
+    std::list<std::unique_ptr<CRowInfo>>::iterator FindListEntry(int nRowId);
+
+    int m_nLastRefreshCount = 0;
+};

@@ -1,0 +1,292 @@
+// The portfolio grid's row order and row transfer: sorting and its undoing, the rebuild from
+// the list, deleting and moving rows, a row handed to another grid as XML, and the grid's
+// element of the document.
+#include "app/DGridPFolio.h"
+
+#include "display/RowDisplay.h"
+#include "grid/StringCodec.h"
+#include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int Sign(double a, double b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+// ---- Sorting
+
+void CDGridPFolio::ClearSortArrows() {
+    for (int c = 0; c < GetNumberCols(); ++c) {
+        CUGCell heading;
+        GetCell(c, -1, &heading);
+        heading.ClearPropertySetFlag(UGCELL_CELLTYPE_SET | UGCELL_CELLTYPEEX_SET);
+        SetCell(c, -1, &heading);
+    }
+}
+
+void CDGridPFolio::SortByColumn(int col, int order, bool /*flag*/) {
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (col < 0 || col >= GetNumberCols() || symCol < 0)
+        return;
+    m_bSorted = true;
+    const bool trailingRemoved = GetNumberRows() > 1;
+    if (trailingRemoved)
+        DeleteRow(GetNumberRows() - 1, false);
+    m_nSortField = GetColumnField(col);
+
+    CUGCell heading;
+    GetCell(col, -1, &heading);
+    int flags;
+    if (heading.IsPropertySet(UGCELL_CELLTYPE_SET) && heading.GetCellType() == m_nSortArrowIndex) {
+        flags =
+            heading.GetCellTypeEx() == UGCT_SORTARROWUP ? UG_SORT_DESCENDING : UG_SORT_ASCENDING;
+    } else {
+        ClearSortArrows();
+        GetCell(col, -1, &heading);
+        heading.SetCellType(m_nSortArrowIndex);
+        flags = order == 2 ? UG_SORT_DESCENDING : UG_SORT_ASCENDING;
+    }
+    heading.SetCellTypeEx(flags == UG_SORT_DESCENDING ? UGCT_SORTARROWDOWN : UGCT_SORTARROWUP);
+
+    SortRows(symCol, flags);
+    if (trailingRemoved)
+        AppendRow(false);
+    SetCell(col, -1, &heading);
+    MarkModifiedAndWake();
+    RedrawGrid();
+}
+
+int CDGridPFolio::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
+    if (!cell1 && !cell2)
+        return 0;
+    if (!cell1)
+        return 1;
+    if (!cell2)
+        return -1;
+    if (flags & UG_SORT_DESCENDING)
+        std::swap(cell1, cell2);
+    CUGCell value1, value2;
+    auto fill = [this](CUGCell* cell, CUGCell* value) {
+        const CRowInfo* link = GetRowInfo(cell);
+        if (!link || !link->m_pData || !m_pGridData)
+            return;
+        auto lock = m_pGridData->Lock();
+        FillCell(*link->m_pData, m_nSortField, value);
+    };
+    fill(cell1, &value1);
+    fill(cell2, &value2);
+
+    if (m_columns.GetFieldDisplayStyle(m_nSortField) == 1) {
+        const std::string text1 = value1.GetText(), text2 = value2.GetText();
+        if (text1.empty() && text2.empty())
+            return 0;
+        if (text1.empty())
+            return 1;
+        if (text2.empty())
+            return -1;
+        const int result = std::strcmp(text1.c_str(), text2.c_str());
+        return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    }
+    return Sign(value1.GetNumber(), value2.GetNumber());
+}
+
+void CDGridPFolio::UnSort() {
+    m_bSorted = false;
+    RefillRows();
+    RedrawGrid();
+}
+
+bool CDGridPFolio::OnPopupOpening(int col, long row, int section) {
+    CDGridBaseEdit::OnPopupOpening(col, row, section);
+    AddMenuItem(ID_GRID_UNSORT, "UnSort");
+    return true;
+}
+
+void CDGridPFolio::OnPopupCommand(int col, long row, int section, UINT item) {
+    CDGridBaseEdit::OnPopupCommand(col, row, section, item);
+    if (item == ID_GRID_UNSORT)
+        UnSort();
+}
+
+void CDGridPFolio::RefillRows() {
+    SetColumnCount(0, false);
+    SetRowCount(0, false);
+    GetDataSource()->Empty();
+    m_columns.ApplyToGrid(this);
+    SetRowCount(static_cast<long>(m_lstRows.size()) + 1, false);
+    long row = 0;
+    for (const auto& entry : m_lstRows)
+        SetRowLink(row++, *entry);
+    // The rows now stand in list order and the heading arrows are gone: later moves must
+    // reach the saved order again.
+    m_bSorted = false;
+}
+
+// ---- Deleting and moving
+
+void CDGridPFolio::DeleteCurrentRow() {
+    const long row = GetCurrentRow();
+    if (row < 0 || IsTrailingRow(row) || !GetRowData(row))
+        return;
+    RemoveDataRow(row);
+    MarkModifiedAndWake();
+    RedrawRows(row, 0);
+}
+
+bool CDGridPFolio::CanMoveRow(int mode) const {
+    const long rows = GetNumberRows();
+    const long row = GetCurrentRow();
+    if (row < 0 || row >= rows - 1)
+        return false;
+    switch (mode) {
+    case 0:
+        return row < rows - 2;
+    case 1:
+        return row > 0;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDGridPFolio::MoveRow(int direction) {
+    if ((direction != 0 && direction != 1) || !CanMoveRow(direction))
+        return;
+    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    if (symCol < 0)
+        return;
+    const long row = GetCurrentRow();
+    const long neighbour = direction == 0 ? row + 1 : row - 1;
+    CUGCell here, there;
+    GetCell(symCol, row, &here);
+    GetCell(symCol, neighbour, &there);
+    SetCell(symCol, row, &there);
+    SetCell(symCol, neighbour, &here);
+    if (!m_bSorted) {
+        const CRowInfo* a = GetRowInfo(&here);
+        const CRowInfo* b = GetRowInfo(&there);
+        if (a && b) {
+            auto ia = FindListEntry(a->m_nRowId);
+            auto ib = FindListEntry(b->m_nRowId);
+            if (ia != m_lstRows.end() && ib != m_lstRows.end())
+                std::swap(**ia, **ib);
+        }
+    }
+    GotoRow(neighbour);
+    MarkModifiedAndWake();
+    RedrawGrid();
+}
+
+// ---- Transfer and the document
+
+COXParserElement* CDGridPFolio::CutRowXml() {
+    const long row = GetCurrentRow();
+    CPalData* pData = row >= 0 && !IsTrailingRow(row) ? GetRowData(row) : nullptr;
+    if (!pData || !m_pGridData)
+        return nullptr;
+    auto* element = new COXParserElement();
+    {
+        auto lock = m_pGridData->Lock();
+        pData->SaveToXml(element);
+    }
+    DeleteCurrentRow();
+    return element;
+}
+
+void CDGridPFolio::PasteRowXml(COXParserElement* pElement) {
+    if (!pElement)
+        return;
+    LoadXml(pElement);
+    delete pElement;
+}
+
+COXParserElement* CDGridPFolio::SaveXml() {
+    if (m_lstRows.empty() || !m_pGridData)
+        return nullptr;
+    auto* grid = new COXParserElement("Grid");
+    grid->AddElement("ColumnSettings")
+        ->AddAttribute("Value", EncodeString(m_columns.FormatPlacement(), CODEC_HEX));
+    grid->AddElement("ColumnWidths")
+        ->AddAttribute("Value", EncodeString(m_columns.FormatWidths(), CODEC_HEX));
+    for (const auto& entry : m_lstRows) {
+        if (!entry->m_pData)
+            continue;
+        auto lock = m_pGridData->Lock();
+        entry->m_pData->SaveToXml(grid);
+    }
+    return grid;
+}
+
+std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParserElement* pElement) {
+    if (!pElement)
+        return "";
+    const COXAttribute* attribute = pElement->FindAttribute(strName, false);
+    return attribute ? attribute->GetValue() : "";
+}
+
+void CDGridPFolio::LoadXml(COXParserElement* pElement) {
+    if (!pElement)
+        return;
+    for (int i = 0; i < pElement->GetChildCount(); ++i) {
+        COXParserObject* object = pElement->GetChild(i);
+        if (!object || object->GetType() != COXParserObject::ELEMENT)
+            continue;
+        auto* child = static_cast<COXParserElement*>(object);
+        const std::string name = Lower(child->GetName());
+        if (name == "data") {
+            std::string symbol = GetAttributeText("Symbol", child);
+            for (size_t at = symbol.find("[/034]"); at != std::string::npos;
+                 at = symbol.find("[/034]", at + 1))
+                symbol.replace(at, 6, "\"");
+            if (symbol.empty() || !EnsureGridData())
+                continue;
+            auto info = std::make_unique<CRowInfo>();
+            info->m_nRowId = m_nGridId + m_nNextRow++;
+            m_pGridData->AddRow(info.get(), symbol, child);
+            m_lstRows.push_back(std::move(info));
+        } else if (name == "columnsettings" || name == "columnwidths") {
+            const std::string value = GetAttributeText("Value", child);
+            if (value.empty())
+                continue;
+            if (name == "columnsettings")
+                m_columns.ParsePlacement(DecodeString(value, CODEC_HEX));
+            else
+                m_columns.ParseWidths(DecodeString(value, CODEC_HEX));
+        }
+    }
+    KeepSymbolColumnFirst();
+    RefillRows();
+    RedrawGrid();
+}
+
+void CDGridPFolio::KeepSymbolColumnFirst() {
+    if (m_columns.GetFieldPosition(FIELD_SYMBOL) == 0)
+        return;
+    // A layout written elsewhere may hide or move the Symbol column; it goes back in front.
+    std::string placement = "X1000";
+    std::string shown = m_columns.FormatPlacement();
+    if (!shown.empty() && shown[0] == 'X')
+        shown.erase(0, 1);
+    std::stringstream items(shown);
+    std::string item;
+    while (std::getline(items, item, ','))
+        if (!item.empty() && std::atoi(item.c_str()) != FIELD_SYMBOL)
+            placement += "," + item;
+    m_columns.ParsePlacement(placement);
+}

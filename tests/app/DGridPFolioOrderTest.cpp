@@ -1,0 +1,321 @@
+// The portfolio grid's row order and transfer: sorting and UnSort, moves, deletion, cut and
+// paste between grids, and the grid's element of the document.
+#include "PFolioGridTestSupport.h"
+
+#include "grid/StringCodec.h"
+#include "platform/xmlkit/OXParserElement.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::AddSymbol;
+using testsupport::FakeGridHost;
+using testsupport::MakeGrid;
+using testsupport::TypeInto;
+
+namespace {
+
+constexpr int kGridId = 100000;
+
+struct PFolioOrder : ::testing::Test {
+    FakeGridHost host;
+    std::unique_ptr<CDGridPFolio> grid = MakeGrid(&host, kGridId);
+
+    int Col(int field) const { return grid->FindFieldColumn(field); }
+    // The symbols of the data rows, in grid order, "|" between.
+    std::string GridOrder() const {
+        std::string out;
+        for (long r = 0; r < grid->GetNumberRows() - 1; ++r) {
+            const CPalData* d = grid->GetRowData(r);
+            out += (r ? "|" : "") + (d ? d->m_strSymbol : std::string("?"));
+        }
+        return out;
+    }
+    std::string ListOrder() const {
+        std::string out;
+        for (const auto& entry : grid->GetRowList())
+            out += (out.empty() ? "" : "|") + entry->m_pData->m_strSymbol;
+        return out;
+    }
+    // The sort arrow style of every heading that carries the arrow, "col:style".
+    std::string Arrows() const {
+        std::string out;
+        for (int c = 0; c < grid->GetNumberCols(); ++c) {
+            CUGCell cell;
+            grid->GetCell(c, -1, &cell);
+            if (cell.GetCellType() == grid->m_nSortArrowIndex)
+                out += std::to_string(c) + ":" + std::to_string(cell.GetCellTypeEx()) + " ";
+        }
+        return out;
+    }
+    void AddRows(std::initializer_list<const char*> symbols) {
+        for (const char* s : symbols)
+            AddSymbol(*grid, s);
+    }
+    bool TrailingRowIsEmpty() const {
+        return grid->FindRowLink(grid->GetNumberRows() - 1) == nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PFolioOrder, HeadingDoubleClickSortsAndTogglesWithTheArrowOnItsColumnOnly) {
+    AddRows({"MSFT", "IBM", "ORCL"});
+    const int modified = host.modified;
+    grid->OnTopHeadingDblClick(Col(1000), -1, nullptr, nullptr, false);
+    EXPECT_TRUE(grid->IsSorted());
+    EXPECT_EQ(grid->GetSortField(), 1000);
+    EXPECT_EQ(GridOrder(), "IBM|MSFT|ORCL");
+    EXPECT_EQ(Arrows(), std::to_string(Col(1000)) + ":32 ");
+    EXPECT_TRUE(TrailingRowIsEmpty());
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_EQ(host.modified, modified + 1);
+
+    grid->OnTopHeadingDblClick(Col(1000), -1, nullptr, nullptr, false);
+    EXPECT_EQ(GridOrder(), "ORCL|MSFT|IBM");
+    EXPECT_EQ(Arrows(), std::to_string(Col(1000)) + ":16 ");
+    EXPECT_TRUE(TrailingRowIsEmpty());
+
+    // Another column takes the arrow; so does the last column, and gives it back.
+    const int last = grid->GetNumberCols() - 1;
+    grid->SortByColumn(last, 0, false);
+    EXPECT_EQ(Arrows(), std::to_string(last) + ":32 ");
+    grid->SortByColumn(Col(1003), 0, false);
+    EXPECT_EQ(Arrows(), std::to_string(Col(1003)) + ":32 ");
+    grid->SortByColumn(Col(1003), 2, false);
+    EXPECT_EQ(Arrows(), std::to_string(Col(1003)) + ":16 ") << "a second sort toggles";
+    EXPECT_EQ(ListOrder(), "MSFT|IBM|ORCL") << "sorting leaves the saved order";
+}
+
+TEST_F(PFolioOrder, NumbersSortByValueAndEmptyTextsComeLastAscendingFirstDescending) {
+    AddRows({"A", "B", "C", "D"});
+    TypeInto(*grid, 1003, 0, "10");
+    TypeInto(*grid, 1003, 1, "9.5");
+    TypeInto(*grid, 1003, 2, "100");
+    TypeInto(*grid, 1024, 0, "beta");
+    TypeInto(*grid, 1024, 2, "Alpha");
+    TypeInto(*grid, 1024, 3, "alpha");
+
+    grid->SortByColumn(Col(1003), 0, false);
+    EXPECT_EQ(GridOrder(), "D|B|A|C") << "an empty number counts as 0";
+    grid->SortByColumn(Col(1003), 0, false);
+    EXPECT_EQ(GridOrder(), "C|A|B|D");
+
+    grid->SortByColumn(Col(1024), 0, false);
+    EXPECT_EQ(GridOrder(), "C|D|A|B") << "byte order, case counts, empty last";
+    grid->SortByColumn(Col(1024), 0, false);
+    EXPECT_EQ(GridOrder(), "B|A|D|C") << "empty first when descending";
+    EXPECT_TRUE(TrailingRowIsEmpty());
+}
+
+TEST_F(PFolioOrder, SortingOnlyTheTrailingRowChangesOnlyTheFlagsAndTheArrow) {
+    grid->SortByColumn(Col(1003), 0, false);
+    EXPECT_EQ(grid->GetNumberRows(), 1);
+    EXPECT_TRUE(grid->IsSorted());
+    EXPECT_EQ(Arrows(), std::to_string(Col(1003)) + ":32 ");
+    EXPECT_EQ(host.modified, 1);
+}
+
+TEST_F(PFolioOrder, OrderCellsForSortAnswersForMissingCells) {
+    CUGCell cell;
+    EXPECT_EQ(grid->OrderCellsForSort(nullptr, nullptr, UG_SORT_ASCENDING), 0);
+    EXPECT_EQ(grid->OrderCellsForSort(nullptr, &cell, UG_SORT_ASCENDING), 1);
+    EXPECT_EQ(grid->OrderCellsForSort(&cell, nullptr, UG_SORT_ASCENDING), -1);
+}
+
+TEST_F(PFolioOrder, MovesWhileSortedChangeOnlyTheGridAndUnSortRestoresTheSavedOrder) {
+    AddRows({"C", "A", "B"});
+    grid->SortByColumn(Col(1000), 0, false);
+    ASSERT_EQ(GridOrder(), "A|B|C");
+    grid->GotoRow(1);
+    grid->MoveRow(1);
+    EXPECT_EQ(GridOrder(), "B|A|C");
+    EXPECT_EQ(grid->GetCurrentRow(), 0) << "the current cell stays on the moved row";
+    EXPECT_EQ(ListOrder(), "C|A|B");
+
+    grid->OnPopupCommand(0, 0, UG_GRID, ID_GRID_UNSORT);
+    EXPECT_FALSE(grid->IsSorted());
+    EXPECT_EQ(GridOrder(), "C|A|B");
+    EXPECT_EQ(Arrows(), "");
+    EXPECT_TRUE(TrailingRowIsEmpty());
+
+    // Unsorted, a move is saved.
+    const int modified = host.modified;
+    grid->GotoRow(0);
+    grid->MoveRow(0);
+    EXPECT_EQ(GridOrder(), "A|C|B");
+    EXPECT_EQ(ListOrder(), "A|C|B");
+    EXPECT_EQ(host.modified, modified + 1);
+}
+
+TEST_F(PFolioOrder, UnSortIsOnThePopupMenu) {
+    grid->OnPopupOpening(0, 0, UG_GRID);
+    CMenu* menu = grid->GetPopupMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 3);
+    EXPECT_EQ(menu->GetMenuItemID(2), ID_GRID_UNSORT);
+    EXPECT_EQ(menu->GetMenuString(2), "UnSort");
+}
+
+TEST_F(PFolioOrder, RefillClearsTheSortSoLaterMovesAreSaved) {
+    AddRows({"B", "A"});
+    grid->SortByColumn(Col(1000), 0, false);
+    ASSERT_EQ(GridOrder(), "A|B");
+    grid->RefillRows();
+    EXPECT_FALSE(grid->IsSorted());
+    EXPECT_EQ(Arrows(), "");
+    EXPECT_EQ(GridOrder(), "B|A");
+    grid->GotoRow(0);
+    grid->MoveRow(0);
+    EXPECT_EQ(ListOrder(), "A|B");
+}
+
+TEST_F(PFolioOrder, CanMoveRowByModeAndPosition) {
+    AddRows({"A", "B", "C"});
+    struct Case {
+        long row;
+        int mode;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {0, 0, true}, {0, 1, false}, {0, 2, true},  {1, 0, true},  {1, 1, true},  {2, 0, false},
+        {2, 1, true}, {3, 0, false}, {3, 1, false}, {3, 2, false}, {1, 3, false}, {1, -1, false},
+    };
+    for (const auto& c : cases) {
+        grid->GotoRow(c.row);
+        EXPECT_EQ(grid->CanMoveRow(c.mode), c.allowed) << c.row << " mode " << c.mode;
+    }
+    // Refused moves change nothing, the trailing row included.
+    grid->GotoRow(2);
+    grid->MoveRow(0);
+    grid->GotoRow(3);
+    grid->MoveRow(1);
+    grid->GotoRow(0);
+    grid->MoveRow(1);
+    EXPECT_EQ(GridOrder(), "A|B|C");
+    EXPECT_TRUE(TrailingRowIsEmpty());
+}
+
+TEST_F(PFolioOrder, DeleteCurrentRowSkipsTheTrailingRow) {
+    AddRows({"A", "B"});
+    grid->GotoRow(2);
+    const int modified = host.modified;
+    grid->DeleteCurrentRow();
+    EXPECT_EQ(host.modified, modified);
+    EXPECT_EQ(GridOrder(), "A|B");
+    grid->GotoRow(0);
+    CPalData* a = grid->GetRowData(0);
+    grid->DeleteCurrentRow();
+    EXPECT_TRUE(a->m_bDeleted);
+    EXPECT_EQ(GridOrder(), "B");
+    EXPECT_EQ(ListOrder(), "B");
+    EXPECT_EQ(host.shown, nullptr);
+    EXPECT_EQ(host.modified, modified + 1);
+}
+
+TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
+    auto other = MakeGrid(&host, 200000);
+    AddSymbol(*other, "X");
+    AddRows({"A", "B"});
+    TypeInto(*grid, 1003, 1, "12.5");
+    TypeInto(*grid, 1004, 1, "100");
+    TypeInto(*grid, 1024, 1, "say \"hi\"");
+    TypeInto(*grid, 1002, 1, "05-Mar-07");
+    TypeInto(*grid, 1020, 1, "11");
+    const double date = grid->GetRowData(1)->m_dDate;
+
+    grid->GotoRow(2);
+    EXPECT_EQ(grid->CutRowXml(), nullptr) << "never the trailing row";
+    grid->GotoRow(1);
+    const int modified = host.modified;
+    COXParserElement* element = grid->CutRowXml();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(GridOrder(), "A");
+    EXPECT_EQ(host.modified, modified + 1);
+    other->PasteRowXml(element);
+    EXPECT_EQ(host.modified, modified + 1) << "paste marks nothing itself";
+
+    ASSERT_EQ(other->GetRowList().size(), 2u);
+    const CRowInfo& pasted = *other->GetRowList().back();
+    EXPECT_EQ(pasted.m_nRowId, 200000 + 101);
+    const CPalData* row = pasted.m_pData;
+    EXPECT_EQ(row->m_strSymbol, "B");
+    EXPECT_DOUBLE_EQ(row->m_dPrice, 12.5);
+    EXPECT_FLOAT_EQ(row->m_fQuantity, 100);
+    EXPECT_EQ(row->m_strCustomText1, "say \"hi\"");
+    EXPECT_DOUBLE_EQ(row->m_dDate, date);
+    EXPECT_DOUBLE_EQ(row->m_dAlertLow, 11);
+    EXPECT_EQ(other->GetRowData(1), row);
+    EXPECT_TRUE(other->FindRowLink(2) == nullptr);
+    other->PasteRowXml(nullptr);
+}
+
+TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
+    AddRows({"B \"q\"", "A", "C"});
+    TypeInto(*grid, 1003, 1, "7");
+    grid->GotoRow(2);
+    grid->MoveRow(1);
+    grid->m_columns.ParsePlacement("X1000,1003,112,1004");
+    int width = 88;
+    grid->m_columns.RecordColumnWidth(1, &width);
+    grid->RefillRows();
+
+    std::unique_ptr<COXParserElement> saved(grid->SaveXml());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetName(), "Grid");
+    ASSERT_EQ(saved->GetChildCount(), 5);
+    auto child = [&](int i) { return static_cast<COXParserElement*>(saved->GetChild(i)); };
+    EXPECT_EQ(child(0)->GetName(), "ColumnSettings");
+    EXPECT_EQ(DecodeString(CDGridPFolio::GetAttributeText("value", child(0)), CODEC_HEX),
+              "X1000,1003,112,1004");
+    EXPECT_EQ(child(1)->GetName(), "ColumnWidths");
+    EXPECT_EQ(child(2)->GetName(), "Data");
+
+    FakeGridHost host2;
+    auto loaded = MakeGrid(&host2, 300000);
+    loaded->LoadXml(saved.get());
+    EXPECT_EQ(loaded->GetNumberCols(), 4);
+    EXPECT_EQ(loaded->GetColumnField(1), 1003);
+    EXPECT_EQ(loaded->GetColumnWidth(1), 88);
+    ASSERT_EQ(loaded->GetNumberRows(), 4);
+    EXPECT_EQ(loaded->GetRowData(0)->m_strSymbol, "B \"q\"");
+    EXPECT_EQ(loaded->GetRowData(1)->m_strSymbol, "C");
+    EXPECT_EQ(loaded->GetRowData(2)->m_strSymbol, "A");
+    EXPECT_DOUBLE_EQ(loaded->GetRowData(2)->m_dPrice, 7);
+    EXPECT_EQ(loaded->FindRowLink(0)->m_nRowId, 300100);
+    EXPECT_EQ(host2.modified, 0) << "loading marks nothing";
+    EXPECT_EQ(host2.wakes, 0);
+}
+
+TEST_F(PFolioOrder, GridsWithoutDataRowsAreNotSaved) {
+    EXPECT_EQ(grid->SaveXml(), nullptr);
+    AddRows({"A"});
+    TypeInto(*grid, FIELD_SYMBOL, 0, "");
+    EXPECT_EQ(grid->SaveXml(), nullptr);
+}
+
+TEST_F(PFolioOrder, LoadTakesLayoutAnywhereSkipsEmptySymbolsAndAddsToExistingRows) {
+    AddRows({"OLD"});
+    COXParserElement element("grid");
+    element.AddElement("DATA")->AddAttribute("symbol", "N[/034]1");
+    element.AddElement("Data")->AddAttribute("Symbol", "");
+    element.AddElement("Data");
+    element.AddElement("Other")->AddAttribute("Value", "x");
+    element.AddElement("COLUMNSETTINGS")
+        ->AddAttribute("Value", EncodeString("X1000,1003", CODEC_HEX));
+    element.AddElement("ColumnWidths")->AddAttribute("Value", "");
+    grid->LoadXml(&element);
+    EXPECT_EQ(grid->GetNumberCols(), 2);
+    EXPECT_EQ(GridOrder(), "OLD|N\"1");
+    EXPECT_EQ(grid->FindRowLink(1)->m_nRowId, kGridId + 101);
+}
+
+TEST_F(PFolioOrder, LoadedLayoutKeepsTheSymbolColumnFirst) {
+    COXParserElement element("Grid");
+    element.AddElement("ColumnSettings")
+        ->AddAttribute("Value", EncodeString("X1003,1004", CODEC_HEX));
+    element.AddElement("Data")->AddAttribute("Symbol", "A");
+    grid->LoadXml(&element);
+    EXPECT_EQ(grid->GetColumnField(0), 1000);
+    EXPECT_EQ(grid->GetColumnField(1), 1003);
+    EXPECT_EQ(grid->GetColumnField(2), 1004);
+    EXPECT_EQ(GridOrder(), "A");
+}

@@ -1,0 +1,82 @@
+// A headless portfolio grid with a fake owner: the owner counts the document's modified marks
+// and the worker's wake-ups, keeps the row sets, and plays the Fields pane, which reads the
+// row it shows after every pass as the real pane does.
+#pragma once
+
+#include "app/DGridPFolio.h"
+#include "app/PFolioGridHost.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+class FakeGridHost : public CPFolioGridHost {
+public:
+    void MarkDocumentModified() override { ++modified; }
+    CPalGridData* GetGridData(int nGridId) override {
+        auto& set = sets[nGridId];
+        if (!set) {
+            set = std::make_unique<CPalGridData>();
+            set->SetId(static_cast<std::uint32_t>(nGridId));
+        }
+        return set.get();
+    }
+    void WakeWorker() override { ++wakes; }
+    void ShowFieldsRow(CPalData* pRow, CPalGridData*) override {
+        ++showCalls;
+        shown = pRow;
+        ReadShownRow();
+    }
+    void EndPendingFieldEdits() override { ++endEdits; }
+
+    // What the worker does on its next pass: rows marked deleted are freed. Then the pane
+    // reads the row it shows, as it does after every pass.
+    void Pass() {
+        for (auto& entry : sets)
+            entry.second->CalculateTotals(nullptr);
+        ReadShownRow();
+    }
+    std::string ReadShownRow() const { return shown ? shown->m_strSymbol : std::string(); }
+
+    int modified = 0;
+    int wakes = 0;
+    int showCalls = 0;
+    int endEdits = 0;
+    CPalData* shown = nullptr;
+    std::map<int, std::unique_ptr<CPalGridData>> sets;
+};
+
+// A grid of 1000 x 400 pixels, set up as the view does it.
+inline std::unique_ptr<CDGridPFolio> MakeGrid(CPFolioGridHost* host, int nGridId) {
+    auto grid = std::make_unique<CDGridPFolio>();
+    grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 400), nullptr, 1);
+    grid->InitGrid();
+    grid->SetOwner(host, nGridId);
+    return grid;
+}
+
+// Types a text into a cell as the user does: the cell becomes current, an edit opens, the
+// text is typed and the edit ends (Enter, or Escape when cancelled). The kit's result.
+inline int TypeInto(CDGridPFolio& grid, int nFieldId, long row, const std::string& text,
+                    bool cancelled = false) {
+    const int col = grid.FindFieldColumn(nFieldId);
+    grid.GotoCell(col, row);
+    const int started = grid.StartEdit(col, row, 0);
+    if (started != UG_SUCCESS)
+        return started;
+    grid.GetEditCtrl()->SetWindowText(text);
+    return grid.EndEdit(cancelled);
+}
+
+// Adds a row by typing its symbol into the trailing row; the row's data.
+inline CPalData* AddSymbol(CDGridPFolio& grid, const std::string& symbol) {
+    const long trailing = grid.GetNumberRows() - 1;
+    TypeInto(grid, FIELD_SYMBOL, trailing, symbol);
+    return grid.GetRowData(trailing);
+}
+
+} // namespace testsupport
