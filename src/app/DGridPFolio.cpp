@@ -1,6 +1,6 @@
 #include "app/DGridPFolio.h"
 
-#include "display/RowDisplay.h"
+#include "display/RowCell.h"
 #include "platform/ole/OleDateTime.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"

@@ -3,7 +3,7 @@
 // element of the document.
 #include "app/DGridPFolio.h"
 
-#include "display/RowDisplay.h"
+#include "display/RowCell.h"
 #include "grid/StringCodec.h"
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalData.h"

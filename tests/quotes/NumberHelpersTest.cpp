@@ -44,9 +44,31 @@ TEST(ParseDisplayNumber, RefusesMalformedTextsWithZero) {
         "-",       "",          " ",       "1.2.3", "1e2e3", "()",    "(5)x",   "5)",
         "1,2,3,4", "\t5",       "inf",     "nan",   "0x10",
     };
-    for (const char* text : refused)
+    for (const char* text : refused) {
         EXPECT_EQ(ParseDisplayNumber(text), 0.0) << '"' << text << '"';
+        double value = 42.0;
+        EXPECT_FALSE(TryParseDisplayNumber(text, &value)) << '"' << text << '"';
+        EXPECT_EQ(value, 42.0) << "a refused text leaves the value alone";
+    }
     EXPECT_EQ(ParseDisplayNumber(nullptr), 0.0);
+    double value = 42.0;
+    EXPECT_FALSE(TryParseDisplayNumber(nullptr, &value));
+}
+
+TEST(ParseDisplayNumber, TheCheckedFormTellsAWrittenZeroFromARefusal) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"0", 0.0},        {"0.00", 0.0},  {"(0)", -0.0},
+                          {"1,250", 1250.0}, {"-3.5", -3.5}, {"$1,000.5", 1000.5}};
+    for (const auto& c : cases) {
+        double value = 42.0;
+        EXPECT_TRUE(TryParseDisplayNumber(c.text, &value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    double value = 0.0;
+    EXPECT_FALSE(TryParseDisplayNumber("1e999", &value)) << "an infinity is refused";
 }
 
 TEST(ParseDisplayNumber, ExaminesAtMost257Characters) {

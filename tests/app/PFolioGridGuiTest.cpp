@@ -1,0 +1,316 @@
+// The portfolio grid in a real window under an X server, fed by the worker thread and the
+// stand-in engine on the private session bus: a typed symbol gets its price and arrow, an
+// alert shows its disc and a red symbol, a heading double-click sorts.
+#include "PFolioGridTestSupport.h"
+
+#include "platform/engine/EngineConnection.h"
+#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "platform/win/MsgQueue.h"
+#include "portfolio/EngineDriver.h"
+#include "portfolio/PalDataThread.h"
+#include "portfolio/PortfolioMessages.h"
+#include "quotes/GlobalOptions.h"
+#include "support/TempHive.h"
+#include "support/WxTestSupport.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kQuotesHeader = "Symbol,Name,Exchange,Currency,Type,Date,Time,Last,PrevClose\n";
+
+void WriteQuotes(const fs::path& dir, double testLast) {
+    std::ofstream out(dir / "quotes.csv", std::ios::trunc);
+    out << kQuotesHeader << "TEST,Test Company,SMPX,USD,Stock,2025-06-16,15:30:00," << testLast
+        << ",12.0\n"
+        << "ZED,Zed Works,SMPX,USD,Stock,2025-06-16,15:30:00,40,41\n"
+        << "ABC,Abc Corp,SMPX,USD,Stock,2025-06-16,15:30:00,5,5\n";
+}
+
+void StopRunningEngine() {
+    std::unique_ptr<CEngineConnection> connection;
+    if (FAILED(CEngineConnection::Find(connection)))
+        return;
+    const DWORD pid = connection->GetEngineProcessId();
+    connection.reset();
+    if (pid == 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        std::unique_ptr<CEngineConnection> again;
+        if (FAILED(CEngineConnection::Find(again)))
+            return;
+        g_usleep(10000);
+    }
+}
+
+// The view's part of the bargain, with the real worker.
+class WorkerHost : public CPFolioGridHost {
+public:
+    void MarkDocumentModified() override { ++modified; }
+    CPalGridData* GetGridData(int nGridId) override {
+        return worker->GetGridData(static_cast<std::uint32_t>(nGridId));
+    }
+    void WakeWorker() override { worker->WakeUp(); }
+    void ShowFieldsRow(CPalData* pRow, CPalGridData*) override { shown = pRow; }
+    void EndPendingFieldEdits() override {}
+
+    CPalDataThread* worker = nullptr;
+    CPalData* shown = nullptr;
+    int modified = 0;
+};
+
+class PFolioGridWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus";
+        StopRunningEngine();
+        char pattern[] = "/tmp/pwk-gridgui-XXXXXX";
+        dir = mkdtemp(pattern);
+        fs::create_directories(dir / "history");
+        WriteQuotes(dir, 12.5);
+        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+        const std::string args = "--data '" + dir.string() + "' --registry-hive '" +
+                                 std::string(std::getenv("TORVAN_REGISTRY_HIVE")) + "'";
+        setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
+        SetEngineMessageBox(
+            [this](const std::string& text, const std::string&, DWORD) { boxes.push_back(text); });
+        theGlobalOptions.Reload();
+
+        queue.SetHandler([this](const MSG& m) {
+            if (m.message == WM_PFOLIO_DATAREADY && grid) {
+                ++passes;
+                grid->RefreshFromData();
+            }
+        });
+        worker = new CPalDataThread;
+        worker->SetNotifyWnd(queue.GetSafeHwnd());
+        ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+        worker->ResumeThread();
+        host.worker = worker;
+
+        frame = new wxFrame(nullptr, wxID_ANY, "portfolio", wxPoint(0, 0), wxSize(1200, 500));
+        grid = new CDGridPFolio;
+        CUGWxParent parent(frame);
+        ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 500), &parent, 5));
+        grid->InitGrid();
+        grid->SetOwner(&host, 100000);
+        view = dynamic_cast<CUGWxView*>(grid->GetView());
+        ASSERT_NE(view, nullptr);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Raise();
+        ASSERT_TRUE(Wait([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
+        Wait([] { return false; }, 200);
+    }
+
+    void TearDown() override {
+        if (worker) {
+            worker->Stop();
+            EXPECT_TRUE(worker->WaitForExit(5000));
+        }
+        queue.SetHandler({});
+        delete grid;
+        grid = nullptr;
+        if (frame)
+            frame->Destroy();
+        testsupport::Pump(20);
+        delete worker;
+        SetEngineMessageBox(nullptr);
+        unsetenv("VEK_ENGINE");
+        unsetenv("VEK_ENGINE_ARGS");
+        StopRunningEngine();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+
+    // Pumps the window events and the worker's messages until cond holds.
+    bool Wait(const std::function<bool()>& cond, int ms = 8000) {
+        return testsupport::PumpUntil(
+            [&] {
+                queue.Pump();
+                return cond();
+            },
+            ms);
+    }
+
+    wxPoint CellScreen(int field, long row) {
+        RECT r;
+        grid->GetCellRect(grid->FindFieldColumn(field), row, &r);
+        return view->GetGridWindow()->ClientToScreen(wxPoint(r.left + 10, r.top + 8));
+    }
+    wxPoint HeadingScreen(int field) {
+        RECT r;
+        grid->GetCellRect(grid->FindFieldColumn(field), -1, &r);
+        return view->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.left + 20, r.top + 8));
+    }
+
+    // Clicks the trailing row's Symbol cell and types the symbol with Enter, as a user does.
+    void TypeSymbol(const std::string& symbol) {
+        const long trailing = grid->GetNumberRows() - 1;
+        wxUIActionSimulator sim;
+        sim.MouseMove(CellScreen(FIELD_SYMBOL, trailing));
+        testsupport::Pump(30);
+        sim.MouseClick();
+        testsupport::Pump(60);
+        sim.Text(symbol.c_str());
+        testsupport::Pump(60);
+        sim.Char(WXK_RETURN);
+        ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == trailing + 2; }))
+            << "the symbol made a row";
+    }
+
+    void TypeIntoCell(int field, long row, const std::string& text) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(CellScreen(field, row));
+        testsupport::Pump(30);
+        sim.MouseClick();
+        testsupport::Pump(60);
+        sim.Text(text.c_str());
+        testsupport::Pump(60);
+        sim.Char(WXK_RETURN);
+        testsupport::Pump(60);
+    }
+
+    // The cell area as painted now.
+    wxImage Paint() {
+        const wxSize size = view->GetGridWindow()->GetClientSize();
+        wxBitmap bmp(size);
+        {
+            wxMemoryDC mdc(bmp);
+            CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
+            grid->m_CUGGrid->OnPaint(&dc);
+        }
+        return bmp.ConvertToImage();
+    }
+    // Pixels in a cell (its left part when leftOnly) for which pred holds.
+    int CountPixels(const wxImage& img, int field, long row, bool leftOnly,
+                    const std::function<bool(int, int, int)>& pred) {
+        RECT r;
+        grid->GetCellRect(grid->FindFieldColumn(field), row, &r);
+        const int right = leftOnly ? r.left + 12 : r.right - 1;
+        int n = 0;
+        for (int y = r.top; y < r.bottom - 1; ++y)
+            for (int x = r.left; x < right; ++x)
+                if (pred(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)))
+                    ++n;
+        return n;
+    }
+    CUGCell Prepared(int field, long row) {
+        CUGCell cell;
+        grid->ReadCell(grid->FindFieldColumn(field), row, &cell);
+        return cell;
+    }
+
+    fs::path dir;
+    CMsgQueue queue;
+    WorkerHost host;
+    CPalDataThread* worker = nullptr;
+    wxFrame* frame = nullptr;
+    CDGridPFolio* grid = nullptr;
+    CUGWxView* view = nullptr;
+    std::vector<std::string> boxes;
+    int passes = 0;
+};
+
+bool Reddish(int r, int g, int b) {
+    return r > 180 && g < 90 && b < 90;
+}
+bool Greenish(int r, int g, int b) {
+    return g > 100 && r < 90 && b < 90;
+}
+
+} // namespace
+
+TEST_F(PFolioGridWindow, TypedSymbolShowsItsLastPriceAndThenItsArrow) {
+    TypeSymbol("TEST");
+    CPalData* row = grid->GetRowData(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_strSymbol, "TEST");
+    EXPECT_GE(host.modified, 1);
+    ASSERT_TRUE(Wait([&] { return Prepared(100, 0).GetNumber() == 12.5; }))
+        << Prepared(100, 0).GetNumber();
+    EXPECT_EQ(Prepared(112, 0).GetText(), "Test Company");
+    EXPECT_EQ(Prepared(100, 0).GetParam(), 0) << "no arrow before the price moves";
+
+    // The engine's price goes up: after the next pass the up arrow is drawn.
+    const int before = passes;
+    Wait([] { return false; }, 300);
+    WriteQuotes(dir, 13.25);
+    ASSERT_TRUE(Wait([&] { return passes > before && Prepared(100, 0).GetParam() == 2; }));
+    EXPECT_DOUBLE_EQ(Prepared(100, 0).GetNumber(), 13.25);
+    const wxImage img = Paint();
+    EXPECT_GT(CountPixels(img, 100, 0, true, Greenish), 4) << "the green up arrow";
+    EXPECT_EQ(CountPixels(img, 100, 1, true, Greenish), 0) << "none in the trailing row";
+}
+
+TEST_F(PFolioGridWindow, AnAlertBelowThePriceShowsTheDiscAndARedSymbol) {
+    TypeSymbol("TEST");
+    ASSERT_TRUE(Wait([&] { return Prepared(100, 0).GetNumber() == 12.5; }));
+    wxImage img = Paint();
+    EXPECT_EQ(CountPixels(img, FIELD_SYMBOL, 0, false, Reddish), 0);
+    const int discFree = CountPixels(img, 1019, 0, true, Reddish);
+
+    TypeIntoCell(1019, 0, "10");
+    ASSERT_TRUE(Wait([&] { return Prepared(1019, 0).GetParam() == 1; })) << "the high alert is hit";
+    EXPECT_EQ(Prepared(FIELD_SYMBOL, 0).GetTextColor(), 255u);
+    img = Paint();
+    EXPECT_GT(CountPixels(img, FIELD_SYMBOL, 0, false, Reddish), 4) << "the symbol is red";
+    EXPECT_NE(
+        CountPixels(img, 1019, 0, true, [](int r, int g, int b) { return !(r == g && g == b); }), 0)
+        << "the alert disc";
+    (void)discFree;
+}
+
+TEST_F(PFolioGridWindow, HeadingDoubleClickSortsAndTurnsTheArrow) {
+    for (const char* s : {"ZED", "TEST", "ABC"})
+        TypeSymbol(s);
+    ASSERT_TRUE(Wait([&] { return Prepared(100, 2).GetNumber() == 5; }));
+    auto order = [&] {
+        std::string out;
+        for (long r = 0; r < grid->GetNumberRows() - 1; ++r)
+            out += grid->GetRowData(r)->m_strSymbol + " ";
+        return out;
+    };
+    wxUIActionSimulator sim;
+    sim.MouseMove(HeadingScreen(100));
+    testsupport::Pump(50);
+    sim.MouseDblClick();
+    ASSERT_TRUE(Wait([&] { return grid->IsSorted(); }));
+    EXPECT_EQ(order(), "ABC TEST ZED ");
+    CUGCell heading;
+    grid->GetCell(grid->FindFieldColumn(100), -1, &heading);
+    EXPECT_EQ(heading.GetCellType(), grid->m_nSortArrowIndex);
+    EXPECT_EQ(heading.GetCellTypeEx(), UGCT_SORTARROWUP);
+
+    // A new double-click, well apart from the first one.
+    sim.MouseMove(HeadingScreen(100) + wxPoint(5, 0));
+    testsupport::Pump(1000);
+    sim.MouseDblClick();
+    ASSERT_TRUE(Wait([&] { return order() == "ZED TEST ABC "; })) << order();
+    grid->GetCell(grid->FindFieldColumn(100), -1, &heading);
+    EXPECT_EQ(heading.GetCellTypeEx(), UGCT_SORTARROWDOWN);
+    EXPECT_EQ(grid->GetRowData(3), nullptr) << "the trailing row stays last";
+}
+
+int main(int argc, char** argv) {
+    return testsupport::RunWxTests(argc, argv);
+}
