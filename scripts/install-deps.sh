@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth x11-utils libx11-dev dbus dbus-x11
   imagemagick
   fonts-dejavu-core
+  # Metric-compatible with Arial, which the portfolio grid asks for by name.
+  fonts-liberation
 )
 
 missing=()

@@ -212,11 +212,12 @@ void CDGridPFolio::OnPrepareCell(int col, long row, CUGCell* cell) {
         }
         return;
     }
-    if (IsTrailingRow(row))
-        return;
     const CRowInfo* link = FindRowLink(row);
-    if (!link || !link->m_pData)
+    if (!link || !link->m_pData) {
+        // A row without a position shows nothing, not the formats' rendering of no value.
+        cell->ClearPropertySetFlag(UGCELL_FORMAT_SET);
         return;
+    }
     if (field == FIELD_SOURCE || field == FIELD_HIST_SOURCE) {
         cell->SetCellType(UGCT_DROPLIST);
         cell->SetCellTypeEx(UGCT_HIDEBUTTON);

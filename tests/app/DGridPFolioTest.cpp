@@ -406,6 +406,10 @@ TEST_F(PFolioGrid, PreparedCellsCarryTheListsTheCheckBoxAndCustomHeadings) {
     EXPECT_EQ(cell.GetCellTypeEx(), 4352);
     grid->ReadCell(Col(1001), 1, &cell);
     EXPECT_NE(cell.GetCellType(), UGCT_DROPLIST) << "the trailing row has no list";
+    for (int field : {1008, 1009, 1003, 100}) {
+        grid->ReadCell(Col(field), 1, &cell);
+        EXPECT_EQ(cell.GetText(), "") << "the trailing row shows nothing in " << field;
+    }
 
     EXPECT_EQ(Heading(1024), "Custom Text1");
     theGlobalOptions.SetString(OPTID_HEADER_CUSTOMTEXT1, "Broker");
