@@ -327,7 +327,7 @@ TEST_F(PFolioGrid, KeysMoveAsTheirTableSays) {
     };
     for (const auto& c : cases) {
         grid->GotoCell(c.fromCol, c.fromRow);
-        UINT flags = (c.shift ? MK_SHIFT : 0) | (c.control ? MK_CONTROL : 0);
+        const UINT flags = (c.shift ? UINT(MK_SHIFT) : 0u) | (c.control ? UINT(MK_CONTROL) : 0u);
         grid->m_CUGGrid->OnKeyDown(c.key, flags);
         EXPECT_EQ(grid->GetCurrentCol(), c.toCol) << c.key << " from " << c.fromCol;
         EXPECT_EQ(grid->GetCurrentRow(), c.toRow) << c.key << " from " << c.fromCol;
