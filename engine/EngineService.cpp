@@ -1,7 +1,7 @@
 #include "EngineService.h"
 
 #include "QuoteEngineCore.h"
-#include "platform/engine/EngineNames.h"
+#include "platform/engine/wire/EngineNames.h"
 #include "platform/registry/Registry.h"
 
 #include <gio/gio.h>

@@ -1,6 +1,6 @@
 #include "QuoteEngineCore.h"
 
-#include "platform/engine/BatchCodec.h"
+#include "platform/engine/wire/BatchCodec.h"
 #include "platform/ole/OleDateTime.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "QuoteStore.h"
 
 #include "platform/ole/OleDateTime.h"
+#include "platform/text/StrHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,17 +15,11 @@
 
 namespace {
 
+// Blanks around CSV fields and lines (a "\r" is left by files written with CRLF line ends).
+constexpr std::string_view kCsvBlanks = " \t\r";
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxReportedLines = 20;
 constexpr const char* kHistoryColumns[6] = {"date", "open", "high", "low", "close", "volume"};
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string Lower(std::string_view s) {
     std::string r(s);
@@ -52,11 +47,11 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
             } else {
                 field += c;
             }
-        } else if (c == '"' && Trim(field).empty()) {
+        } else if (c == '"' && TrimView(field, kCsvBlanks).empty()) {
             field.clear();
             quoted = wasQuoted = true;
         } else if (c == ',') {
-            fields.emplace_back(wasQuoted ? field : std::string(Trim(field)));
+            fields.emplace_back(wasQuoted ? field : std::string(TrimView(field, kCsvBlanks)));
             field.clear();
             wasQuoted = false;
         } else {
@@ -65,7 +60,7 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
     }
     if (quoted)
         return false;
-    fields.emplace_back(wasQuoted ? field : std::string(Trim(field)));
+    fields.emplace_back(wasQuoted ? field : std::string(TrimView(field, kCsvBlanks)));
     return true;
 }
 
@@ -77,7 +72,7 @@ template <typename F> void ForEachLine(std::string_view text, F f) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
-        line = Trim(line);
+        line = TrimView(line, kCsvBlanks);
         if (line.empty() || line.front() == '#')
             continue;
         if (!f(number, line))
@@ -91,7 +86,7 @@ bool ParseInt(std::string_view s, int& v) {
 }
 
 bool ParseNumber(std::string_view s, double& v) {
-    s = Trim(s);
+    s = TrimView(s, kCsvBlanks);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -102,7 +97,7 @@ bool ParseNumber(std::string_view s, double& v) {
 
 // "YYYY-MM-DD" into an OLE day number.
 bool ParseIsoDay(std::string_view s, int& day) {
-    s = Trim(s);
+    s = TrimView(s, kCsvBlanks);
     const size_t a = s.find('-');
     const size_t b = a == std::string_view::npos ? a : s.find('-', a + 1);
     int y = 0, m = 0, d = 0;
@@ -119,7 +114,7 @@ bool ParseIsoDay(std::string_view s, int& day) {
 
 // "HH:MM" or "HH:MM:SS" into a fraction of a day.
 bool ParseTimeOfDay(std::string_view s, double& fraction) {
-    s = Trim(s);
+    s = TrimView(s, kCsvBlanks);
     int h = 0, m = 0, sec = 0;
     const size_t a = s.find(':');
     if (a == std::string_view::npos || !ParseInt(s.substr(0, a), h))
@@ -137,7 +132,7 @@ bool ParseTimeOfDay(std::string_view s, double& fraction) {
 }
 
 bool NormalizeName(std::string_view text, std::string& out, bool allowEmpty) {
-    text = Trim(text);
+    text = TrimView(text, kCsvBlanks);
     if (text.size() > 32 || (text.empty() && !allowEmpty) || (!text.empty() && text[0] == '.'))
         return false;
     std::string r;

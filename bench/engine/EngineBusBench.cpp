@@ -4,10 +4,10 @@
 //
 //   dbus-run-session -- <build>/bench/engine/EngineBusBench
 #include "engine/QuoteEngineCore.h"
-#include "platform/engine/BatchCodec.h"
 #include "platform/engine/EngineBus.h"
 #include "platform/engine/EngineConnection.h"
 #include "platform/engine/GlibTsanSuppressions.h"
+#include "platform/engine/wire/BatchCodec.h"
 
 #include "engine/TestBatch.h"
 

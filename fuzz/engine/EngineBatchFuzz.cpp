@@ -1,6 +1,6 @@
 // Random bytes as a packed batch: unpacking must never crash, and whatever it accepts must
 // pack back to exactly the same bytes (the packed form has one spelling per batch).
-#include "platform/engine/BatchCodec.h"
+#include "platform/engine/wire/BatchCodec.h"
 
 #include <cstring>
 

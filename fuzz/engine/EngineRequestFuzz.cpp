@@ -2,7 +2,7 @@
 // fixture's data folder: the engine must refuse or answer, never crash, and an answer must
 // be a well-formed batch of the request's shape.
 #include "engine/QuoteEngineCore.h"
-#include "platform/engine/BatchCodec.h"
+#include "platform/engine/wire/BatchCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CQuoteEngineCore core(ENGINE_TEST_DATA);

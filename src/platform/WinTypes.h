@@ -31,3 +31,8 @@ constexpr bool FAILED(HRESULT hr) {
 }
 
 constexpr LCID LANG_USER_DEFAULT = 0x0400;
+
+// Pointer-sized integers and the 8-bit text pointer of the system's interfaces.
+using LONG_PTR = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
+using LPCTSTR = const char*;

@@ -2,9 +2,10 @@
 // symbols are).
 #pragma once
 
+#include "platform/text/StrHelpers.h"
+
 #include <string>
 
-std::string Trim(const std::string& text);
 std::string ToUpper(std::string text);
 inline std::string TrimUpper(const std::string& text) {
     return ToUpper(Trim(text));

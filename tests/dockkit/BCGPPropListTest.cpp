@@ -378,7 +378,7 @@ TEST_F(PropList, ScrollingKeepsTheCurrentLineInView) {
 TEST_F(PropList, DrawingShowsHeaderNamesAndValuesThroughOnDrawValue) {
     list.EnableHeaderCtrl(true, "Property", "Value");
     list.SetCurSel(side);
-    CUGRasterDC dc(300, 200);
+    CRasterDC dc(300, 200);
     list.OnDraw(&dc);
     std::vector<std::string> texts;
     for (const auto& t : dc.GetTexts())
@@ -394,7 +394,7 @@ TEST_F(PropList, DrawingShowsHeaderNamesAndValuesThroughOnDrawValue) {
     }
 
     list.EnableHeaderCtrl(false, "Property", "Value");
-    CUGRasterDC dc2(300, 200);
+    CRasterDC dc2(300, 200);
     list.OnDraw(&dc2);
     for (const auto& t : dc2.GetTexts())
         EXPECT_NE(t.text, "Property") << "no header";
@@ -405,7 +405,7 @@ TEST_F(PropList, TheBaseDrawingMarksATruncatedValue) {
     quote->AddSubItem(longText);
     auto* shortText = new CBCGPProp("Code", Str("ab"));
     quote->AddSubItem(shortText);
-    CUGRasterDC dc(300, 200);
+    CRasterDC dc(300, 200);
     list.OnDraw(&dc);
     EXPECT_TRUE(longText->IsValueTruncated());
     EXPECT_FALSE(shortText->IsValueTruncated());
@@ -415,7 +415,7 @@ TEST_F(PropList, GroupCaptionsUseTheBoldFontAndValuesTheListsFont) {
     CFont font;
     font.CreatePointFont(90, "Sans");
     list.SetFont(font);
-    CUGRasterDC dc(300, 200);
+    CRasterDC dc(300, 200);
     list.OnDraw(&dc);
     for (const auto& t : dc.GetTexts()) {
         if (t.text == "General") {

@@ -1,6 +1,6 @@
-#include "platform/engine/BatchCodec.h"
+#include "platform/engine/wire/BatchCodec.h"
 #include "platform/engine/EngineConnection.h"
-#include "platform/engine/EngineNames.h"
+#include "platform/engine/wire/EngineNames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // Every test leaves the bus without an engine.
 #include "platform/engine/EngineBus.h"
 #include "platform/engine/EngineConnection.h"
-#include "platform/engine/EngineNames.h"
 #include "platform/engine/EngineNoticeSubscriber.h"
 #include "platform/engine/GlibTsanSuppressions.h"
+#include "platform/engine/wire/EngineNames.h"
 
 #include "engine/TestBatch.h"
 

@@ -1,5 +1,5 @@
 #include "engine/QuoteEngineCore.h"
-#include "platform/engine/BatchCodec.h"
+#include "platform/engine/wire/BatchCodec.h"
 
 #include "engine/TestBatch.h"
 

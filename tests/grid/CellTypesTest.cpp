@@ -31,8 +31,8 @@ TEST(GridBitmaps, PixelTables) {
 namespace {
 
 // Draws one cell of a type with a parameter into a 40 x 130 image, the cell at (0,100)-(40,120).
-CUGRasterDC DrawWith(CUGCellType& type, long param, bool setParam = true) {
-    CUGRasterDC dc(40, 130, RGB(9, 9, 9));
+CRasterDC DrawWith(CUGCellType& type, long param, bool setParam = true) {
+    CRasterDC dc(40, 130, RGB(9, 9, 9));
     CUGCell cell;
     cell.SetBackColor(RGB(255, 255, 255));
     if (setParam)
@@ -47,33 +47,33 @@ CUGRasterDC DrawWith(CUGCellType& type, long param, bool setParam = true) {
 TEST(ArrowCellType, ParameterPicksTheArrow) {
     CArrowCellType type;
     // Left edge at x 1, top at y 100 + (20 - 8) / 2 = 106.
-    CUGRasterDC down = DrawWith(type, 1);
+    CRasterDC down = DrawWith(type, 1);
     EXPECT_EQ(down.GetPixel(1 + 3, 106 + 8), RGB(255, 0, 0)); // the tip
     EXPECT_EQ(down.GetPixel(1 + 3, 106), RGB(255, 0, 0));
     EXPECT_EQ(down.GetPixel(1, 106), RGB(255, 255, 255)); // white corners are drawn
-    CUGRasterDC up = DrawWith(type, 2);
+    CRasterDC up = DrawWith(type, 2);
     EXPECT_EQ(up.GetPixel(1 + 3, 106), RGB(0, 255, 0));
     EXPECT_EQ(up.GetPixel(1, 106 + 3), RGB(0, 255, 0));
     EXPECT_EQ(up.GetPixel(0, 106 + 3), RGB(255, 255, 255)); // cell background, not bitmap
     for (long param : {0L, 3L, -1L}) {
-        CUGRasterDC none = DrawWith(type, param);
+        CRasterDC none = DrawWith(type, param);
         for (int y = 100; y < 120; ++y)
             for (int x = 0; x < 8; ++x)
                 ASSERT_EQ(none.GetPixel(x, y), RGB(255, 255, 255)) << param;
     }
-    CUGRasterDC unset = DrawWith(type, 0, false);
+    CRasterDC unset = DrawWith(type, 0, false);
     EXPECT_EQ(unset.GetPixel(4, 106), RGB(255, 255, 255));
 }
 
 TEST(AlertCellType, BothHitParametersDrawTheDisc) {
     CAlertCellType type;
     for (long param : {1L, 2L}) {
-        CUGRasterDC dc = DrawWith(type, param);
+        CRasterDC dc = DrawWith(type, param);
         EXPECT_EQ(dc.GetPixel(1 + 4, 106 + 1), RGB(255, 255, 0)) << param;
         EXPECT_EQ(dc.GetPixel(1, 106 + 4), RGB(255, 0, 0)) << param;
         EXPECT_EQ(dc.GetPixel(1 + 8, 106 + 8), RGB(255, 255, 255)) << param;
     }
-    CUGRasterDC none = DrawWith(type, 0);
+    CRasterDC none = DrawWith(type, 0);
     EXPECT_EQ(none.GetPixel(5, 107), RGB(255, 255, 255));
 }
 
@@ -86,7 +86,7 @@ TEST(CellTypes, BitmapOriginRoundsTowardZero) {
 
 TEST(CellTypes, TheNormalCellIsDrawnFirst) {
     CArrowCellType type;
-    CUGRasterDC dc(100, 40);
+    CRasterDC dc(100, 40);
     CUGCell cell;
     cell.SetNumber(12.5);
     cell.SetAlignment(UG_ALIGNRIGHT);

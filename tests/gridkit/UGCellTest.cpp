@@ -13,8 +13,8 @@ TEST(UGCell, UnsetPropertiesReadAsZeroOrSystemColours) {
     EXPECT_EQ(cell.GetCellTypeEx(), 0);
     EXPECT_EQ(cell.GetParam(), 0);
     EXPECT_EQ(cell.GetFormatClass(), nullptr);
-    EXPECT_EQ(cell.GetTextColor(), UGGetSysColor(COLOR_WINDOWTEXT));
-    EXPECT_EQ(cell.GetBackColor(), UGGetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(cell.GetTextColor(), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(cell.GetBackColor(), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(cell.GetHBackColor(), RGB(49, 106, 197));
     EXPECT_EQ(cell.GetText(), "");
     double d = 5;

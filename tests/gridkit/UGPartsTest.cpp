@@ -112,7 +112,7 @@ TEST(UGHeadings, CornerButtonReportsWhetherItSized) {
 
 TEST(UGPaint, OnlyTheVisibleCellsAreRead) {
     TestGrid grid(40, 10000);
-    CUGRasterDC dc(400, 200);
+    CRasterDC dc(400, 200);
     grid.prepareCount = 0;
     grid.m_CUGGrid->OnPaint(&dc);
     // 400 / 75 -> 6 columns (the last in part), 10 rows.
@@ -131,17 +131,17 @@ TEST(UGPaint, SelectedCellsUseTheirSelectedColoursAndTheFocusRectCanBeSuppressed
             cell->SetHBackColor(RGB(172, 195, 231));
     };
     grid.GotoCell(1, 1);
-    CUGRasterDC dc(400, 200);
+    CRasterDC dc(400, 200);
     grid.m_CUGGrid->OnPaint(&dc);
     EXPECT_EQ(dc.GetPixel(110, 30), RGB(172, 195, 231));
     EXPECT_EQ(dc.GetPixel(30, 30), RGB(255, 255, 255));
     ASSERT_EQ(dc.GetFocusRectCount(), 1);
     EXPECT_EQ(dc.GetFocusRects()[0], CRect(75, 20, 150, 40));
     grid.SuppressNextFocusRect();
-    CUGRasterDC dc2(400, 200);
+    CRasterDC dc2(400, 200);
     grid.m_CUGGrid->OnPaint(&dc2);
     EXPECT_EQ(dc2.GetFocusRectCount(), 0);
-    CUGRasterDC dc3(400, 200);
+    CRasterDC dc3(400, 200);
     grid.m_CUGGrid->OnPaint(&dc3);
     EXPECT_EQ(dc3.GetFocusRectCount(), 1); // only the next paint
 }
@@ -158,7 +158,7 @@ TEST(UGPaint, BordersAndTextFollowTheCell) {
     grid.SetColDefault(0, &def);
     grid.QuickSetText(0, 1, "1,234");
     grid.GotoCell(1, 0);
-    CUGRasterDC dc(400, 200);
+    CRasterDC dc(400, 200);
     grid.m_CUGGrid->OnPaint(&dc);
     EXPECT_EQ(dc.GetPixel(74, 30), RGB(157, 157, 161));
     EXPECT_EQ(dc.GetPixel(30, 39), RGB(157, 157, 161));
@@ -267,7 +267,7 @@ TEST(UGPrint, PagesSplitRowsWithinColumnBands) {
     for (int c = 0; c < 6; ++c)
         grid.SetColumnWidth(c, 100);
     // A 96-ppi page of 500 x 600 pixels with 10 mm margins (37 px): 426 x 526 inside.
-    CUGRasterDC dc(500, 600);
+    CRasterDC dc(500, 600);
     for (int option :
          {UG_PRINT_LEFTMARGIN, UG_PRINT_TOPMARGIN, UG_PRINT_RIGHTMARGIN, UG_PRINT_BOTTOMMARGIN})
         grid.SetPrintOption(option, 10);
@@ -296,7 +296,7 @@ TEST(UGPrint, APageDrawsItsCellsAndHeadingsScaledToTheDevice) {
     grid.QuickSetText(0, -1, "Symbol");
     grid.QuickSetText(1, 2, "last");
     grid.SetPrintOption(UG_PRINT_TOPHEADING, 1);
-    CUGRasterDC dc(2000, 3000);
+    CRasterDC dc(2000, 3000);
     dc.SetPageSize(CSize(2480, 3508), 300);
     ASSERT_EQ(grid.BeginPrint(&dc, nullptr, 0, 0, 1, 2), 1);
     ASSERT_EQ(grid.PrintPage(&dc, 1), UG_SUCCESS);
@@ -327,7 +327,7 @@ TEST(UGPaint, PaintRectNowIsClampedAndHintsAreClearedByAPaint) {
     grid.EnableUpdates(false);
     grid.m_CUGGrid->PaintRectNow(&rect);
     EXPECT_EQ(grid.m_CUGGrid->GetPaintNowRects().size(), 2u);
-    CUGRasterDC dc(400, 200);
+    CRasterDC dc(400, 200);
     grid.m_CUGGrid->OnPaint(&dc);
     EXPECT_EQ(grid.m_CUGGrid->m_drawHint.GetHintCount(), 0);
 }

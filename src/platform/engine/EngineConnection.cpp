@@ -1,8 +1,8 @@
 #include "platform/engine/EngineConnection.h"
 
-#include "platform/engine/BatchCodec.h"
 #include "platform/engine/EngineBus.h"
-#include "platform/engine/EngineNames.h"
+#include "platform/engine/wire/BatchCodec.h"
+#include "platform/engine/wire/EngineNames.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "platform/engine/EngineNoticeSubscriber.h"
 
 #include "platform/engine/EngineBus.h"
-#include "platform/engine/EngineNames.h"
+#include "platform/engine/wire/EngineNames.h"
 
 #include <atomic>
 #include <mutex>

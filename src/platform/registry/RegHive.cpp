@@ -1,5 +1,7 @@
 #include "platform/registry/RegHive.h"
 
+#include "platform/text/StrHelpers.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,16 +44,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
+// A hive line's blanks.
+constexpr std::string_view kLineBlanks = " \t";
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 int HexDigit(char c) {
@@ -81,14 +78,15 @@ bool ParseHexNumber(std::string_view s, DWORD& value) {
 // Comma-separated bytes of one or two hex digits; a trailing comma is tolerated.
 bool ParseHexBytes(std::string_view s, std::vector<BYTE>& out) {
     out.clear();
-    s = Trim(s);
+    s = TrimView(s, kLineBlanks);
     if (s.empty())
         return true;
     size_t start = 0;
     while (start <= s.size()) {
         size_t comma = s.find(',', start);
         const bool last = comma == std::string_view::npos;
-        std::string_view tok = Trim(s.substr(start, last ? std::string_view::npos : comma - start));
+        std::string_view tok =
+            TrimView(s.substr(start, last ? std::string_view::npos : comma - start), kLineBlanks);
         if (tok.empty()) {
             // Only the piece after a final comma may be empty.
             return last && start > 0;
@@ -397,7 +395,7 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
     nextLine(first);
     if (first.substr(0, 3) == "\xEF\xBB\xBF")
         first.remove_prefix(3);
-    if (Trim(first) != kHeader)
+    if (TrimView(first, kLineBlanks) != kHeader)
         return result;
     result.bHeader = true;
 
@@ -406,7 +404,7 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
     std::vector<BYTE> bytes;
     std::string_view raw;
     while (nextLine(raw)) {
-        std::string_view line = Trim(raw);
+        std::string_view line = TrimView(raw, kLineBlanks);
         if (line.empty() || line[0] == ';')
             continue;
         if (line.find('\0') != std::string_view::npos) {
@@ -449,13 +447,14 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
             ++result.nSkippedLines;
             continue;
         }
-        std::string_view data = Trim(line.substr(p + 1));
+        std::string_view data = TrimView(line.substr(p + 1), kLineBlanks);
 
         bool ok = false;
         DWORD type = 0;
         if (!data.empty() && data[0] == '"') {
             size_t end = 0;
-            if (ParseQuoted(data, 0, text2, end) && Trim(data.substr(end)).empty()) {
+            if (ParseQuoted(data, 0, text2, end) &&
+                TrimView(data.substr(end), kLineBlanks).empty()) {
                 type = 1; // REG_SZ
                 bytes.assign(text2.begin(), text2.end());
                 bytes.push_back(0);
@@ -474,7 +473,7 @@ CRegHive::SParseResult CRegHive::Parse(std::string_view text) {
             std::string joined(data);
             while (!joined.empty() && joined.back() == '\\' && nextLine(raw)) {
                 joined.pop_back();
-                joined += Trim(raw);
+                joined += TrimView(raw, kLineBlanks);
             }
             std::string_view rest(joined);
             rest.remove_prefix(3);

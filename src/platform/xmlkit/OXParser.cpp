@@ -1,5 +1,6 @@
 #include "platform/xmlkit/OXParser.h"
 
+#include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXSyntax.h"
 
 #include <cerrno>
@@ -23,24 +24,6 @@ inline bool IsBlank(char c) {
 }
 
 constexpr size_t MAX_NAME_IN_MESSAGE = 64;
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Decodes one character reference body ("#65", "#x41") or named entity ("amp").
 bool DecodeEntity(std::string_view body, std::string& out) {
@@ -105,16 +88,6 @@ bool ParseInt(std::string_view text, int& nValue) {
         return false;
     nValue = static_cast<int>(v);
     return true;
-}
-
-void TrimBlanks(std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    if (b != 0 || e != s.size())
-        s = s.substr(b, e - b);
 }
 
 } // namespace
@@ -282,7 +255,7 @@ private:
                 }
                 p = semi + 1;
             }
-            TrimBlanks(text);
+            text = Trim(text, " \t\r\n");
             if (!text.empty()) {
                 auto pText =
                     std::make_unique<COXParserText>(COXParserObject::TEXT, std::move(text));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/dockkit/core/BCGPTypes.h"
-#include "platform/gridkit/core/UGWnd.h"
 
 #include <memory>
 #include <string>

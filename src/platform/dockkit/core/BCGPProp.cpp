@@ -2,6 +2,7 @@
 
 #include "platform/dockkit/core/BCGPPropList.h"
 #include "platform/ole/OleDateTime.h"
+#include "platform/text/StrHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,35 +32,6 @@ bool VariantEquals(const VARIANT& a, const VARIANT& b) {
     default:
         return false;
     }
-}
-
-std::string Utf8Of(UINT nChar) {
-    std::string out;
-    if (nChar < 0x80) {
-        out += static_cast<char>(nChar);
-    } else if (nChar < 0x800) {
-        out += static_cast<char>(0xC0 | (nChar >> 6));
-        out += static_cast<char>(0x80 | (nChar & 0x3F));
-    } else if (nChar < 0x10000) {
-        out += static_cast<char>(0xE0 | (nChar >> 12));
-        out += static_cast<char>(0x80 | ((nChar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (nChar & 0x3F));
-    } else if (nChar < 0x110000) {
-        out += static_cast<char>(0xF0 | (nChar >> 18));
-        out += static_cast<char>(0x80 | ((nChar >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((nChar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (nChar & 0x3F));
-    }
-    return out;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
 }
 
 bool MaskCharMatches(char mask, char c) {
@@ -500,7 +472,7 @@ bool CBCGPProp::OnEdit(LPPOINT) {
 bool CBCGPProp::IsValidChar(UINT nChar) const {
     if (m_strValidChars.empty())
         return true;
-    return m_strValidChars.find(Utf8Of(nChar)) != std::string::npos;
+    return m_strValidChars.find(Utf8FromCodePoint(nChar)) != std::string::npos;
 }
 
 bool CBCGPProp::PushChar(UINT nChar) {
@@ -527,7 +499,7 @@ bool CBCGPProp::PushChar(UINT nChar) {
     if (!IsValidChar(nChar))
         return false;
     // The first key replaces the whole text, as typing over a selection does.
-    m_strEditText = Utf8Of(nChar);
+    m_strEditText = Utf8FromCodePoint(nChar);
     NotifyEditTextChanged();
     return true;
 }

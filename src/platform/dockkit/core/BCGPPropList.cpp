@@ -649,7 +649,7 @@ void CBCGPPropList::DrawExpandBox(CDC* pDC, const CRect& cell, bool bExpanded) {
     const int y = cell.top + (cell.Height() - size) / 2;
     CRect box(x, y, x + size, y + size);
     pDC->FillSolidRect(box, RGB(255, 255, 255));
-    pDC->FrameRect(box, CPen(PS_SOLID, 1, UGGetSysColor(COLOR_BTNSHADOW)));
+    pDC->FrameRect(box, CPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
     const CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     pDC->DrawLine(x + 2, y + size / 2, x + size - 2, y + size / 2, pen);
     if (!bExpanded)
@@ -657,8 +657,8 @@ void CBCGPPropList::DrawExpandBox(CDC* pDC, const CRect& cell, bool bExpanded) {
 }
 
 void CBCGPPropList::DrawButton(CDC* pDC, const CRect& rect) {
-    pDC->FillSolidRect(rect, UGGetSysColor(COLOR_BTNFACE));
-    pDC->FrameRect(rect, CPen(PS_SOLID, 1, UGGetSysColor(COLOR_BTNSHADOW)));
+    pDC->FillSolidRect(rect, GetSysColor(COLOR_BTNFACE));
+    pDC->FrameRect(rect, CPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
     const int cx = (rect.left + rect.right) / 2;
     const int cy = (rect.top + rect.bottom) / 2;
     const POINT arrow[3] = {{cx - 3, cy - 1}, {cx + 4, cy - 1}, {cx, cy + 3}};
@@ -669,17 +669,17 @@ void CBCGPPropList::DrawHeader(CDC* pDC) {
     const CRect header = GetHeaderRect();
     if (header.IsRectEmpty())
         return;
-    pDC->FillSolidRect(header, UGGetSysColor(COLOR_BTNFACE));
-    const CPen shadow(PS_SOLID, 1, UGGetSysColor(COLOR_BTNSHADOW));
+    pDC->FillSolidRect(header, GetSysColor(COLOR_BTNFACE));
+    const CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     const int split = GetLeftColumnWidth();
     pDC->DrawLine(header.left, header.bottom - 1, header.right, header.bottom - 1, shadow);
     pDC->DrawLine(split, header.top, split, header.bottom, shadow);
     const UINT flags = DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     const CFont* font = m_bFontSet ? &m_font : nullptr;
     pDC->DrawText(m_strHeader[0], CRect(4, header.top, split - 2, header.bottom), flags, font,
-                  UGGetSysColor(COLOR_BTNTEXT));
+                  GetSysColor(COLOR_BTNTEXT));
     pDC->DrawText(m_strHeader[1], CRect(split + 4, header.top, header.right - 2, header.bottom),
-                  flags, font, UGGetSysColor(COLOR_BTNTEXT));
+                  flags, font, GetSysColor(COLOR_BTNTEXT));
 }
 
 void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
@@ -692,13 +692,12 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
     const COLORREF lineColor = look->GetPropListLineColor();
     const CFont* regular = m_bFontSet ? &m_font : nullptr;
     const CFont* bold = m_bFontSet ? &m_fontBold : nullptr;
-    const COLORREF selBack =
-        m_bFocused ? UGGetSysColor(COLOR_HIGHLIGHT) : UGGetSysColor(COLOR_BTNFACE);
+    const COLORREF selBack = m_bFocused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE);
     const COLORREF selText =
-        m_bFocused ? UGGetSysColor(COLOR_HIGHLIGHTTEXT) : UGGetSysColor(COLOR_WINDOWTEXT);
+        m_bFocused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
 
     if (!pProp->HasValueField()) {
-        pDC->FillSolidRect(r, m_bVSDotNetLook ? groupBack : UGGetSysColor(COLOR_WINDOW));
+        pDC->FillSolidRect(r, m_bVSDotNetLook ? groupBack : GetSysColor(COLOR_WINDOW));
         if (pProp->GetSubItemsCount() > 0)
             DrawExpandBox(pDC, CRect(text - indent, r.top, text, r.bottom), pProp->IsExpanded());
         CRect caption(std::min(text, static_cast<int>(r.right)), r.top, r.right, r.bottom);
@@ -707,15 +706,15 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
         m_pDrawFont = bold;
         m_clrDrawText = selected             ? selText
                         : pProp->IsEnabled() ? (m_bVSDotNetLook ? look->GetPropListGroupTextColor()
-                                                                : UGGetSysColor(COLOR_WINDOWTEXT))
-                                             : UGGetSysColor(COLOR_GRAYTEXT);
+                                                                : GetSysColor(COLOR_WINDOWTEXT))
+                                             : GetSysColor(COLOR_GRAYTEXT);
         pProp->OnDrawName(pDC, caption);
         if (m_bVSDotNetLook)
             pDC->DrawLine(r.left, r.bottom - 1, r.right, r.bottom - 1,
                           CPen(PS_SOLID, 1, lineColor));
     } else {
         const int split = GetLeftColumnWidth();
-        pDC->FillSolidRect(r, UGGetSysColor(COLOR_WINDOW));
+        pDC->FillSolidRect(r, GetSysColor(COLOR_WINDOW));
         if (m_bVSDotNetLook)
             pDC->FillSolidRect(CRect(r.left, r.top, std::min(indent, split), r.bottom), groupBack);
         CRect name(std::min(text, split), r.top, split, r.bottom);
@@ -725,16 +724,16 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
             DrawExpandBox(pDC, CRect(text - indent, r.top, text, r.bottom), pProp->IsExpanded());
         m_pDrawFont = regular;
         m_clrDrawText = selected             ? selText
-                        : pProp->IsEnabled() ? UGGetSysColor(COLOR_WINDOWTEXT)
-                                             : UGGetSysColor(COLOR_GRAYTEXT);
+                        : pProp->IsEnabled() ? GetSysColor(COLOR_WINDOWTEXT)
+                                             : GetSysColor(COLOR_GRAYTEXT);
         pProp->OnDrawName(pDC, name);
-        const CPen line(PS_SOLID, 1, m_bVSDotNetLook ? lineColor : UGGetSysColor(COLOR_BTNFACE));
+        const CPen line(PS_SOLID, 1, m_bVSDotNetLook ? lineColor : GetSysColor(COLOR_BTNFACE));
         pDC->DrawLine(split, r.top, split, r.bottom, line);
         pDC->DrawLine(m_bVSDotNetLook ? std::min(indent, split) : r.left, r.bottom - 1, r.right,
                       r.bottom - 1, line);
         m_pDrawFont = regular;
         m_clrDrawText =
-            pProp->IsEnabled() ? UGGetSysColor(COLOR_WINDOWTEXT) : UGGetSysColor(COLOR_GRAYTEXT);
+            pProp->IsEnabled() ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
         const CRect value = pProp->GetValueRect();
         if (!value.IsRectEmpty())
             pProp->OnDrawValue(pDC, value);
@@ -747,7 +746,7 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
 
 void CBCGPPropList::OnDraw(CDC* pDC) {
     const CRect client(0, 0, m_cxClient, m_cyClient);
-    pDC->FillSolidRect(client, UGGetSysColor(COLOR_WINDOW));
+    pDC->FillSolidRect(client, GetSysColor(COLOR_WINDOW));
     const int top = m_bHeaderCtrl ? m_nRowHeight : 0;
     for (CBCGPProp* p : m_lstVisible) {
         if (p->m_Rect.bottom <= top || p->m_Rect.top >= client.bottom)

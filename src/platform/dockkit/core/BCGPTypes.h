@@ -1,29 +1,11 @@
-// Plain types and constants of the docking kit. Drawing goes through the grid kit's CDC,
-// CRect and CFont, so that the program has one of each.
+// Constants of the docking kit: window placement, bar styles and the framework's bar ids.
+// Geometry, drawing, keys, windows and menus are the platform's (platform/gdi).
 #pragma once
 
-#include "platform/gridkit/core/UGGdi.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Keys.h"
+#include "platform/gdi/Wnd.h"
 #include "platform/ole/OleTypes.h"
-
-#include <cstdint>
-
-using DWORD_PTR = std::uintptr_t;
-using LPPOINT = POINT*;
-
-// Text drawing flags the grid kit does not define. Macros, so that they stay harmless if it
-// defines them later: its header is always read before this point.
-#ifndef DT_NOPREFIX
-#define DT_NOPREFIX 0x0800u
-#endif
-#ifndef DT_END_ELLIPSIS
-#define DT_END_ELLIPSIS 0x8000u
-#endif
-#ifndef WS_CLIPSIBLINGS
-#define WS_CLIPSIBLINGS 0x04000000u
-#endif
-#ifndef WS_CLIPCHILDREN
-#define WS_CLIPCHILDREN 0x02000000u
-#endif
 
 // Window placement flags of SetWindowPos.
 constexpr UINT SWP_NOSIZE = 0x0001;

@@ -38,15 +38,15 @@ void CBCGPVisualManager::SetRedrawHandler(std::function<void()> handler) {
 }
 
 COLORREF CBCGPVisualManager::GetBarFaceColor() const {
-    return UGGetSysColor(COLOR_BTNFACE);
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF CBCGPVisualManager::GetBarShadowColor() const {
-    return UGGetSysColor(COLOR_BTNSHADOW);
+    return GetSysColor(COLOR_BTNSHADOW);
 }
 
 COLORREF CBCGPVisualManager::GetCaptionColor(bool bActive) const {
-    return bActive ? UGGetSysColor(COLOR_HIGHLIGHT) : UGGetSysColor(COLOR_BTNSHADOW);
+    return bActive ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNSHADOW);
 }
 
 COLORREF CBCGPVisualManager::GetCaptionTextColor(bool) const {
@@ -54,11 +54,11 @@ COLORREF CBCGPVisualManager::GetCaptionTextColor(bool) const {
 }
 
 COLORREF CBCGPVisualManager::GetTabColor(bool bActive) const {
-    return bActive ? UGGetSysColor(COLOR_WINDOW) : UGGetSysColor(COLOR_BTNFACE);
+    return bActive ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF CBCGPVisualManager::GetPropListGroupColor() const {
-    return UGGetSysColor(COLOR_BTNFACE);
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF CBCGPVisualManager::GetPropListGroupTextColor() const {
@@ -66,7 +66,7 @@ COLORREF CBCGPVisualManager::GetPropListGroupTextColor() const {
 }
 
 COLORREF CBCGPVisualManager::GetPropListLineColor() const {
-    return UGGetSysColor(COLOR_BTNFACE);
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF CBCGPVisualManager2003::GetBarFaceColor() const {

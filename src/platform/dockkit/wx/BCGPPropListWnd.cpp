@@ -3,14 +3,11 @@
 #include "platform/dockkit/core/BCGPDateTimeProp.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
-#include "platform/dockkit/wx/BCGPWxDC.h"
+#include "platform/gdi/wx/WxDC.h"
+#include "platform/gdi/wx/WxDropDowns.h"
+#include "platform/gdi/wx/WxKeys.h"
 
-#include <wx/calctrl.h>
 #include <wx/dcbuffer.h>
-#include <wx/display.h>
-#include <wx/generic/calctrlg.h>
-#include <wx/listbox.h>
-#include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -21,164 +18,11 @@ wxDEFINE_EVENT(BCGM_PROPERTY_CHANGED, wxCommandEvent);
 
 namespace {
 
-wxDateTime WxFromDate(DATE date) {
-    COleDateTime d(date);
-    if (d.GetStatus() != COleDateTime::valid || d.GetYear() < 100)
-        return wxDateTime::Today();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d.GetDay()),
-                      static_cast<wxDateTime::Month>(d.GetMonth() - 1), d.GetYear());
-}
-
-DATE DateFromWx(const wxDateTime& day) {
-    return COleDateTime(day.GetYear(), day.GetMonth() + 1, day.GetDay(), 0, 0, 0).m_dt;
-}
-
+// The property list's keys: the platform's, with Alt+Down opening the drop-down as F4 does.
 UINT VirtualKeyOf(const wxKeyEvent& event) {
-    switch (event.GetKeyCode()) {
-    case WXK_UP:
-    case WXK_NUMPAD_UP:
-        return VK_UP;
-    case WXK_DOWN:
-    case WXK_NUMPAD_DOWN:
-        return event.AltDown() ? VK_F4 : VK_DOWN;
-    case WXK_LEFT:
-    case WXK_NUMPAD_LEFT:
-        return VK_LEFT;
-    case WXK_RIGHT:
-    case WXK_NUMPAD_RIGHT:
-        return VK_RIGHT;
-    case WXK_PAGEUP:
-    case WXK_NUMPAD_PAGEUP:
-        return VK_PRIOR;
-    case WXK_PAGEDOWN:
-    case WXK_NUMPAD_PAGEDOWN:
-        return VK_NEXT;
-    case WXK_HOME:
-    case WXK_NUMPAD_HOME:
-        return VK_HOME;
-    case WXK_END:
-    case WXK_NUMPAD_END:
-        return VK_END;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        return VK_RETURN;
-    case WXK_ESCAPE:
-        return VK_ESCAPE;
-    case WXK_F2:
-        return VK_F2;
-    case WXK_F4:
-        return VK_F4;
-    default:
-        return 0;
-    }
+    const UINT vk = VirtualKeyFromWx(event.GetKeyCode());
+    return vk == VK_DOWN && event.AltDown() ? UINT(VK_F4) : vk;
 }
-
-// The pick list of a line being edited.
-class ListPopup : public wxPopupTransientWindow {
-public:
-    ListPopup(CBCGPPropListWnd* owner, const CBCGPProp& prop, int width)
-        : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_owner(owner) {
-        wxArrayString choices;
-        int selected = wxNOT_FOUND;
-        for (int i = 0; i < prop.GetOptionCount(); ++i) {
-            choices.Add(wxString::FromUTF8(prop.GetOption(i)));
-            if (prop.GetOption(i) == prop.GetEditText())
-                selected = i;
-        }
-        m_list =
-            new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, choices, wxLB_SINGLE);
-        if (selected != wxNOT_FOUND)
-            m_list->SetSelection(selected);
-        const int rows = std::clamp(static_cast<int>(choices.size()), 1, 10);
-        m_list->SetSize(std::max(width, 60), rows * (m_list->GetCharHeight() + 8) + 4);
-        SetClientSize(m_list->GetSize());
-        // A selection may be reported when the list takes the focus; only the user picks.
-        m_list->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-            m_bUserActed = true;
-            e.Skip();
-        });
-        m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
-            if (m_bUserActed)
-                Pick(e.GetSelection());
-        });
-        m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetSelection()); });
-        m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if ((e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) &&
-                m_list->GetSelection() != wxNOT_FOUND)
-                Pick(m_list->GetSelection());
-            else if (e.GetKeyCode() == WXK_ESCAPE)
-                DismissAndNotify();
-            else
-                e.Skip();
-        });
-    }
-    wxListBox* GetList() const { return m_list; }
-
-protected:
-    void OnDismiss() override {
-        m_owner->CallAfter([o = m_owner] { o->CloseDropDown(); });
-    }
-
-private:
-    void Pick(int index) {
-        if (m_bPicked || index == wxNOT_FOUND)
-            return;
-        m_bPicked = true;
-        m_owner->CallAfter([o = m_owner, index] { o->PickOption(index); });
-    }
-
-    CBCGPPropListWnd* m_owner;
-    wxListBox* m_list;
-    bool m_bUserActed = false;
-    bool m_bPicked = false;
-};
-
-// The drop-down calendar of a date line being edited.
-class CalendarPopup : public wxPopupTransientWindow {
-public:
-    CalendarPopup(CBCGPPropListWnd* owner, DATE date)
-        : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_owner(owner) {
-        m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, WxFromDate(date));
-        m_calendar->SetSize(m_calendar->GetBestSize());
-        SetClientSize(m_calendar->GetSize());
-        m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
-                         [this](wxCalendarEvent& e) { Pick(e.GetDate()); });
-        // A click on a day picks it; the month arrows only turn the page.
-        m_calendar->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-            e.Skip();
-            wxDateTime day;
-            if (m_calendar->HitTest(e.GetPosition(), &day) == wxCAL_HITTEST_DAY && day.IsValid())
-                Pick(day);
-        });
-        m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
-                Pick(m_calendar->GetDate());
-            else if (e.GetKeyCode() == WXK_ESCAPE)
-                DismissAndNotify();
-            else
-                e.Skip();
-        });
-    }
-    wxGenericCalendarCtrl* GetCalendar() const { return m_calendar; }
-
-protected:
-    void OnDismiss() override {
-        m_owner->CallAfter([o = m_owner] { o->CloseDropDown(); });
-    }
-
-private:
-    void Pick(const wxDateTime& day) {
-        if (m_bPicked)
-            return;
-        m_bPicked = true;
-        const DATE date = DateFromWx(day);
-        m_owner->CallAfter([o = m_owner, date] { o->PickDate(date); });
-    }
-
-    CBCGPPropListWnd* m_owner;
-    wxGenericCalendarCtrl* m_calendar;
-    bool m_bPicked = false;
-};
 
 } // namespace
 
@@ -257,7 +101,7 @@ void CBCGPPropListWnd::OnPaint(wxPaintEvent&) {
         dc.Clear();
         return;
     }
-    CBCGPWxDC cdc(dc, GetFont());
+    CWxDC cdc(dc, GetFont());
     m_pList->OnDraw(&cdc);
 }
 
@@ -505,33 +349,32 @@ void CBCGPPropListWnd::ShowDropDown(CBCGPProp* pProp) {
         return;
     CloseDropDown();
     const CRect value = pProp->GetValueRect();
+    auto onClose = [this] { CloseDropDown(); };
+    CWxDropDown* popup = nullptr;
     if (auto* date = dynamic_cast<CBCGPDateTimeProp*>(pProp)) {
         COleDateTime edited;
         DATE day = date->GetDateTimeCtrl().GetDate().m_dt;
         if (date->GetDateTimeCtrl().ParseDate(date->GetEditText(), edited))
             day = edited.m_dt;
-        m_popup = new CalendarPopup(this, day);
+        popup = new CWxCalendarDropDown(
+            this, day, GetFont(), [this](DATE picked) { PickDate(picked); }, onClose);
     } else if (pProp->GetOptionCount() > 0) {
-        m_popup = new ListPopup(this, *pProp, value.Width());
+        std::vector<std::string> options;
+        int selected = -1;
+        for (int i = 0; i < pProp->GetOptionCount(); ++i) {
+            options.push_back(pProp->GetOption(i));
+            if (pProp->GetOption(i) == pProp->GetEditText())
+                selected = i;
+        }
+        popup = new CWxListDropDown(
+            this, options, selected, value.Width(), GetFont(),
+            [this](int index) { PickOption(index); }, onClose);
     } else {
         return;
     }
-    // Below the value (above it when the screen ends), kept within the screen's width.
-    const wxPoint origin = ClientToScreen(wxPoint(value.left, value.top));
-    const wxSize size = m_popup->GetSize();
-    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND
-                                        ? 0u
-                                        : static_cast<unsigned>(wxDisplay::GetFromWindow(this)))
-                              .GetGeometry();
-    int x = std::min(origin.x, screen.GetRight() + 1 - size.x);
-    int y = origin.y + value.Height();
-    if (y + size.y > screen.GetBottom() + 1)
-        y = origin.y - size.y;
-    m_popup->SetPosition(wxPoint(std::max(x, screen.x), std::max(y, screen.y)));
-    if (auto* list = dynamic_cast<ListPopup*>(m_popup))
-        m_popup->Popup(list->GetList());
-    else
-        m_popup->Popup(static_cast<CalendarPopup*>(m_popup)->GetCalendar());
+    m_popup = popup;
+    popup->ShowBelow(wxRect(ClientToScreen(wxPoint(value.left, value.top)),
+                            wxSize(value.Width(), value.Height())));
 }
 
 void CBCGPPropListWnd::CloseDropDown() {

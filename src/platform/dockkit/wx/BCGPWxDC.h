@@ -1,17 +1,8 @@
-// The kit's CDC over a wxDC: the grid kit's, with texts that end in "..." when they do not
-// fit and DT_END_ELLIPSIS asks for it.
+// The docking kit draws with the platform's CDC over a wxDC (ellipsis text included).
 #pragma once
 
 #include "platform/dockkit/core/BCGPTypes.h"
-#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/gdi/wx/WxDC.h"
 
-class CBCGPWxDC : public CUGWxDC {
-public:
-    CBCGPWxDC(wxDC& dc, const wxFont& defaultFont);
-    void DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
-                  COLORREF color) override;
-
-private:
-    wxDC& m_wxdc;
-    wxFont m_font;
-};
+// The docking kit's older name for it.
+using CBCGPWxDC = CWxDC;

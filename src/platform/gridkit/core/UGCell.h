@@ -82,20 +82,20 @@ public:
 
     void SetTextColor(COLORREF color) { Set(m_textColor, color, UGCELL_TEXTCOLOR_SET); }
     COLORREF GetTextColor() const {
-        return Get(m_textColor, UGCELL_TEXTCOLOR_SET, UGGetSysColor(COLOR_WINDOWTEXT));
+        return Get(m_textColor, UGCELL_TEXTCOLOR_SET, GetSysColor(COLOR_WINDOWTEXT));
     }
     void SetBackColor(COLORREF color) { Set(m_backColor, color, UGCELL_BACKCOLOR_SET); }
     COLORREF GetBackColor() const {
-        return Get(m_backColor, UGCELL_BACKCOLOR_SET, UGGetSysColor(COLOR_WINDOW));
+        return Get(m_backColor, UGCELL_BACKCOLOR_SET, GetSysColor(COLOR_WINDOW));
     }
     // The colours used while the cell is selected.
     void SetHTextColor(COLORREF color) { Set(m_hTextColor, color, UGCELL_HTEXTCOLOR_SET); }
     COLORREF GetHTextColor() const {
-        return Get(m_hTextColor, UGCELL_HTEXTCOLOR_SET, UGGetSysColor(COLOR_HIGHLIGHTTEXT));
+        return Get(m_hTextColor, UGCELL_HTEXTCOLOR_SET, GetSysColor(COLOR_HIGHLIGHTTEXT));
     }
     void SetHBackColor(COLORREF color) { Set(m_hBackColor, color, UGCELL_HBACKCOLOR_SET); }
     COLORREF GetHBackColor() const {
-        return Get(m_hBackColor, UGCELL_HBACKCOLOR_SET, UGGetSysColor(COLOR_HIGHLIGHT));
+        return Get(m_hBackColor, UGCELL_HBACKCOLOR_SET, GetSysColor(COLOR_HIGHLIGHT));
     }
 
     // Fonts and pens are not owned by the cell.

@@ -65,8 +65,8 @@ void CUGCellType::DrawBorder(CDC* dc, const RECT& rect, int col, long row, CUGCe
     }
     if (col < 0 || row < 0) {
         // A heading without a border style looks raised.
-        CPen light(PS_SOLID, 1, UGGetSysColor(COLOR_BTNHIGHLIGHT));
-        CPen dark(PS_SOLID, 1, UGGetSysColor(COLOR_BTNSHADOW));
+        CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        CPen dark(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
         dc->DrawLine(r.left, r.top, r.right, r.top, light);
         dc->DrawLine(r.left, r.top, r.left, r.bottom, light);
         dc->DrawLine(r.right - 1, r.top, r.right - 1, r.bottom, dark);
@@ -84,16 +84,16 @@ void CUGCellType::DrawDropButton(CDC* dc, const RECT& rect) {
     CRect r(rect);
     if (r.IsRectEmpty())
         return;
-    dc->FillSolidRect(r, UGGetSysColor(COLOR_BTNFACE));
-    CPen light(PS_SOLID, 1, UGGetSysColor(COLOR_BTNHIGHLIGHT));
-    CPen dark(PS_SOLID, 1, UGGetSysColor(COLOR_BTNSHADOW));
+    dc->FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+    CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CPen dark(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     dc->DrawLine(r.left, r.top, r.right - 1, r.top, light);
     dc->DrawLine(r.left, r.top, r.left, r.bottom - 1, light);
     dc->DrawLine(r.right - 1, r.top, r.right - 1, r.bottom, dark);
     dc->DrawLine(r.left, r.bottom - 1, r.right, r.bottom - 1, dark);
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     POINT tri[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
-    dc->FillPolygon(tri, 3, UGGetSysColor(COLOR_BTNTEXT));
+    dc->FillPolygon(tri, 3, GetSysColor(COLOR_BTNTEXT));
 }
 
 void CUGCellType::DrawWithDropButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
@@ -240,15 +240,15 @@ void CUGCheckBoxType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* 
     const long style = cell->GetCellTypeEx();
     CRect box = GetBoxRect(*rect, style);
     if (!box.IsRectEmpty()) {
-        dc->FillSolidRect(box, UGGetSysColor(COLOR_WINDOW));
-        dc->FrameRect(box, CPen(PS_SOLID, 1, UGGetSysColor(COLOR_BTNSHADOW)));
+        dc->FillSolidRect(box, GetSysColor(COLOR_WINDOW));
+        dc->FrameRect(box, CPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
         if (cell->GetNumber() != 0.0) {
-            CPen mark(PS_SOLID, 2, UGGetSysColor(COLOR_WINDOWTEXT));
+            CPen mark(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT));
             if (style & UGCT_CHECKBOXCHECKMARK) {
                 dc->DrawLine(box.left + 3, box.top + 6, box.left + 5, box.top + 9, mark);
                 dc->DrawLine(box.left + 5, box.top + 9, box.right - 2, box.top + 2, mark);
             } else {
-                CPen thin(PS_SOLID, 1, UGGetSysColor(COLOR_WINDOWTEXT));
+                CPen thin(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
                 dc->DrawLine(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3, thin);
                 dc->DrawLine(box.right - 4, box.top + 3, box.left + 2, box.bottom - 3, thin);
             }
@@ -331,7 +331,7 @@ void CUGSortArrowType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell*
             tri[0] = {cx - 4, cy + 2}, tri[1] = {cx + 5, cy + 2}, tri[2] = {cx, cy - 3};
         else
             tri[0] = {cx - 4, cy - 2}, tri[1] = {cx + 5, cy - 2}, tri[2] = {cx, cy + 3};
-        dc->FillPolygon(tri, 3, UGGetSysColor(COLOR_3DDKSHADOW));
+        dc->FillPolygon(tri, 3, GetSysColor(COLOR_3DDKSHADOW));
     }
     DrawBorder(dc, *rect, col, row, cell);
 }

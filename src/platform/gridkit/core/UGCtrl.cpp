@@ -1,28 +1,10 @@
 #include "platform/gridkit/core/UGCtrl.h"
 
+#include "platform/text/StrHelpers.h"
+
 #include <cstring>
 
 namespace {
-
-std::string Utf8FromCodePoint(UINT cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
 
 bool IsNumericType(short type) {
     return type != UGCELLDATA_STRING;
@@ -31,7 +13,7 @@ bool IsNumericType(short type) {
 } // namespace
 
 CUGGridInfo::CUGGridInfo() : m_multiSelect(std::make_unique<CUGMultiSelect>()) {
-    m_hdgDefaults.SetBackColor(UGGetSysColor(COLOR_BTNFACE));
+    m_hdgDefaults.SetBackColor(GetSysColor(COLOR_BTNFACE));
     m_hdgDefaults.SetAlignment(UG_ALIGNCENTER);
 }
 
@@ -76,8 +58,8 @@ CUGCtrl::~CUGCtrl() {
 
 bool CUGCtrl::CreateGrid(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     Create(nullptr, "", dwStyle, rect, pParentWnd, nID);
-    if (pParentWnd)
-        m_pView = pParentWnd->CreateGridView(*this, rect, nID, dwStyle);
+    if (auto* host = dynamic_cast<CUGViewHost*>(pParentWnd))
+        m_pView = host->CreateGridView(*this, rect, nID, dwStyle);
     if (!m_pView)
         m_viewSize = CSize(CRect(rect).Width(), CRect(rect).Height());
     OnGridCreated();
@@ -1301,7 +1283,7 @@ int CUGCtrl::SortRows(int col, int flags) {
 // ---- Defaults of the drawing notifications
 
 COLORREF CUGCtrl::GetDefaultBackColor(int section) {
-    return section == UG_GRID ? UGGetSysColor(COLOR_WINDOW) : UGGetSysColor(COLOR_BTNFACE);
+    return section == UG_GRID ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
 }
 
 void CUGCtrl::DrawFocusRectangle(CDC* dc, RECT* rect) {

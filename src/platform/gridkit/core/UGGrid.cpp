@@ -89,7 +89,7 @@ int CUGGrid::GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect) con
 }
 
 bool CUGGrid::BeginPress(UINT nFlags, CPoint point, int* col, long* row, RECT* rect) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (!HasFocus())
         SetFocus();
     if (m_ctrl->IsEditing() && m_ctrl->EndEdit(false) != UG_SUCCESS)
@@ -136,7 +136,7 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (!m_bLButtonDown)
         return;
     m_bLButtonDown = false;
@@ -151,7 +151,7 @@ void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CUGGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     int col;
     long row;
     CRect rect;
@@ -195,7 +195,7 @@ void CUGGrid::ExtendTo(int col, long row) {
 }
 
 void CUGGrid::OnMouseMove(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     int col;
     long row;
     const bool onCell = GetCellFromPoint(point.x, point.y, &col, &row) == UG_SUCCESS;
@@ -226,7 +226,7 @@ void CUGGrid::OnMouseMove(UINT nFlags, CPoint point) {
 
 bool CUGGrid::OnKeyDown(UINT nChar, UINT nFlags) {
     const bool shift = nFlags & MK_SHIFT, control = nFlags & MK_CONTROL;
-    UGSetKeyState(shift, control);
+    SetMessageKeyState(shift, control);
     if (m_ctrl->IsEditing())
         return false;
     UINT key = nChar;
@@ -288,7 +288,7 @@ bool CUGGrid::OnKeyDown(UINT nChar, UINT nFlags) {
 }
 
 bool CUGGrid::OnChar(UINT nChar, UINT nFlags) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_ctrl->IsEditing())
         return false;
     UINT key = nChar;

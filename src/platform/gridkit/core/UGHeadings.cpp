@@ -165,7 +165,7 @@ void CUGHeading::ClickCell(bool pressed, CPoint point) {
 }
 
 void CUGHeading::OnMouseMove(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_isSizing)
         ContinueSizing(point);
     else if (!(nFlags & MK_LBUTTON))
@@ -182,13 +182,13 @@ bool CUGHeading::BeginPress(CPoint point) {
 }
 
 void CUGHeading::OnLButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (!BeginPress(point))
         ClickCell(true, point);
 }
 
 void CUGHeading::OnLButtonUp(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_isSizing)
         EndSizing(point);
     else
@@ -196,7 +196,7 @@ void CUGHeading::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CUGHeading::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_canSize || m_isSizing)
         return;
     int col;
@@ -210,7 +210,7 @@ void CUGHeading::OnLButtonDblClk(UINT nFlags, CPoint point) {
 }
 
 void CUGHeading::OnRButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     int col;
     long row;
     CRect rect;
@@ -240,7 +240,7 @@ int CUGCnrBtn::EdgeAt(CPoint point) const {
 }
 
 void CUGCnrBtn::OnMouseMove(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_isSizing) {
         int size = std::max(0, m_startSize + (m_isSizing == 1 ? point.x : point.y) - m_startPos);
         m_ctrl->SizeHeading(m_isSizing == 2, size, false);
@@ -255,7 +255,7 @@ void CUGCnrBtn::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CUGCnrBtn::OnLButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     CRect rect;
     GetClientRect(&rect);
     m_bSized = m_canSize != 0;
@@ -270,7 +270,7 @@ void CUGCnrBtn::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CUGCnrBtn::OnLButtonUp(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     CRect rect;
     GetClientRect(&rect);
     if (m_isSizing) {
@@ -285,13 +285,13 @@ void CUGCnrBtn::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CUGCnrBtn::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     CRect rect;
     GetClientRect(&rect);
     m_ctrl->OnCornerButtonDblClick(&rect, &point, m_canSize != 0);
 }
 
 void CUGCnrBtn::OnRButtonDown(UINT nFlags, CPoint point) {
-    UGSetKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
+    SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     m_ctrl->ShowPopupMenu(-1, -1, UG_CORNERBUTTON, this, point);
 }

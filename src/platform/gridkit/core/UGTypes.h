@@ -1,97 +1,14 @@
-// Plain types and constants of the grid kit: geometry, colours, keys, results, and the codes
-// the callers pass for cell properties, cell-type styles, sections and print options.
+// Constants of the grid kit: results, and the codes the callers pass for cell properties,
+// cell-type styles, sections and print options. Geometry, colours, keys and draw flags are
+// the platform's (platform/gdi), included here for the kit's callers.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Keys.h"
+#include "platform/gdi/Wnd.h"
 
 #include <algorithm>
 #include <cstdint>
-
-using COLORREF = std::uint32_t;
-using LONG_PTR = std::intptr_t;
-using LPCTSTR = const char*;
-
-// Colours are 0x00BBGGRR: red in the low byte.
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
-           (static_cast<COLORREF>(b) << 16);
-}
-constexpr BYTE GetRValue(COLORREF c) {
-    return static_cast<BYTE>(c & 0xFF);
-}
-constexpr BYTE GetGValue(COLORREF c) {
-    return static_cast<BYTE>((c >> 8) & 0xFF);
-}
-constexpr BYTE GetBValue(COLORREF c) {
-    return static_cast<BYTE>((c >> 16) & 0xFF);
-}
-
-struct POINT {
-    LONG x;
-    LONG y;
-};
-
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-
-class CPoint : public POINT {
-public:
-    CPoint() : POINT{0, 0} {}
-    CPoint(int px, int py) : POINT{px, py} {}
-    CPoint(const POINT& p) : POINT(p) {}
-    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
-};
-
-class CSize : public SIZE {
-public:
-    CSize() : SIZE{0, 0} {}
-    CSize(int w, int h) : SIZE{w, h} {}
-    bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
-};
-
-class CRect : public RECT {
-public:
-    CRect() : RECT{0, 0, 0, 0} {}
-    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    CRect(const RECT& r) : RECT(r) {}
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    bool PtInRect(POINT p) const {
-        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-    }
-    void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
-    void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }
-    void DeflateRect(int dx, int dy) { left += dx, right -= dx, top += dy, bottom -= dy; }
-    // The common part of a and b; empty (all 0) when they do not overlap.
-    bool IntersectRect(const RECT& a, const RECT& b) {
-        left = std::max(a.left, b.left);
-        top = std::max(a.top, b.top);
-        right = std::min(a.right, b.right);
-        bottom = std::min(a.bottom, b.bottom);
-        if (IsRectEmpty()) {
-            *this = CRect();
-            return false;
-        }
-        return true;
-    }
-    bool operator==(const CRect& o) const {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
-
-inline bool RectsOverlap(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 // Results of the kit's operations.
 enum : int {
@@ -183,91 +100,17 @@ enum : int {
     UG_PRINT_BOTTOMMARGIN = 6,
 };
 
-// Mouse-message key flags.
-enum : UINT {
-    MK_LBUTTON = 0x0001,
-    MK_RBUTTON = 0x0002,
-    MK_SHIFT = 0x0004,
-    MK_CONTROL = 0x0008,
-};
-
-// Virtual key codes.
-enum : UINT {
-    VK_BACK = 0x08,
-    VK_TAB = 0x09,
-    VK_RETURN = 0x0D,
-    VK_SHIFT = 0x10,
-    VK_CONTROL = 0x11,
-    VK_ESCAPE = 0x1B,
-    VK_SPACE = 0x20,
-    VK_PRIOR = 0x21,
-    VK_NEXT = 0x22,
-    VK_END = 0x23,
-    VK_HOME = 0x24,
-    VK_LEFT = 0x25,
-    VK_UP = 0x26,
-    VK_RIGHT = 0x27,
-    VK_DOWN = 0x28,
-    VK_INSERT = 0x2D,
-    VK_DELETE = 0x2E,
-    VK_F2 = 0x71,
-    VK_F4 = 0x73,
-};
-
-// Window styles the callers pass when they create windows.
-enum : DWORD {
-    WS_CHILD = 0x40000000,
-    WS_VISIBLE = 0x10000000,
-    WS_BORDER = 0x00800000,
-};
-
-// Text drawing flags.
-enum : UINT {
-    DT_LEFT = 0x0000,
-    DT_CENTER = 0x0001,
-    DT_RIGHT = 0x0002,
-    DT_VCENTER = 0x0004,
-    DT_BOTTOM = 0x0008,
-    DT_SINGLELINE = 0x0020,
-};
-
-// Pen styles.
-enum : int {
-    PS_SOLID = 0,
-    PS_DASH = 1,
-    PS_DOT = 2,
-    PS_NULL = 5,
-};
-
-// Font weights.
-enum : int {
-    FW_NORMAL = 400,
-    FW_BOLD = 700,
-};
-
-// System colours, with the classic desktop values so that results do not depend on a theme.
-enum : int {
-    COLOR_WINDOW = 5,
-    COLOR_WINDOWTEXT = 8,
-    COLOR_HIGHLIGHT = 13,
-    COLOR_HIGHLIGHTTEXT = 14,
-    COLOR_BTNFACE = 15,
-    COLOR_BTNSHADOW = 16,
-    COLOR_GRAYTEXT = 17,
-    COLOR_BTNTEXT = 18,
-    COLOR_BTNHIGHLIGHT = 20,
-    COLOR_3DDKSHADOW = 21,
-};
-COLORREF UGGetSysColor(int index);
+// The grid kit's older names for the platform's system colours and message key state.
+inline COLORREF UGGetSysColor(int index) {
+    return GetSysColor(index);
+}
+inline void UGSetKeyState(bool shift, bool control) {
+    SetMessageKeyState(shift, control);
+}
 
 // Cursor shapes a part asks its window for.
 enum : int {
-    UG_CURSOR_ARROW = 0,
-    UG_CURSOR_SIZEWE = 1,
-    UG_CURSOR_SIZENS = 2,
+    UG_CURSOR_ARROW = IDC_ARROW,
+    UG_CURSOR_SIZEWE = IDC_SIZEWE,
+    UG_CURSOR_SIZENS = IDC_SIZENS,
 };
-
-// Key state as the message being handled saw it: negative when the key is down (VK_SHIFT,
-// VK_CONTROL). The kit sets it from the flags of every mouse and key message it handles.
-short GetKeyState(int nVirtKey);
-void UGSetKeyState(bool shift, bool control);

@@ -1,48 +1,8 @@
-// The kit's CDC over any wxDC (window, memory, printer). Every text is drawn with an explicit
-// font, which PostScript device contexts need.
+// The grid kit draws on screen and on paper with the platform's CDC over a wxDC.
 #pragma once
 
+#include "platform/gdi/wx/WxDC.h"
 #include "platform/gridkit/core/UGGdi.h"
 
-#include <wx/dc.h>
-#include <wx/font.h>
-
-#include <map>
-
-class CUGWxDC : public CDC {
-public:
-    // defaultFont: for cells without a font of their own.
-    CUGWxDC(wxDC& dc, const wxFont& defaultFont);
-
-    void FillSolidRect(const RECT& rc, COLORREF color) override;
-    void DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) override;
-    void DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
-                  COLORREF color) override;
-    CSize GetTextExtent(const std::string& text, const CFont* font) override;
-    void DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) override;
-    void FillPolygon(const POINT* pts, int count, COLORREF color) override;
-    void DrawFocusRect(const RECT& rc) override;
-    CSize GetPageSize() override;
-    int GetPixelsPerInch() override;
-    void SetDrawScale(double scale) override;
-
-    static wxColour ToColour(COLORREF c) {
-        return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
-    }
-    // The toolkit font for a description (cached by the description's id).
-    static const wxFont& ToFont(const CFont& font);
-
-private:
-    // Line height and the widest advance of a font, measured once per DC: a left-aligned
-    // text whose bytes times the widest advance fit needs no measuring and no clipping.
-    struct Metrics {
-        int height;
-        int widest;
-    };
-    const wxFont& FontFor(const CFont* font) const;
-    const Metrics& MetricsFor(const CFont* font);
-
-    wxDC& m_dc;
-    wxFont m_defaultFont;
-    std::map<unsigned long, Metrics> m_metrics;
-};
+// The grid kit's older name for it.
+using CUGWxDC = CWxDC;

@@ -1,106 +1,15 @@
 #include "platform/gridkit/wx/UGWxView.h"
 
-#include "platform/gridkit/wx/UGWxDC.h"
-#include "platform/ole/OleDateTime.h"
+#include "platform/gdi/wx/WxDC.h"
+#include "platform/gdi/wx/WxDropDowns.h"
+#include "platform/gdi/wx/WxKeys.h"
 
-#include <functional>
-
-#include <wx/calctrl.h>
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
-#include <wx/generic/calctrlg.h>
-#include <wx/listbox.h>
 #include <wx/menu.h>
-#include <wx/popupwin.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
-
-UINT UGVirtualKeyFromWx(int keyCode) {
-    switch (keyCode) {
-    case WXK_LEFT:
-    case WXK_NUMPAD_LEFT:
-        return VK_LEFT;
-    case WXK_RIGHT:
-    case WXK_NUMPAD_RIGHT:
-        return VK_RIGHT;
-    case WXK_UP:
-    case WXK_NUMPAD_UP:
-        return VK_UP;
-    case WXK_DOWN:
-    case WXK_NUMPAD_DOWN:
-        return VK_DOWN;
-    case WXK_HOME:
-    case WXK_NUMPAD_HOME:
-        return VK_HOME;
-    case WXK_END:
-    case WXK_NUMPAD_END:
-        return VK_END;
-    case WXK_PAGEUP:
-    case WXK_NUMPAD_PAGEUP:
-        return VK_PRIOR;
-    case WXK_PAGEDOWN:
-    case WXK_NUMPAD_PAGEDOWN:
-        return VK_NEXT;
-    case WXK_TAB:
-        return VK_TAB;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        return VK_RETURN;
-    case WXK_ESCAPE:
-        return VK_ESCAPE;
-    case WXK_BACK:
-        return VK_BACK;
-    case WXK_DELETE:
-    case WXK_NUMPAD_DELETE:
-        return VK_DELETE;
-    case WXK_INSERT:
-        return VK_INSERT;
-    case WXK_SPACE:
-        return VK_SPACE;
-    case WXK_F2:
-        return VK_F2;
-    case WXK_F4:
-        return VK_F4;
-    default:
-        if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9'))
-            return static_cast<UINT>(keyCode);
-        return 0;
-    }
-}
-
-namespace {
-
-DATE DateFromWx(const wxDateTime& d) {
-    return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0).m_dt;
-}
-
-wxDateTime WxFromDate(DATE date) {
-    COleDateTime t(date);
-    if (t.GetStatus() != COleDateTime::valid)
-        return wxDateTime::Today();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.GetDay()),
-                      static_cast<wxDateTime::Month>(t.GetMonth() - 1), t.GetYear());
-}
-
-UINT MouseFlags(const wxMouseEvent& e) {
-    UINT flags = 0;
-    if (e.LeftIsDown())
-        flags |= MK_LBUTTON;
-    if (e.RightIsDown())
-        flags |= MK_RBUTTON;
-    if (e.ShiftDown())
-        flags |= MK_SHIFT;
-    if (e.ControlDown())
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-UINT KeyFlags(const wxKeyEvent& e) {
-    return (e.ShiftDown() ? UINT(MK_SHIFT) : 0u) | (e.ControlDown() ? UINT(MK_CONTROL) : 0u);
-}
-
-} // namespace
 
 // ---- One part of the control: cell area, a heading or the corner button.
 
@@ -140,7 +49,7 @@ public:
     Kind GetKind() const { return m_kind; }
 
 private:
-    class Peer : public CUGWndPeer {
+    class Peer : public CWndPeer {
     public:
         explicit Peer(CUGWxPart* w) : m_w(w) {}
         void Invalidate(const RECT* rect, bool) override {
@@ -205,7 +114,7 @@ private:
             dc.Clear();
             return;
         }
-        CUGWxDC cdc(dc, GetFont());
+        CWxDC cdc(dc, GetFont());
         wxRect box = GetUpdateRegion().GetBox();
         RECT update = CRect(box.GetLeft(), box.GetTop(), box.GetRight() + 1, box.GetBottom() + 1);
         Dispatch([&](auto* p) { p->OnPaint(&cdc, &update); });
@@ -213,7 +122,7 @@ private:
 
     void OnMouse(wxMouseEvent& e) {
         const wxEventType type = e.GetEventType();
-        UINT flags = MouseFlags(e);
+        UINT flags = MouseFlagsFromWx(e);
         const CPoint pt(e.GetX(), e.GetY());
         m_lastPoint = pt;
         if (type == wxEVT_LEFT_DOWN) {
@@ -251,8 +160,8 @@ private:
 
     void OnKeyDown(wxKeyEvent& e) {
         CUGCtrl* ctrl = Ctrl();
-        const UINT vk = UGVirtualKeyFromWx(e.GetKeyCode());
-        if (!ctrl || !vk || !ctrl->m_CUGGrid->OnKeyDown(vk, KeyFlags(e)))
+        const UINT vk = VirtualKeyFromWx(e.GetKeyCode());
+        if (!ctrl || !vk || !ctrl->m_CUGGrid->OnKeyDown(vk, KeyFlagsFromWx(e)))
             e.Skip(); // the character event follows
     }
 
@@ -267,7 +176,7 @@ private:
             e.Skip();
             return;
         }
-        ctrl->m_CUGGrid->OnChar(static_cast<UINT>(ch), KeyFlags(e));
+        ctrl->m_CUGGrid->OnChar(static_cast<UINT>(ch), KeyFlagsFromWx(e));
     }
 
     void OnFocus(wxFocusEvent& e) {
@@ -287,124 +196,6 @@ private:
     CWnd* m_part = nullptr;
     CPoint m_lastPoint;
 };
-
-// ---- Pop-ups
-
-namespace {
-
-// A drop-down below a cell: Enter takes what its control shows, Escape closes it, and
-// however it closes the view hears of it. Only the first pick counts.
-class DropDownPopup : public wxPopupTransientWindow {
-protected:
-    explicit DropDownPopup(CUGWxView* view)
-        : wxPopupTransientWindow(view, wxBORDER_SIMPLE), m_view(view) {}
-
-    // enter: picks what the control shows, false when it shows nothing to pick.
-    void BindKeys(wxWindow* control, std::function<bool()> enter) {
-        control->Bind(wxEVT_KEY_DOWN, [this, enter](wxKeyEvent& e) {
-            const int key = e.GetKeyCode();
-            if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && enter())
-                return;
-            if (key == WXK_ESCAPE)
-                DismissAndNotify();
-            else
-                e.Skip();
-        });
-    }
-    bool FirstPick() {
-        if (m_bPicked)
-            return false;
-        m_bPicked = true;
-        return true;
-    }
-    void OnDismiss() override {
-        m_view->CallAfter([v = m_view] { v->CloseDropDowns(); });
-    }
-
-    CUGWxView* m_view;
-
-private:
-    bool m_bPicked = false;
-};
-
-class ListPopup : public DropDownPopup {
-public:
-    ListPopup(CUGWxView* view, const std::vector<std::string>& items, int selected, int width)
-        : DropDownPopup(view) {
-        wxArrayString choices;
-        for (const auto& i : items)
-            choices.Add(wxString::FromUTF8(i));
-        m_list =
-            new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, choices, wxLB_SINGLE);
-        if (selected >= 0)
-            m_list->SetSelection(selected);
-        const int rows = std::clamp(static_cast<int>(items.size()), 1, 10);
-        m_list->SetSize(std::max(width, 60), rows * (m_list->GetCharHeight() + 8) + 4);
-        SetClientSize(m_list->GetSize());
-        // The list may report a selection when it takes the focus; only the user's click,
-        // double click or Enter picks.
-        m_list->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-            m_bUserActed = true;
-            e.Skip();
-        });
-        m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
-            if (m_bUserActed)
-                Pick(e.GetString());
-        });
-        m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetString()); });
-        BindKeys(m_list, [this] {
-            if (m_list->GetSelection() == wxNOT_FOUND)
-                return false;
-            Pick(m_list->GetStringSelection());
-            return true;
-        });
-    }
-    wxListBox* GetList() const { return m_list; }
-
-private:
-    void Pick(const wxString& text) {
-        if (!FirstPick())
-            return;
-        std::string item = text.utf8_str().data();
-        CallAfter([this, item] { m_view->PickListItem(item); });
-    }
-
-    wxListBox* m_list;
-    bool m_bUserActed = false;
-};
-
-class CalendarPopup : public DropDownPopup {
-public:
-    CalendarPopup(CUGWxView* view, DATE date) : DropDownPopup(view) {
-        m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, WxFromDate(date));
-        m_calendar->SetSize(m_calendar->GetBestSize());
-        SetClientSize(m_calendar->GetSize());
-        m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
-                         [this](wxCalendarEvent& e) { Pick(e.GetDate()); });
-        // A click on a day picks it; clicks on the month arrows only turn the page.
-        m_calendar->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-            e.Skip();
-            wxDateTime day;
-            if (m_calendar->HitTest(e.GetPosition(), &day) == wxCAL_HITTEST_DAY && day.IsValid())
-                CallAfter([this, day] { Pick(day); });
-        });
-        BindKeys(m_calendar, [this] {
-            Pick(m_calendar->GetDate());
-            return true;
-        });
-    }
-    wxGenericCalendarCtrl* GetCalendar() const { return m_calendar; }
-
-private:
-    void Pick(const wxDateTime& day) {
-        if (FirstPick())
-            m_view->PickDate(DateFromWx(day));
-    }
-
-    wxGenericCalendarCtrl* m_calendar;
-};
-
-} // namespace
 
 // ---- The control's window
 
@@ -475,11 +266,11 @@ wxWindow* CUGWxView::GetCornerWindow() const {
 }
 
 wxGenericCalendarCtrl* CUGWxView::GetCalendar() const {
-    return m_calendarPopup ? static_cast<CalendarPopup*>(m_calendarPopup)->GetCalendar() : nullptr;
+    return m_calendarPopup ? m_calendarPopup->GetCalendar() : nullptr;
 }
 
 wxListBox* CUGWxView::GetDropList() const {
-    return m_listPopup ? static_cast<ListPopup*>(m_listPopup)->GetList() : nullptr;
+    return m_listPopup ? m_listPopup->GetList() : nullptr;
 }
 
 void CUGWxView::OnSize(wxSizeEvent& event) {
@@ -540,7 +331,7 @@ void CUGWxView::OnScroll(wxScrollEvent& event) {
 
 void CUGWxView::ShowEditor(const RECT& rect, const std::string& text, const CFont* font,
                            short alignment) {
-    m_editor->SetFont(font ? CUGWxDC::ToFont(*font) : m_grid->GetFont());
+    m_editor->SetFont(font ? CWxDC::ToFont(*font) : m_grid->GetFont());
     long style = m_editor->GetWindowStyleFlag() & ~(wxTE_RIGHT | wxTE_CENTRE);
     if (alignment & UG_ALIGNRIGHT)
         style |= wxTE_RIGHT;
@@ -648,8 +439,16 @@ UINT CUGWxView::TrackPopupMenu(const CMenu& menu, CWnd* part, POINT point) {
     return id == wxID_NONE ? 0 : static_cast<UINT>(id);
 }
 
-wxPoint CUGWxView::BelowCell(const RECT& cellRect) const {
-    return m_grid->ClientToScreen(wxPoint(cellRect.left, cellRect.bottom));
+wxRect CUGWxView::CellOnScreen(const RECT& cellRect) const {
+    return wxRect(m_grid->ClientToScreen(wxPoint(cellRect.left, cellRect.top)),
+                  wxSize(cellRect.right - cellRect.left, cellRect.bottom - cellRect.top));
+}
+
+wxFont CUGWxView::CellFont(int col, long row) const {
+    CUGCell cell;
+    if (m_pCtrl && m_pCtrl->ReadCell(col, row, &cell) == UG_SUCCESS && cell.GetFont())
+        return CWxDC::ToFont(*cell.GetFont());
+    return m_grid->GetFont();
 }
 
 void CUGWxView::ClosePopups() {
@@ -665,24 +464,25 @@ void CUGWxView::ClosePopups() {
     }
 }
 
-void CUGWxView::ShowDropList(CUGDropListType* type, int, long, const RECT& cellRect,
+void CUGWxView::ShowDropList(CUGDropListType* type, int col, long row, const RECT& cellRect,
                              const std::vector<std::string>& items, int selected) {
     CloseDropDowns();
     m_dropList = type;
-    auto* popup = new ListPopup(this, items, selected, cellRect.right - cellRect.left);
-    m_listPopup = popup;
-    popup->Position(BelowCell(cellRect), wxSize(0, 0));
-    popup->Popup(popup->GetList());
+    m_listPopup = new CWxListDropDown(
+        this, items, selected, cellRect.right - cellRect.left, CellFont(col, row),
+        [this, items](int index) { PickListItem(items[static_cast<size_t>(index)]); },
+        [this] { CloseDropDowns(); });
+    m_listPopup->ShowBelow(CellOnScreen(cellRect));
 }
 
-void CUGWxView::ShowCalendar(CUGCTDateTimePicker* type, int, long, const RECT& cellRect,
+void CUGWxView::ShowCalendar(CUGCTDateTimePicker* type, int col, long row, const RECT& cellRect,
                              DATE date) {
     CloseDropDowns();
     m_picker = type;
-    auto* popup = new CalendarPopup(this, date);
-    m_calendarPopup = popup;
-    popup->Position(BelowCell(cellRect), wxSize(0, 0));
-    popup->Popup(popup->GetCalendar());
+    m_calendarPopup = new CWxCalendarDropDown(
+        this, date, CellFont(col, row), [this](DATE day) { PickDate(day); },
+        [this] { CloseDropDowns(); });
+    m_calendarPopup->ShowBelow(CellOnScreen(cellRect));
 }
 
 void CUGWxView::PickDate(DATE date) {

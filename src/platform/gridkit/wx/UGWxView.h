@@ -10,9 +10,10 @@
 
 class wxScrollBar;
 class wxTextCtrl;
-class wxPopupTransientWindow;
 class wxGenericCalendarCtrl;
 class wxListBox;
+class CWxCalendarDropDown;
+class CWxListDropDown;
 class CUGWxPart;
 
 class CUGWxView : public wxWindow, public CUGView {
@@ -59,15 +60,16 @@ private:
     void OnEditorKey(wxKeyEvent& event);
     void OnEditorKillFocus(wxFocusEvent& event);
     void EndEditFromEditor(bool cancelled, UINT forwardKey);
-    // Screen position just below a cell of the cell area.
-    wxPoint BelowCell(const RECT& cellRect) const;
+    // A cell of the cell area in screen coordinates, and the font it is drawn with.
+    wxRect CellOnScreen(const RECT& cellRect) const;
+    wxFont CellFont(int col, long row) const;
     CUGWxPart* PartWindowOf(CWnd* part) const;
     void ClosePopups();
 
     friend class CUGWxPart;
 
     // The control's own window: invalidating it repaints every part.
-    class ControlPeer : public CUGWndPeer {
+    class ControlPeer : public CWndPeer {
     public:
         explicit ControlPeer(CUGWxView* view) : m_view(view) {}
         void Invalidate(const RECT* rect, bool erase) override;
@@ -95,18 +97,16 @@ private:
     wxTextCtrl* m_editor = nullptr;
     bool m_bEnding = false;
 
-    wxPopupTransientWindow* m_calendarPopup = nullptr;
-    wxGenericCalendarCtrl* m_calendar = nullptr;
+    CWxCalendarDropDown* m_calendarPopup = nullptr;
     CUGCTDateTimePicker* m_picker = nullptr;
-    wxPopupTransientWindow* m_listPopup = nullptr;
-    wxListBox* m_list = nullptr;
+    CWxListDropDown* m_listPopup = nullptr;
     CUGDropListType* m_dropList = nullptr;
 };
 
 // A CWnd over a toolkit window, for creating a grid control as its child:
 //     CUGWxParent parent(someWxWindow);
 //     grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &parent, id);
-class CUGWxParent : public CWnd {
+class CUGWxParent : public CWnd, public CUGViewHost {
 public:
     explicit CUGWxParent(wxWindow* window) : m_window(window) {}
     CUGView* CreateGridView(CUGCtrl& grid, const RECT& rect, UINT nID, DWORD dwStyle) override;
@@ -118,5 +118,3 @@ private:
 
 // The toolkit window that shows a control, or null while it runs headless.
 wxWindow* GetGridWxWindow(const CUGCtrl& grid);
-// wx key codes to the kit's virtual keys (0 for keys the kit does not know).
-UINT UGVirtualKeyFromWx(int keyCode);

@@ -1,4 +1,4 @@
-#include "platform/gridkit/core/UGWnd.h"
+#include "platform/gdi/Wnd.h"
 
 namespace {
 CWnd* g_capture = nullptr;
@@ -95,10 +95,6 @@ CWnd* CWnd::GetHeadlessCapture() {
 }
 CWnd* CWnd::GetHeadlessFocus() {
     return g_focus;
-}
-
-CUGView* CWnd::CreateGridView(CUGCtrl&, const RECT&, UINT, DWORD) {
-    return nullptr;
 }
 
 bool CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, LPCTSTR lpszNewItem) {

@@ -1,4 +1,5 @@
-#include "platform/gridkit/core/UGGdi.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Keys.h"
 
 #include <atomic>
 #include <cmath>
@@ -13,7 +14,7 @@ unsigned long NextId() {
 
 } // namespace
 
-COLORREF UGGetSysColor(int index) {
+COLORREF GetSysColor(int index) {
     switch (index) {
     case COLOR_WINDOW:
     case COLOR_HIGHLIGHTTEXT:
@@ -47,7 +48,7 @@ short GetKeyState(int nVirtKey) {
     return 0;
 }
 
-void UGSetKeyState(bool shift, bool control) {
+void SetMessageKeyState(bool shift, bool control) {
     g_shiftDown = shift;
     g_controlDown = control;
 }
@@ -139,30 +140,30 @@ void CDC::FrameRect(const RECT& rc, const CPen& pen) {
     DrawLine(rc.left, rc.bottom - 1, rc.left, rc.top, pen);
 }
 
-CUGRasterDC::CUGRasterDC(int width, int height, COLORREF fill)
+CRasterDC::CRasterDC(int width, int height, COLORREF fill)
     : m_width(width), m_height(height),
       m_pixels(static_cast<size_t>(std::max(0, width)) * std::max(0, height), fill),
       m_page(width, height) {}
 
-void CUGRasterDC::Plot(int x, int y, COLORREF color) {
+void CRasterDC::Plot(int x, int y, COLORREF color) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
     m_pixels[static_cast<size_t>(y) * m_width + x] = color;
 }
 
-COLORREF CUGRasterDC::GetPixel(int x, int y) const {
+COLORREF CRasterDC::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0;
     return m_pixels[static_cast<size_t>(y) * m_width + x];
 }
 
-void CUGRasterDC::FillSolidRect(const RECT& rc, COLORREF color) {
+void CRasterDC::FillSolidRect(const RECT& rc, COLORREF color) {
     for (int y = std::max<int>(0, rc.top); y < std::min<int>(m_height, rc.bottom); ++y)
         for (int x = std::max<int>(0, rc.left); x < std::min<int>(m_width, rc.right); ++x)
             m_pixels[static_cast<size_t>(y) * m_width + x] = color;
 }
 
-void CUGRasterDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
+void CRasterDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     if (pen.m_nStyle == PS_NULL)
         return;
     // Bresenham, leaving out the end point.
@@ -185,16 +186,16 @@ void CUGRasterDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     }
 }
 
-void CUGRasterDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
-                           COLORREF color) {
+void CRasterDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
+                         COLORREF color) {
     m_texts.push_back({text, CRect(rc), nFormat, font, color});
 }
 
-CSize CUGRasterDC::GetTextExtent(const std::string& text, const CFont*) {
+CSize CRasterDC::GetTextExtent(const std::string& text, const CFont*) {
     return CSize(static_cast<int>(text.size()) * 7, 13);
 }
 
-void CUGRasterDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) {
+void CRasterDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) {
     for (int by = 0; by < bmp.GetHeight(); ++by)
         for (int bx = 0; bx < bmp.GetWidth(); ++bx) {
             COLORREF c = bmp.GetPixel(bx, by);
@@ -203,7 +204,7 @@ void CUGRasterDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF tra
         }
 }
 
-void CUGRasterDC::FillPolygon(const POINT* pts, int count, COLORREF color) {
+void CRasterDC::FillPolygon(const POINT* pts, int count, COLORREF color) {
     if (count < 3)
         return;
     int minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
@@ -228,7 +229,7 @@ void CUGRasterDC::FillPolygon(const POINT* pts, int count, COLORREF color) {
         }
 }
 
-void CUGRasterDC::DrawFocusRect(const RECT& rc) {
+void CRasterDC::DrawFocusRect(const RECT& rc) {
     ++m_focusRects;
     m_focusRectList.push_back(CRect(rc));
 }

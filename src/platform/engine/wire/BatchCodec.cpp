@@ -1,4 +1,4 @@
-#include "platform/engine/BatchCodec.h"
+#include "platform/engine/wire/BatchCodec.h"
 
 #include <bit>
 #include <cstring>

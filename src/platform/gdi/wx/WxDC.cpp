@@ -1,6 +1,7 @@
-#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/gdi/wx/WxDC.h"
 
 #include <wx/bitmap.h>
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
@@ -22,10 +23,10 @@ std::map<std::pair<unsigned long, COLORREF>, wxBitmap>& BitmapCache() {
 
 } // namespace
 
-CUGWxDC::CUGWxDC(wxDC& dc, const wxFont& defaultFont)
+CWxDC::CWxDC(wxDC& dc, const wxFont& defaultFont)
     : m_dc(dc), m_defaultFont(defaultFont.IsOk() ? defaultFont : *wxNORMAL_FONT) {}
 
-const wxFont& CUGWxDC::ToFont(const CFont& font) {
+const wxFont& CWxDC::ToFont(const CFont& font) {
     auto& cache = FontCache();
     auto it = cache.find(font.GetId());
     if (it != cache.end())
@@ -42,11 +43,11 @@ const wxFont& CUGWxDC::ToFont(const CFont& font) {
     return cache.emplace(font.GetId(), wxFont(info)).first->second;
 }
 
-const wxFont& CUGWxDC::FontFor(const CFont* font) const {
+const wxFont& CWxDC::FontFor(const CFont* font) const {
     return font ? ToFont(*font) : m_defaultFont;
 }
 
-void CUGWxDC::FillSolidRect(const RECT& rc, COLORREF color) {
+void CWxDC::FillSolidRect(const RECT& rc, COLORREF color) {
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;
     m_dc.SetPen(*wxTRANSPARENT_PEN);
@@ -54,7 +55,7 @@ void CUGWxDC::FillSolidRect(const RECT& rc, COLORREF color) {
     m_dc.DrawRectangle(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
-void CUGWxDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
+void CWxDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     if (pen.m_nStyle == PS_NULL)
         return;
     wxPenStyle style = pen.m_nStyle == PS_DOT    ? wxPENSTYLE_DOT
@@ -64,7 +65,7 @@ void CUGWxDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     m_dc.DrawLine(x1, y1, x2, y2);
 }
 
-const CUGWxDC::Metrics& CUGWxDC::MetricsFor(const CFont* font) {
+const CWxDC::Metrics& CWxDC::MetricsFor(const CFont* font) {
     const unsigned long key = font ? font->GetId() : 0;
     auto it = m_metrics.find(key);
     if (it != m_metrics.end())
@@ -80,12 +81,14 @@ const CUGWxDC::Metrics& CUGWxDC::MetricsFor(const CFont* font) {
     return m_metrics.emplace(key, m).first->second;
 }
 
-void CUGWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
-                       COLORREF color) {
+void CWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,
+                     COLORREF color) {
     if (text.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
         return;
-    const wxString s = wxString::FromUTF8(text);
+    wxString s = wxString::FromUTF8(text);
     m_dc.SetFont(FontFor(font));
+    if ((nFormat & DT_END_ELLIPSIS) && m_dc.GetTextExtent(s).x > rc.right - rc.left)
+        s = wxControl::Ellipsize(s, m_dc, wxELLIPSIZE_END, rc.right - rc.left);
     m_dc.SetTextForeground(ToColour(color));
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
@@ -114,13 +117,13 @@ void CUGWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, co
     }
 }
 
-CSize CUGWxDC::GetTextExtent(const std::string& text, const CFont* font) {
+CSize CWxDC::GetTextExtent(const std::string& text, const CFont* font) {
     wxCoord w = 0, h = 0;
     m_dc.GetTextExtent(wxString::FromUTF8(text), &w, &h, nullptr, nullptr, &FontFor(font));
     return CSize(w, h);
 }
 
-void CUGWxDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) {
+void CWxDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) {
     if (!bmp.GetSafeHandle())
         return;
     auto& cache = BitmapCache();
@@ -139,7 +142,7 @@ void CUGWxDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transpa
     m_dc.DrawBitmap(it->second, x, y, true);
 }
 
-void CUGWxDC::FillPolygon(const POINT* pts, int count, COLORREF color) {
+void CWxDC::FillPolygon(const POINT* pts, int count, COLORREF color) {
     if (count < 3)
         return;
     std::vector<wxPoint> points;
@@ -151,21 +154,21 @@ void CUGWxDC::FillPolygon(const POINT* pts, int count, COLORREF color) {
     m_dc.DrawPolygon(count, points.data());
 }
 
-void CUGWxDC::DrawFocusRect(const RECT& rc) {
+void CWxDC::DrawFocusRect(const RECT& rc) {
     m_dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
     m_dc.SetBrush(*wxTRANSPARENT_BRUSH);
     m_dc.DrawRectangle(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
-CSize CUGWxDC::GetPageSize() {
+CSize CWxDC::GetPageSize() {
     wxSize s = m_dc.GetSize();
     return CSize(s.x, s.y);
 }
 
-int CUGWxDC::GetPixelsPerInch() {
+int CWxDC::GetPixelsPerInch() {
     return m_dc.GetPPI().y;
 }
 
-void CUGWxDC::SetDrawScale(double scale) {
+void CWxDC::SetDrawScale(double scale) {
     m_dc.SetUserScale(scale, scale);
 }
