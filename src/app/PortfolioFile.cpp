@@ -1,5 +1,6 @@
 #include "app/PortfolioFile.h"
 
+#include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXParser.h"
 #include "quotes/TextHelpers.h"
 
@@ -21,19 +22,6 @@ constexpr char32_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 } // namespace
 
@@ -156,7 +144,7 @@ std::string CPortfolioFile::Windows1252ToUtf8(std::string_view text) {
         else if (c < 0xA0)
             AppendUtf8(out, kHigh1252[c - 0x80]);
         else
-            AppendUtf8(out, c);
+            AppendUtf8(out, static_cast<char32_t>(c));
     }
     return out;
 }
