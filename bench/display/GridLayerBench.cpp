@@ -1,0 +1,229 @@
+// One full paint of a 1280 x 800 window of the grid layer showing 10,000 real rows (read
+// from a document, every cell filled by FillCell while it is drawn), beside the bare grid
+// kit showing the same texts from stored cells. Then the same grid with all 133 columns,
+// painted with and without a selection of every cell. Needs an X display.
+#include "display/RowGrid.h"
+#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "quotes/FieldCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+// The bare kit: stored cells with the texts the layer's grid shows, same sizes and font.
+class BareGrid : public CUGCtrl {
+public:
+    void OnGridCreated() override { m_nFont = AddFont("Arial", -11, 400); }
+    int m_nFont = -1;
+};
+
+struct Windows {
+    std::vector<std::unique_ptr<CPalData>> rows;
+    std::vector<std::unique_ptr<CPalData>> rows133;
+    wxFrame* layerFrame = nullptr;
+    CRowGrid* layer = nullptr;
+    wxFrame* bareFrame = nullptr;
+    BareGrid* bare = nullptr;
+    wxFrame* wideFrame = nullptr;
+    CRowGrid* wide = nullptr;
+};
+
+Windows* g = nullptr;
+
+void Settle() {
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+}
+
+void ShowOnly(wxFrame* show) {
+    for (wxFrame* f : {g->layerFrame, g->bareFrame, g->wideFrame})
+        if (f != show && f->IsShown())
+            f->Hide();
+    if (!show->IsShown()) {
+        show->Show();
+        show->Raise();
+    }
+    Settle();
+}
+
+void Paint(CUGCtrl& grid) {
+    wxWindow* w = GetGridWxWindow(grid);
+    w->Refresh(false);
+    w->Update();
+}
+
+void BM_GridLayer_PaintWindow(benchmark::State& state) {
+    ShowOnly(g->layerFrame);
+    for (auto _ : state)
+        Paint(*g->layer);
+}
+BENCHMARK(BM_GridLayer_PaintWindow)->Unit(benchmark::kMillisecond);
+
+void BM_BareKit_PaintWindow(benchmark::State& state) {
+    ShowOnly(g->bareFrame);
+    for (auto _ : state)
+        Paint(*g->bare);
+}
+BENCHMARK(BM_BareKit_PaintWindow)->Unit(benchmark::kMillisecond);
+
+void BM_GridLayer133_PaintWindow(benchmark::State& state) {
+    ShowOnly(g->wideFrame);
+    g->wide->ClearSelections();
+    g->wide->GotoCell(0, 0);
+    for (auto _ : state)
+        Paint(*g->wide);
+}
+BENCHMARK(BM_GridLayer133_PaintWindow)->Unit(benchmark::kMillisecond);
+
+void BM_GridLayer133_PaintWindowAllSelected(benchmark::State& state) {
+    ShowOnly(g->wideFrame);
+    g->wide->GotoCell(0, 0);
+    g->wide->SelectRange(0, 0, g->wide->GetColumnCount() - 1, g->wide->GetRowCount() - 1);
+    state.counters["selected"] = static_cast<double>(g->wide->GetColumnCount()) *
+                                 static_cast<double>(g->wide->GetRowCount());
+    for (auto _ : state)
+        Paint(*g->wide);
+    g->wide->ClearSelections();
+}
+BENCHMARK(BM_GridLayer133_PaintWindowAllSelected)->Unit(benchmark::kMillisecond);
+
+// The cell area alone drawn into a 1280 x 800 bitmap: our code and the drawing, without the
+// X server's share of a window paint.
+void PaintCells(CUGCtrl& grid, benchmark::State& state) {
+    wxBitmap bmp(1280, 800);
+    wxMemoryDC mdc(bmp);
+    CUGWxDC dc(mdc, GetGridWxWindow(grid)->GetFont());
+    for (auto _ : state)
+        grid.m_CUGGrid->OnPaint(&dc);
+}
+
+void BM_GridLayer_PaintCells(benchmark::State& state) {
+    PaintCells(*g->layer, state);
+}
+BENCHMARK(BM_GridLayer_PaintCells)->Unit(benchmark::kMillisecond);
+
+void BM_BareKit_PaintCells(benchmark::State& state) {
+    PaintCells(*g->bare, state);
+}
+BENCHMARK(BM_BareKit_PaintCells)->Unit(benchmark::kMillisecond);
+
+void BM_GridLayer133_PaintCells(benchmark::State& state) {
+    g->wide->ClearSelections();
+    g->wide->GotoCell(0, 0);
+    PaintCells(*g->wide, state);
+}
+BENCHMARK(BM_GridLayer133_PaintCells)->Unit(benchmark::kMillisecond);
+
+void BM_GridLayer133_PaintCellsAllSelected(benchmark::State& state) {
+    g->wide->GotoCell(0, 0);
+    g->wide->SelectRange(0, 0, g->wide->GetColumnCount() - 1, g->wide->GetRowCount() - 1);
+    PaintCells(*g->wide, state);
+    g->wide->ClearSelections();
+}
+BENCHMARK(BM_GridLayer133_PaintCellsAllSelected)->Unit(benchmark::kMillisecond);
+
+wxFrame* MakeFrame(const char* title, CUGCtrl& grid) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(1280, 800));
+    CUGWxParent parent(frame);
+    grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &parent, 1);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(GetGridWxWindow(grid), 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->SetClientSize(1280, 800);
+    return frame;
+}
+
+// The bare kit grid gets the layer grid's texts, sizes and look, cell by cell.
+void CopyInto(CRowGrid& from, BareGrid& to) {
+    to.SetUniformRowHeight(true);
+    to.SetColumnCount(from.GetColumnCount());
+    to.SetRowCount(from.GetRowCount());
+    CUGCell def;
+    from.GetGridDefault(&def);
+    def.SetFont(to.GetFont(to.m_nFont));
+    to.SetGridDefault(&def);
+    for (int c = 0; c < from.GetColumnCount(); ++c) {
+        to.SetColumnWidth(c, from.GetColumnWidth(c));
+        to.QuickSetText(c, -1, from.QuickGetText(c, -1));
+    }
+    to.SetLockedColumns(from.GetLockedColumns());
+    CUGCell cell;
+    for (long r = 0; r < from.GetRowCount(); ++r)
+        for (int c = 0; c < from.GetColumnCount(); ++c) {
+            from.ReadCell(c, r, &cell);
+            CUGCell stored;
+            stored.SetText(cell.GetText());
+            stored.SetAlignment(cell.GetAlignment());
+            stored.SetTextColor(cell.GetTextColor());
+            stored.SetBackColor(cell.GetBackColor());
+            to.SetCell(c, r, &stored);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "cannot start wx: run under an X server (xvfb-run)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+
+    Windows windows;
+    g = &windows;
+    const std::string document = MakeRowDocument(kRows);
+    windows.rows = LoadRows(document);
+    windows.rows133 = LoadRows(document);
+
+    windows.layer = new CRowGrid(&windows.rows);
+    windows.layerFrame = MakeFrame("grid layer", *windows.layer);
+    windows.layer->RefillRows();
+
+    windows.bare = new BareGrid;
+    windows.bareFrame = MakeFrame("bare grid kit", *windows.bare);
+    CopyInto(*windows.layer, *windows.bare);
+
+    // Every one of 133 catalogue fields shown: the layer's columns, then more optional ones.
+    windows.wide = new CRowGrid(&windows.rows133);
+    static const CFieldCatalog catalog;
+    for (const CFieldDef& def : catalog) {
+        if (windows.wide->m_columns.GetColumnCount() >= 133)
+            break;
+        windows.wide->m_columns.AddOptionalColumn(def.GetId(), nullptr, -1);
+    }
+    std::string all = "X";
+    for (int i = 0; i < windows.wide->m_columns.GetColumnCount(); ++i)
+        all += (i ? "," : "") + std::to_string(windows.wide->m_columns.GetColumn(i)->GetFieldId());
+    windows.wide->m_columns.ParsePlacement(all);
+    windows.wideFrame = MakeFrame("grid layer, 133 columns", *windows.wide);
+    windows.wide->RefillRows();
+    std::printf("rows %ld, columns %d and %d\n", windows.layer->GetRowCount(),
+                windows.layer->GetColumnCount(), windows.wide->GetColumnCount());
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    delete windows.layer;
+    delete windows.bare;
+    delete windows.wide;
+    windows.layerFrame->Destroy();
+    windows.bareFrame->Destroy();
+    windows.wideFrame->Destroy();
+    Settle();
+    wxEntryCleanup();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,307 @@
+// The grid layer under a real X server with a grid of real rows: the right-click menu's Copy
+// and Customize, the date cells and typing into a cell, all driven by simulated input.
+#include "display/RowGrid.h"
+#include "grid/wx/GridPrefsDlg.h"
+#include "platform/gridkit/wx/UGWxDC.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "platform/ole/OleDateTime.h"
+
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <regex>
+
+namespace {
+
+using testsupport::Pump;
+
+bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
+    return testsupport::PumpUntil(cond, ms);
+}
+
+void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    Pump(30);
+    sim.MouseClick(button);
+    Pump(60);
+}
+
+void ClickWindow(wxWindow* w, int dy = -1) {
+    const wxRect r = w->GetScreenRect();
+    ClickAt(wxPoint(r.x + r.width / 2, dy < 0 ? r.y + r.height / 2 : r.y + dy));
+}
+
+// Clicks entry n of a list where the toolkit shows it.
+void ClickListEntry(wxListBox* list, int n) {
+    const wxSize size = list->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+        if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+            ClickAt(list->ClientToScreen(wxPoint(size.x / 2, y + 4)));
+            return;
+        }
+    ADD_FAILURE() << "entry " << n << " is not shown";
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+class GridLayerWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallGridPrefsDialog();
+        rows = LoadRows(MakeRowDocument(200));
+        ASSERT_EQ(rows.size(), 200u);
+        frame = new wxFrame(nullptr, wxID_ANY, "rows", wxPoint(0, 0), wxSize(1200, 700));
+        grid = new CRowGrid(&rows);
+        CUGWxParent parent(frame);
+        ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &parent, 7));
+        grid->EnablePopupMenu(true);
+        grid->RefillRows();
+        view = dynamic_cast<CUGWxView*>(grid->GetView());
+        ASSERT_NE(view, nullptr);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Raise();
+        Pump(200);
+        ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
+    }
+
+    void TearDown() override {
+        delete grid;
+        frame->Destroy();
+        Pump(20);
+        SetGridPrefsDialog(nullptr);
+    }
+
+    wxPoint CellScreen(int col, long row, int dx = 12, int dy = 10) {
+        RECT r;
+        grid->GetCellRect(col, row, &r);
+        return view->GetGridWindow()->ClientToScreen(wxPoint(r.left + dx, r.top + dy));
+    }
+
+    // Opens the grid's menu with a right click on the cell and picks entry n (0-based) with
+    // the keyboard while it is open.
+    void ChooseFromMenu(int col, long row, int n) {
+        wxTimer chooser;
+        chooser.Bind(wxEVT_TIMER, [n](wxTimerEvent&) {
+            wxUIActionSimulator sim;
+            for (int i = 0; i <= n; ++i)
+                sim.Char(WXK_DOWN);
+            sim.Char(WXK_RETURN);
+        });
+        chooser.StartOnce(500);
+        ClickAt(CellScreen(col, row), wxMOUSE_BTN_RIGHT);
+        Pump(300);
+    }
+
+    std::string Shown(int col, long row) {
+        CUGCell cell;
+        grid->ReadCell(col, row, &cell);
+        return cell.GetText();
+    }
+
+    std::vector<std::unique_ptr<CPalData>> rows;
+    wxFrame* frame = nullptr;
+    CRowGrid* grid = nullptr;
+    CUGWxView* view = nullptr;
+};
+
+TEST_F(GridLayerWindow, RightClickCopyPutsTheBlockOnTheClipboard) {
+    // A block of 2 rows by 3 columns chosen with the mouse: click, then Shift+click.
+    ClickAt(CellScreen(1, 2));
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_SHIFT);
+    Pump(30);
+    ClickAt(CellScreen(3, 3));
+    sim.KeyUp(WXK_SHIFT);
+    Pump(30);
+    ASSERT_EQ(grid->GetMultiSelect()->GetBlockCount(), 1);
+    std::string expected;
+    for (long r = 2; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            expected += (c == 1 ? (r == 2 ? "" : "\n") : "\t") + Shown(c, r);
+    ASSERT_FALSE(Shown(3, 2).empty());
+
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("before"));
+        wxTheClipboard->Close();
+    }
+    ChooseFromMenu(2, 3, 0);
+    ASSERT_TRUE(WaitFor([&] { return ClipboardText() != "before"; }));
+    EXPECT_EQ(ClipboardText(), expected);
+    EXPECT_EQ(grid->GetMultiSelect()->GetBlockCount(), 0) << "only the current cell stays";
+}
+
+TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
+    ASSERT_EQ(grid->GetColumnField(2), 112); // Name
+    const int columns = grid->GetColumnCount();
+    bool sawDialog = false;
+    // Inside the dialog: Name goes from the shown list to the hidden one, Market Cap (the
+    // first hidden column, optional) to the end of the shown one; then OK.
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CGridPrefsDlg* dlg = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if ((dlg = dynamic_cast<CGridPrefsDlg*>(w)) != nullptr && dlg->IsShownOnScreen())
+                break;
+        if (!dlg || !dlg->IsShownOnScreen())
+            return;
+        driver.Stop();
+        sawDialog = true;
+        Pump(150);
+        EXPECT_EQ(dlg->GetHiddenList()->GetString(0), "~Market Cap");
+        EXPECT_EQ(dlg->GetShownList()->GetString(0), "Source");
+        ClickListEntry(dlg->GetShownList(), 1); // Name
+        ClickWindow(dlg->GetHideButton());
+        ClickListEntry(dlg->GetHiddenList(), 0); // Market Cap
+        ClickWindow(dlg->GetShowButton());
+        EXPECT_EQ(dlg->GetHidden().back(), "Name");
+        EXPECT_EQ(dlg->GetShown().back(), "Market Cap");
+        ClickWindow(dlg->FindWindow(wxID_OK));
+        Pump(100);
+        if (dlg->IsModal())
+            dlg->EndModal(wxID_CANCEL);
+    });
+    driver.Start(100);
+    ChooseFromMenu(0, 1, 1);
+    ASSERT_TRUE(WaitFor([&] { return sawDialog && grid->GetColumnCount() == columns; }, 8000));
+    Pump(100);
+    EXPECT_EQ(grid->FindFieldColumn(112), -1);
+    EXPECT_EQ(grid->FindFieldColumn(127), columns - 1);
+    EXPECT_EQ(grid->QuickGetText(2, -1), "Purchase Date");
+    EXPECT_EQ(grid->QuickGetText(columns - 1, -1), "Market Cap");
+    EXPECT_EQ(grid->GetColumnField(0), 1000);
+    EXPECT_EQ(grid->m_columns.FormatPlacement().rfind("X1000,1001,1002,", 0), 0u);
+}
+
+TEST_F(GridLayerWindow, DateCellsShowDayMonthYear) {
+    const int col = grid->FindFieldColumn(1002);
+    ASSERT_GE(col, 0);
+    const std::regex pattern("[0-3][0-9]-[A-Z][a-z][a-z]-[0-9][0-9]");
+    for (long r : {0L, 5L, 17L}) {
+        const std::string text = Shown(col, r);
+        EXPECT_TRUE(std::regex_match(text, pattern)) << text;
+        EXPECT_EQ(text, COleDateTime(rows[static_cast<size_t>(r)]->m_dDate).Format("%d-%b-%y"));
+    }
+    // The window draws that text: the cell holds dark text pixels, and drawing the same
+    // text alone at the cell's place gives the same pixels.
+    const wxSize size = view->GetGridWindow()->GetClientSize();
+    wxBitmap bmp(size);
+    {
+        wxMemoryDC mdc(bmp);
+        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
+        grid->m_CUGGrid->OnPaint(&dc);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    RECT r;
+    grid->GetCellRect(col, 5, &r);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom - 1; ++y)
+        for (int x = r.left; x < r.right - 1; ++x)
+            if (img.GetRed(x, y) < 90 && img.GetGreen(x, y) < 90 && img.GetBlue(x, y) < 90)
+                ++dark;
+    EXPECT_GT(dark, 25);
+
+    wxBitmap alone(size);
+    {
+        wxMemoryDC mdc(alone);
+        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
+        CUGCell cell;
+        grid->ReadCell(col, 5, &cell);
+        grid->GetCellTypeObject(cell.GetCellType())->DrawCell(&dc, &r, col, 5, &cell, 0, 0);
+    }
+    const wxImage ref = alone.ConvertToImage();
+    int differing = 0;
+    for (int y = r.top; y < r.bottom - 1; ++y)
+        for (int x = r.left; x < r.right - 1; ++x)
+            if (img.GetRed(x, y) != ref.GetRed(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
+    const int col = grid->FindFieldColumn(1024); // Custom Text, editable
+    ASSERT_GE(col, 0);
+    grid->GotoCell(col, 4); // scrolled into view
+    Pump(100);
+    ClickAt(CellScreen(col, 4));
+    ASSERT_EQ(grid->GetCurrentCol(), col);
+    ASSERT_EQ(grid->GetCurrentRow(), 4);
+    wxUIActionSimulator sim;
+    sim.Char('k');
+    ASSERT_TRUE(WaitFor([&] { return grid->IsEditing(); }));
+    wxTextCtrl* editor = view->GetEditor();
+    ASSERT_TRUE(WaitFor([&] { return editor->GetValue() == "k"; }));
+    sim.Text("ey");
+    Pump(100);
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
+    EXPECT_EQ(grid->m_endEdits.back(), "key");
+    EXPECT_EQ(rows[4]->m_strCustomText1, "key");
+    EXPECT_EQ(Shown(col, 4), "key");
+
+    // Control keys never open an editor with their character.
+    grid->GotoCell(col, 6);
+    for (int key : {WXK_BACK, WXK_ESCAPE}) {
+        sim.Char(key);
+        Pump(100);
+        EXPECT_FALSE(grid->IsEditing()) << key;
+    }
+    // A column that is not editable takes no edit.
+    grid->GotoCell(grid->FindFieldColumn(1006), 6);
+    Pump(100);
+    ClickAt(CellScreen(grid->FindFieldColumn(1006), 6));
+    sim.Char('7');
+    Pump(150);
+    EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST_F(GridLayerWindow, Screenshot) {
+    // PWK_GRID_SHOT=<file.png> saves the window for a person to look at.
+    const char* path = std::getenv("PWK_GRID_SHOT");
+    if (!path)
+        GTEST_SKIP() << "set PWK_GRID_SHOT to save a picture";
+    grid->SelectRange(3, 4, 6, 7);
+    grid->GotoCell(3, 4);
+    grid->SelectRange(3, 4, 6, 7);
+    Pump(300);
+    wxClientDC screen(frame);
+    const wxSize size = frame->GetClientSize();
+    wxBitmap bmp(size);
+    {
+        wxMemoryDC mdc(bmp);
+        mdc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    wxInitAllImageHandlers();
+    EXPECT_TRUE(bmp.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return testsupport::RunWxTests(argc, argv);
+}
