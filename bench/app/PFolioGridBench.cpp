@@ -158,10 +158,20 @@ void BM_GridLockWaitDuringBusPasses(benchmark::State& state) {
     if (!std::getenv("VEK_ENGINE"))
         setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
     SetEngineMessageBox([](const std::string&, const std::string&, DWORD) {});
+    using Clock = std::chrono::steady_clock;
     std::atomic<int> passes{0};
+    Clock::time_point lastReady;
+    double longestPass = 0;
     CMsgQueue queue([&](const MSG& m) {
-        if (m.message == WM_PFOLIO_DATAREADY)
-            ++passes;
+        if (m.message != WM_PFOLIO_DATAREADY)
+            return;
+        const auto now = Clock::now();
+        // Passes after the first follow at once on a wake-up: the gap is one pass.
+        if (passes > 0)
+            longestPass = std::max(
+                longestPass, std::chrono::duration<double, std::milli>(now - lastReady).count());
+        lastReady = now;
+        ++passes;
     });
     auto* worker = new CPalDataThread;
     worker->SetNotifyWnd(queue.GetSafeHwnd());
@@ -179,7 +189,6 @@ void BM_GridLockWaitDuringBusPasses(benchmark::State& state) {
         row->SetPrice(20);
     }
 
-    using Clock = std::chrono::steady_clock;
     double longest = 0, total = 0;
     long waits = 0;
     for (auto _ : state) {
@@ -214,6 +223,7 @@ void BM_GridLockWaitDuringBusPasses(benchmark::State& state) {
     state.counters["longest_wait_ms"] = longest;
     state.counters["mean_wait_ms"] = waits ? total / waits : 0;
     state.counters["passes"] = passes.load();
+    state.counters["longest_pass_ms"] = longestPass;
 }
 BENCHMARK(BM_GridLockWaitDuringBusPasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include "platform/ole/OleDateTime.h"
 #include "quotes/GlobalOptions.h"
+#include "quotes/RegValueStore.h"
 #include "support/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +122,23 @@ TEST_F(PFolioGrid, OptionalColumnsEditableSetFormatsAndCellTypes) {
 }
 
 TEST_F(PFolioGrid, GridFontFollowsTheAlternateFontOption) {
-    CFont* font = grid->GetFont(grid->m_nGridFont);
+    auto fontOf = [](CDGridPFolio& g) { return g.GetFont(g.m_nGridFont); };
+    CFont* font = fontOf(*grid);
     ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->m_strFace, "Arial");
+    EXPECT_EQ(font->m_nHeight, -11);
+    EXPECT_EQ(font->m_nWeight, 200);
     EXPECT_EQ(grid->m_nHeadingFont, grid->m_nGridFont);
+
+    CRegValueStore engine;
+    ASSERT_TRUE(engine.SetKey(ENGINE_SETTINGS_KEY, true));
+    ASSERT_TRUE(engine.WriteDword("USEALTERNATEFONT", 1));
+    theGlobalOptions.Reload();
+    auto alternate = MakeGrid(&host, 200000);
+    EXPECT_EQ(fontOf(*alternate)->m_nHeight, -12);
+    EXPECT_EQ(fontOf(*alternate)->m_nWeight, 600);
+    engine.WriteDword("USEALTERNATEFONT", 0);
+    theGlobalOptions.Reload();
 }
 
 TEST_F(PFolioGrid, NewGridHasOnlyTheTrailingRowAndKeepsThePane) {
