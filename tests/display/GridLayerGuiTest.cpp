@@ -6,6 +6,7 @@
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
 
+#include "support/ClipboardManager.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -92,7 +94,8 @@ protected:
 
     void TearDown() override {
         delete grid;
-        frame->Destroy();
+        if (frame)
+            frame->Destroy();
         Pump(20);
         SetGridPrefsDialog(nullptr);
     }
@@ -154,6 +157,25 @@ TEST_F(GridLayerWindow, RightClickCopyPutsTheBlockOnTheClipboard) {
     ASSERT_TRUE(WaitFor([&] { return ClipboardText() != "before"; }));
     EXPECT_EQ(ClipboardText(), expected);
     EXPECT_EQ(grid->GetMultiSelect()->GetBlockCount(), 0) << "only the current cell stays";
+}
+
+TEST_F(GridLayerWindow, CopiedTextIsHandedToTheClipboardManagerAndOutlivesTheProgram) {
+    testsupport::ClipboardManager manager;
+    ASSERT_TRUE(manager.Start());
+    grid->SelectRange(0, 3, 2, 4);
+    grid->CopySelection();
+    const std::string copied = grid->GetLastCopiedText();
+    ASSERT_EQ(std::count(copied.begin(), copied.end(), '\t'), 4);
+    ASSERT_TRUE(WaitFor([&] { return manager.SavedText() == copied; }, 5000))
+        << "save requests: " << manager.SaveRequests();
+    EXPECT_TRUE(manager.OwnsClipboard());
+    // The program's windows go: the clipboard, now served by the manager, keeps the text.
+    delete grid;
+    grid = nullptr;
+    frame->Destroy();
+    frame = nullptr;
+    Pump(100);
+    EXPECT_EQ(ClipboardText(), copied);
 }
 
 TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {

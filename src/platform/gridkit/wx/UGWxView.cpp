@@ -517,6 +517,9 @@ bool CUGWxView::SetClipboardText(const std::string& text) {
     if (!wxTheClipboard->Open())
         return false;
     bool ok = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    // The desktop's clipboard manager takes a copy now, so the text outlives the program.
+    if (ok)
+        wxTheClipboard->Flush();
     wxTheClipboard->Close();
     return ok;
 }
