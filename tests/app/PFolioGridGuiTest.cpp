@@ -267,7 +267,7 @@ TEST_F(PFolioGridWindow, AnAlertBelowThePriceShowsTheDiscAndARedSymbol) {
     ASSERT_TRUE(Wait([&] { return Prepared(100, 0).GetNumber() == 12.5; }));
     wxImage img = Paint();
     EXPECT_EQ(CountPixels(img, FIELD_SYMBOL, 0, false, Reddish), 0);
-    const int discFree = CountPixels(img, 1019, 0, true, Reddish);
+    EXPECT_EQ(CountPixels(img, 1019, 0, true, Reddish), 0) << "no disc yet";
 
     TypeIntoCell(1019, 0, "10");
     ASSERT_TRUE(Wait([&] { return Prepared(1019, 0).GetParam() == 1; })) << "the high alert is hit";
@@ -277,7 +277,6 @@ TEST_F(PFolioGridWindow, AnAlertBelowThePriceShowsTheDiscAndARedSymbol) {
     EXPECT_NE(
         CountPixels(img, 1019, 0, true, [](int r, int g, int b) { return !(r == g && g == b); }), 0)
         << "the alert disc";
-    (void)discFree;
 }
 
 TEST_F(PFolioGridWindow, HeadingDoubleClickSortsAndTurnsTheArrow) {
@@ -309,6 +308,27 @@ TEST_F(PFolioGridWindow, HeadingDoubleClickSortsAndTurnsTheArrow) {
     grid->GetCell(grid->FindFieldColumn(100), -1, &heading);
     EXPECT_EQ(heading.GetCellTypeEx(), UGCT_SORTARROWDOWN);
     EXPECT_EQ(grid->GetRowData(3), nullptr) << "the trailing row stays last";
+}
+
+TEST_F(PFolioGridWindow, EnterStoresATypedPriceAndEscapeDropsIt) {
+    TypeSymbol("TEST");
+    CPalData* row = grid->GetRowData(0);
+    ASSERT_NE(row, nullptr);
+    TypeIntoCell(1003, 0, "1,250");
+    ASSERT_TRUE(Wait([&] { return row->m_dPrice == 1250; })) << row->m_dPrice;
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(CellScreen(1003, 0));
+    testsupport::Pump(30);
+    sim.MouseClick();
+    testsupport::Pump(60);
+    sim.Text("99");
+    ASSERT_TRUE(Wait([&] { return grid->IsEditing(); }));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(Wait([&] { return !grid->IsEditing(); }));
+    Wait([] { return false; }, 200);
+    EXPECT_DOUBLE_EQ(row->m_dPrice, 1250) << "Escape keeps the price";
+    EXPECT_DOUBLE_EQ(Prepared(1003, 0).GetNumber(), 1250);
 }
 
 int main(int argc, char** argv) {
