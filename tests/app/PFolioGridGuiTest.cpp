@@ -26,6 +26,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -329,6 +330,57 @@ TEST_F(PFolioGridWindow, EnterStoresATypedPriceAndEscapeDropsIt) {
     Wait([] { return false; }, 200);
     EXPECT_DOUBLE_EQ(row->m_dPrice, 1250) << "Escape keeps the price";
     EXPECT_DOUBLE_EQ(Prepared(1003, 0).GetNumber(), 1250);
+}
+
+namespace {
+
+// A grid that notes the rows whose cells it prepares for painting.
+class CountingGrid : public CDGridPFolio {
+public:
+    void OnPrepareCell(int col, long row, CUGCell* cell) override {
+        if (col >= 0 && row >= 0)
+            prepared.insert(row);
+        CDGridPFolio::OnPrepareCell(col, row, cell);
+    }
+    std::set<long> prepared;
+};
+
+} // namespace
+
+// Without the engine: after a pass in which one row changed, only that row is painted again.
+TEST(PFolioGridPaint, RefreshRepaintsOnlyTheChangedRows) {
+    testsupport::FakeGridHost host;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "paint", wxPoint(0, 0), wxSize(1000, 400));
+    auto* grid = new CountingGrid;
+    CUGWxParent parent(frame);
+    ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 400), &parent, 3));
+    grid->InitGrid();
+    grid->SetOwner(&host, 100000);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(dynamic_cast<CUGWxView*>(grid->GetView()), 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    std::vector<CPalData*> rows;
+    for (const char* symbol : {"A", "B", "C", "D", "E"})
+        rows.push_back(testsupport::AddSymbol(*grid, symbol));
+    grid->RefreshFromData();
+    testsupport::Pump(300);
+    for (CPalData* row : rows)
+        row->GetAndClearChanged();
+
+    rows[3]->m_bChanged = true;
+    grid->prepared.clear();
+    grid->RefreshFromData();
+    EXPECT_EQ(grid->prepared, std::set<long>{3});
+    testsupport::Pump(100);
+    grid->prepared.clear();
+    grid->RefreshFromData();
+    testsupport::Pump(100);
+    EXPECT_TRUE(grid->prepared.empty()) << "nothing changed, nothing painted";
+
+    delete grid;
+    frame->Destroy();
+    testsupport::Pump(20);
 }
 
 int main(int argc, char** argv) {
