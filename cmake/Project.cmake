@@ -50,6 +50,7 @@ if(PWK_GUI)
   target_compile_options(pwk_wx INTERFACE ${wxWidgets_CXX_FLAGS})
   target_link_libraries(pwk_wx INTERFACE ${wxWidgets_LIBRARIES})
   add_library(pwk::wx ALIAS pwk_wx)
+  pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 endif()
 
 # Every target that is run under ThreadSanitizer is added to this one.

@@ -6,6 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-14-dev
   libwxgtk3.2-dev wx3.2-headers
+  # The drop-downs see presses outside them at the GTK level, which wx does not report.
+  libgtk-3-dev
   libcrypto++-dev
   libglib2.0-dev
   libgtest-dev libgmock-dev googletest

@@ -274,6 +274,85 @@ TEST_F(GridKitWindow, TheDropListHandsTheChosenItemToTheGrid) {
     EXPECT_EQ(grid->QuickGetText(CDemoGrid::COL_SOURCE, 8), "IB");
 }
 
+TEST_F(GridKitWindow, EscapeClosesTheCalendarWhicheverOfItsControlsHasTheFocus) {
+    // A click on the year control gives it the focus; Escape, typed as a user types it,
+    // still closes the calendar, and the grid takes the keys again.
+    for (bool yearControl : {false, true}) {
+        Click(CellScreen(CDemoGrid::COL_DATE, 4));
+        RECT r;
+        grid->GetCellRect(CDemoGrid::COL_DATE, 4, &r);
+        Click(CellScreen(CDemoGrid::COL_DATE, 4, (r.right - r.left) - 6, 8));
+        ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; })) << yearControl;
+        wxGenericCalendarCtrl* cal = view->GetCalendar();
+        ASSERT_TRUE(WaitFor([&] { return cal->IsShownOnScreen(); }));
+        Pump(50);
+        if (yearControl) {
+            // The year control's "+" button: the year turns and the control has the keys.
+            wxWindow* year = cal->GetYearControl();
+            ASSERT_NE(year, nullptr);
+            const int shownYear = cal->GetDate().GetYear();
+            const wxRect r = year->GetScreenRect();
+            Click(wxPoint(r.GetRight() - 12, r.y + r.height / 2));
+            ASSERT_TRUE(WaitFor([&] { return cal->GetDate().GetYear() == shownYear + 1; }));
+        }
+        wxUIActionSimulator sim;
+        sim.Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return view->GetCalendar() == nullptr; })) << yearControl;
+        EXPECT_EQ(grid->m_lastPickedRow, -1) << "Escape picks nothing";
+        if (view->GetCalendar())
+            view->CloseDropDowns();
+        Pump(50);
+    }
+}
+
+TEST_F(GridKitWindow, AClickOutsideTheCalendarClosesItAndReachesTheCellClicked) {
+    Click(CellScreen(CDemoGrid::COL_DATE, 4));
+    RECT r;
+    grid->GetCellRect(CDemoGrid::COL_DATE, 4, &r);
+    Click(CellScreen(CDemoGrid::COL_DATE, 4, (r.right - r.left) - 6, 8));
+    ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetCalendar()->IsShownOnScreen(); }));
+    Pump(50);
+    // A cell well away from the calendar, which opens below row 4.
+    Click(CellScreen(CDemoGrid::COL_SYMBOL, 1));
+    EXPECT_TRUE(WaitFor([&] { return view->GetCalendar() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return grid->GetCurrentRow() == 1; })) << "the click is not lost";
+    EXPECT_EQ(grid->GetCurrentCol(), CDemoGrid::COL_SYMBOL);
+    EXPECT_EQ(grid->m_lastPickedRow, -1);
+}
+
+TEST_F(GridKitWindow, TheDropDownsUseTheFontOfTheirCell) {
+    CUGCell cell;
+    ASSERT_EQ(grid->ReadCell(CDemoGrid::COL_SOURCE, 8, &cell), UG_SUCCESS);
+    ASSERT_NE(cell.GetFont(), nullptr);
+    const wxFont cellFont = CUGWxDC::ToFont(*cell.GetFont());
+    ASSERT_NE(cellFont.GetPixelSize().y, wxNORMAL_FONT->GetPixelSize().y)
+        << "the test needs a cell font unlike the system's";
+
+    RECT r;
+    Click(CellScreen(CDemoGrid::COL_SOURCE, 8));
+    grid->GetCellRect(CDemoGrid::COL_SOURCE, 8, &r);
+    Click(CellScreen(CDemoGrid::COL_SOURCE, 8, (r.right - r.left) - 6, 8));
+    ASSERT_TRUE(WaitFor([&] { return view->GetDropList() != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetDropList()->IsShownOnScreen(); }));
+    Pump(50);
+    EXPECT_EQ(view->GetDropList()->GetFont(), cellFont);
+    view->CloseDropDowns();
+    ASSERT_TRUE(WaitFor([&] { return view->GetDropList() == nullptr; }));
+
+    Click(CellScreen(CDemoGrid::COL_DATE, 8));
+    grid->GetCellRect(CDemoGrid::COL_DATE, 8, &r);
+    Click(CellScreen(CDemoGrid::COL_DATE, 8, (r.right - r.left) - 6, 8));
+    ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; }));
+    wxGenericCalendarCtrl* cal = view->GetCalendar();
+    ASSERT_TRUE(WaitFor([&] { return cal->IsShownOnScreen(); }));
+    Pump(50);
+    EXPECT_EQ(cal->GetFont(), cellFont);
+    ASSERT_NE(cal->GetYearControl(), nullptr);
+    EXPECT_EQ(cal->GetYearControl()->GetFont(), cellFont);
+    view->CloseDropDowns();
+}
+
 TEST_F(GridKitWindow, KeysMoveAndScroll) {
     Click(CellScreen(CDemoGrid::COL_PRICE, 1));
     SendKey(view->GetGridWindow(), WXK_PAGEDOWN);

@@ -8,18 +8,85 @@
 #include <wx/display.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbox.h>
+#include <wx/weakref.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+namespace {
+
+// Hands a click that closed a drop-down to the window under it, as the toolkit does not.
+void RedeliverClick(const wxPoint& screen, bool right) {
+    wxWeakRef<wxWindow> target = wxFindWindowAtPoint(screen);
+    if (!target)
+        return;
+    const wxMouseState state = wxGetMouseState();
+    const wxEventType types[2] = {right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN,
+                                  right ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP};
+    for (wxEventType type : types) {
+        if (!target)
+            return;
+        wxMouseEvent event(type);
+        event.SetPosition(target->ScreenToClient(screen));
+        event.SetShiftDown(state.ShiftDown());
+        event.SetControlDown(state.ControlDown());
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        event.m_rightDown = type == wxEVT_RIGHT_DOWN;
+        event.SetEventObject(target.get());
+        event.SetId(target->GetId());
+        target->GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+#ifdef __WXGTK__
+// Sees every press while the drop-down holds the pointer, before the toolkit handles it.
+gboolean OnGtkEvent(GtkWidget*, GdkEvent* event, gpointer data) {
+    if (event->type == GDK_BUTTON_PRESS)
+        static_cast<CWxDropDown*>(data)->NotePress(
+            wxPoint(static_cast<int>(event->button.x_root), static_cast<int>(event->button.y_root)),
+            event->button.button == 3);
+    return FALSE;
+}
+#endif
+
+} // namespace
 
 // ---- Common behaviour
 
 CWxDropDown::CWxDropDown(wxWindow* owner, std::function<void()> onClose)
     : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_owner(owner),
       m_onClose(std::move(onClose)) {
-    // Key events reach only the focused control; the hook sees them first whichever of the
-    // drop-down's controls (the calendar's month or year control too) has the focus.
-    Bind(wxEVT_CHAR_HOOK, &CWxDropDown::OnCharHook, this);
+#ifdef __WXGTK__
+    g_signal_connect(GetHandle(), "event", G_CALLBACK(OnGtkEvent), this);
+#endif
 }
 
-void CWxDropDown::OnCharHook(wxKeyEvent& event) {
+CWxDropDown::~CWxDropDown() {
+#ifdef __WXGTK__
+    g_signal_handlers_disconnect_by_data(GetHandle(), this);
+#endif
+}
+
+void CWxDropDown::NotePress(const wxPoint& screen, bool right) {
+    m_bOutsideClick = !GetScreenRect().Contains(screen);
+    m_outsidePoint = screen;
+    m_bOutsideRight = right;
+}
+
+void CWxDropDown::TakeKeysAndFont(wxWindow* parent, const wxFont& font) {
+    // A key goes to the focused control only, and a pop-up gets no window-wide key hook:
+    // every control of the drop-down (the calendar's month and year controls too) hands
+    // its keys here first, and shows the owner's font.
+    for (wxWindow* child : parent->GetChildren()) {
+        if (font.IsOk())
+            child->SetFont(font);
+        child->Bind(wxEVT_KEY_DOWN, &CWxDropDown::OnKey, this);
+        TakeKeysAndFont(child, font);
+    }
+}
+
+void CWxDropDown::OnKey(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE) {
         DismissAndNotify();
@@ -42,6 +109,10 @@ bool CWxDropDown::Pick(std::function<void()> report) {
 void CWxDropDown::OnDismiss() {
     if (m_onClose)
         m_owner->CallAfter(m_onClose);
+    // The click that closed the drop-down was meant for the window under it.
+    if (m_bOutsideClick)
+        m_owner->CallAfter(
+            [point = m_outsidePoint, right = m_bOutsideRight] { RedeliverClick(point, right); });
 }
 
 void CWxDropDown::ShowBelow(const wxRect& anchor) {
@@ -54,6 +125,16 @@ void CWxDropDown::ShowBelow(const wxRect& anchor) {
     if (y + size.y > screen.GetBottom() + 1)
         y = anchor.y - size.y;
     Position(wxPoint(std::max(x, screen.x), std::max(y, screen.y)), wxSize(0, 0));
+    // A drop-down usually opens on a button press: the window that took the mouse for it
+    // would never see the release, which goes to the drop-down. It loses the mouse now.
+    for (wxWindow* holder = wxWindow::GetCapture(); holder;) {
+        holder->ReleaseMouse();
+        wxMouseCaptureLostEvent lost(holder->GetId());
+        lost.SetEventObject(holder);
+        holder->GetEventHandler()->ProcessEvent(lost);
+        wxWindow* next = wxWindow::GetCapture();
+        holder = next != holder ? next : nullptr;
+    }
     Popup(GetMainControl());
 }
 
@@ -67,8 +148,7 @@ CWxListDropDown::CWxListDropDown(wxWindow* owner, const std::vector<std::string>
     for (const auto& i : items)
         choices.Add(wxString::FromUTF8(i));
     m_list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, choices, wxLB_SINGLE);
-    if (font.IsOk())
-        m_list->SetFont(font);
+    TakeKeysAndFont(this, font);
     if (selected >= 0 && selected < static_cast<int>(items.size()))
         m_list->SetSelection(selected);
     const int rows = std::clamp(static_cast<int>(items.size()), 1, 10);
@@ -110,13 +190,9 @@ CWxCalendarDropDown::CWxCalendarDropDown(wxWindow* owner, DATE date, const wxFon
                                          std::function<void(DATE)> onPick,
                                          std::function<void()> onClose)
     : CWxDropDown(owner, std::move(onClose)), m_onPick(std::move(onPick)) {
+    // The calendar makes its month and year controls beside itself, as children of this.
     m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, WxFromDate(date));
-    if (font.IsOk()) {
-        // The month and year controls are made with the calendar; they follow its font.
-        m_calendar->SetFont(font);
-        for (wxWindow* child : m_calendar->GetChildren())
-            child->SetFont(font);
-    }
+    TakeKeysAndFont(this, font);
     m_calendar->SetSize(m_calendar->GetBestSize());
     SetClientSize(m_calendar->GetSize());
     m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,

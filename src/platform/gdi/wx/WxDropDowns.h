@@ -23,6 +23,9 @@ public:
     void ShowBelow(const wxRect& anchor);
     // The control that has the focus while the drop-down is open.
     virtual wxWindow* GetMainControl() const = 0;
+    // A mouse button pressed at a screen point while the drop-down is open.
+    void NotePress(const wxPoint& screen, bool right);
+    ~CWxDropDown() override;
 
 protected:
     // onClose: the drop-down closed without a pick (Escape, a click outside).
@@ -32,14 +35,19 @@ protected:
     void OnDismiss() override;
     // Enter in the drop-down: picks what it shows; false when it shows nothing to pick.
     virtual bool PickShown() = 0;
+    // Gives every control under parent the owner's font and hands their keys to OnKey.
+    void TakeKeysAndFont(wxWindow* parent, const wxFont& font);
 
     wxWindow* m_owner;
 
 private:
-    void OnCharHook(wxKeyEvent& event);
+    void OnKey(wxKeyEvent& event);
 
     std::function<void()> m_onClose;
     bool m_bPicked = false;
+    bool m_bOutsideClick = false;
+    bool m_bOutsideRight = false;
+    wxPoint m_outsidePoint;
 };
 
 class CWxListDropDown : public CWxDropDown {
