@@ -231,19 +231,21 @@ void CEngineService::OnMethodCall(const gchar* sender, const gchar* method, GVar
         GVariant* bytes = g_variant_get_child_value(params, 0);
         gsize size = 0;
         const auto* data = static_cast<const BYTE*>(g_variant_get_fixed_array(bytes, &size, 1));
-        std::vector<BYTE> reply;
+        // The answer is handed to the bus as it is, not copied once more.
+        auto* reply = new std::vector<BYTE>;
         std::string why;
-        const bool ok = m_core.AnswerPacked(data, size, reply, why);
+        const bool ok = m_core.AnswerPacked(data, size, *reply, why);
         g_variant_unref(bytes);
         if (!ok) {
+            delete reply;
             g_dbus_method_invocation_return_dbus_error(
                 invocation, "org.freedesktop.DBus.Error.InvalidArgs", why.c_str());
             return;
         }
-        g_dbus_method_invocation_return_value(
-            invocation,
-            g_variant_new("(@ay)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, reply.data(),
-                                                             reply.size(), 1)));
+        GVariant* answer = g_variant_new_from_data(
+            G_VARIANT_TYPE_BYTESTRING, reply->data(), reply->size(), TRUE,
+            +[](gpointer p) { delete static_cast<std::vector<BYTE>*>(p); }, reply);
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ay)", answer));
     } else {
         g_dbus_method_invocation_return_dbus_error(
             invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);

@@ -4,7 +4,9 @@
 #include "platform/ole/OleDateTime.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 namespace {
 
@@ -473,12 +475,9 @@ int CQuoteEngineCore::AnswerHistoric(SAFEARRAY* psa, ULONG nRows, const std::str
     if (!history || history->bars.empty())
         return 0;
     const auto& bars = history->bars;
-    // A batch asks a dozen values over the same range: scan each range once.
-    struct CRange {
-        int nFrom, nTo;
-        CRangeStats stats;
-    };
-    std::vector<CRange> ranges;
+    // A batch asks a dozen values over the same range: scan each range once, and find it
+    // again in constant time however many ranges the batch holds.
+    std::unordered_map<std::uint64_t, CRangeStats> ranges;
     int answered = 0;
     for (ULONG row = 1; row < nRows; ++row) {
         int id = 0, p[4];
@@ -489,14 +488,13 @@ int CQuoteEngineCore::AnswerHistoric(SAFEARRAY* psa, ULONG nRows, const std::str
         if (p[0] == -1 && p[1] == 0) {
             ok = LastSessionValue(id, bars, result);
         } else if (IsRangeField(id) && p[0] >= 0 && p[1] >= 0 && (p[1] == 0 || p[1] >= p[0])) {
-            auto it = std::find_if(ranges.begin(), ranges.end(), [&](const CRange& r) {
-                return r.nFrom == p[0] && r.nTo == p[1];
-            });
-            if (it == ranges.end()) {
-                ranges.push_back({p[0], p[1], RangeStats(bars, p[0], p[1])});
-                it = ranges.end() - 1;
-            }
-            ok = RangeValue(id, it->stats, result);
+            const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(p[0]))
+                                          << 32 |
+                                      static_cast<std::uint32_t>(p[1]);
+            auto it = ranges.find(key);
+            if (it == ranges.end())
+                it = ranges.emplace(key, RangeStats(bars, p[0], p[1])).first;
+            ok = RangeValue(id, it->second, result);
         }
         answered += ok;
     }

@@ -8,10 +8,11 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,8 +65,22 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
     return true;
 }
 
-// Calls f(lineNumber, line) for every line that is neither blank nor a comment.
+// A field as a message shows it: a field can be a whole file long.
+std::string Shown(std::string_view field) {
+    constexpr size_t kMaxShown = 40;
+    if (field.size() <= kMaxShown)
+        return std::string(field);
+    size_t cut = kMaxShown;
+    while (cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return std::string(field.substr(0, cut)) + "... (" + std::to_string(field.size()) + " bytes)";
+}
+
+// Calls f(lineNumber, line) for every line that is neither blank nor a comment. A UTF-8
+// byte-order mark at the start (spreadsheet programs write one) is not part of the text.
 template <typename F> void ForEachLine(std::string_view text, F f) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     size_t number = 0;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -139,7 +154,8 @@ bool NormalizeName(std::string_view text, std::string& out, bool allowEmpty) {
     r.reserve(text.size());
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && !std::strchr(".^=&_-", c))
+        // strchr would find a NUL byte: it matches the list's own end.
+        if (!std::isalnum(u) && (c == '\0' || !std::strchr(".^=&_-", c)))
             return false;
         r += static_cast<char>(std::toupper(u));
     }
@@ -225,7 +241,7 @@ std::vector<CDailyBar> ParseHistoryCsv(std::string_view text, const CsvLineSink&
         double* targets[5] = {&bar.dOpen, &bar.dHigh, &bar.dLow, &bar.dClose, &bar.dVolume};
         for (int k = 0; k < 5; ++k) {
             if (!ParseNumber(fields[col[k + 1]], *targets[k]) || *targets[k] < 0) {
-                onBadLine(number, "field '" + fields[col[k + 1]] + "' is not a number >= 0");
+                onBadLine(number, "field '" + Shown(fields[col[k + 1]]) + "' is not a number >= 0");
                 return true;
             }
         }
@@ -317,7 +333,7 @@ std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
         }
         CLiveQuote q;
         if (!NormalizeSymbol(fields[textCol[SYMBOL]], q.strSymbol)) {
-            onBadLine(number, "symbol '" + fields[textCol[SYMBOL]] + "' is not usable");
+            onBadLine(number, "symbol '" + Shown(fields[textCol[SYMBOL]]) + "' is not usable");
             return true;
         }
         auto text = [&](int k) { return textCol[k] < 0 ? std::string() : fields[textCol[k]]; };
@@ -328,7 +344,7 @@ std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
         for (const auto& [index, column] : numberCol) {
             const std::string& f = fields[index];
             if (!f.empty() && !ParseNumber(f, q.values[column])) {
-                onBadLine(number, "field '" + f + "' is not a number");
+                onBadLine(number, "field '" + Shown(f) + "' is not a number");
                 return true;
             }
         }
@@ -402,16 +418,54 @@ void CQuoteStore::Warn(const std::string& strLine) const {
         m_warn(strLine);
 }
 
-bool CQuoteStore::ReadFile(const std::string& strPath, std::string& text) {
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in) {
-        Warn(strPath + ": cannot be read");
+bool ReadDataFile(const std::string& strPath, std::string& text, std::string& strWhy) {
+    text.clear();
+    // Non-blocking: a FIFO put in a data file's place must not hang the open; it is then
+    // refused as not a regular file.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        strWhy = "cannot be read";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+    struct stat st {};
+    bool ok = false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        strWhy = "not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        strWhy = "larger than 64 MB, not read";
+    } else {
+        ok = true;
+        text.reserve(static_cast<size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            if (text.size() + static_cast<size_t>(n) > kMaxFileBytes) {
+                ok = false;
+                break;
+            }
+            text.append(buf, static_cast<size_t>(n));
+        }
+        if (!ok)
+            strWhy = "cannot be read";
+    }
+    ::close(fd);
+    if (!ok)
+        text.clear();
+    return ok;
+}
+
+bool CQuoteStore::ReadFile(const std::string& strPath, std::string& text) {
+    std::string why;
+    if (ReadDataFile(strPath, text, why))
+        return true;
+    Warn(strPath + ": " + why);
+    return false;
 }
 
 namespace {
@@ -497,6 +551,8 @@ std::shared_ptr<const CLiveFile> CQuoteStore::GetLive() {
     if (m_bLiveRead && m_live &&
         ((!exists && m_liveStamp == CFileStamp{}) || (exists && m_liveStamp == stamp)))
         return m_live;
+    // The old version goes before the new one is read, so that a reload never holds both.
+    m_live.reset();
     auto live = std::make_shared<CLiveFile>();
     live->nGeneration = ++m_nLiveGeneration;
     std::string text;

@@ -107,6 +107,10 @@ std::vector<CDailyBar> ParseHistoryCsv(std::string_view text, const CsvLineSink&
 std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text, const CsvLineSink& onBadLine);
 CHistoryStats ComputeHistoryStats(const std::vector<CDailyBar>& bars);
 
+// Reads a data file whole. Only a regular file of at most 64 MB is read, and the open never
+// blocks (a FIFO in a file's place is refused); false and why otherwise.
+bool ReadDataFile(const std::string& strPath, std::string& text, std::string& strWhy);
+
 // A symbol or source name that can name a file: letters, digits and . ^ = & _ -, not
 // starting with a dot, at most 32 characters. Upper-cased and trimmed into strOut.
 bool NormalizeSymbol(std::string_view text, std::string& strOut);

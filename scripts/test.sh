@@ -78,7 +78,7 @@ if [ "${SKIP_FUZZ:-0}" != 1 ]; then
     work=$(mktemp -d)
     if [ -d "fuzz/corpus/$target" ]; then cp -r "fuzz/corpus/$target/." "$work/"; fi
     echo "-- $target"
-    if "build-fuzz/fuzz/$target" -seed=1 -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+    if "build-fuzz/fuzz/$target" -seed=1 -max_total_time="$FUZZ_SECONDS" -timeout=10 -max_len=65536 \
         -rss_limit_mb=2048 -print_final_stats=0 "$work" >"$work.log" 2>&1; then
       summary_passed=$((summary_passed + 1))
       tail -n 1 "$work.log"

@@ -3,6 +3,7 @@
 #include "engine/QuoteStore.h"
 
 #include <algorithm>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -16,7 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto quotes = ParseLiveCsv(text, count);
     for (const auto& [symbol, quote] : quotes) {
         std::string normal;
-        if (!NormalizeSymbol(symbol, normal) || normal != symbol)
+        if (!NormalizeSymbol(symbol, normal) || normal != symbol ||
+            symbol.find('\0') != std::string::npos)
+            __builtin_trap();
+    }
+    // A leading byte-order mark changes nothing.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, 3) != bom && size < 4096) {
+        const std::string marked = std::string(bom) + std::string(text);
+        const CsvLineSink ignore = [](size_t, const std::string&) {};
+        if (ParseLiveCsv(marked, ignore).size() != quotes.size() ||
+            ParseHistoryCsv(marked, ignore).size() != bars.size())
             __builtin_trap();
     }
     return 0;

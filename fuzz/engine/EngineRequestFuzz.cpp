@@ -4,6 +4,9 @@
 #include "engine/QuoteEngineCore.h"
 #include "platform/engine/wire/BatchCodec.h"
 
+#include <cstring>
+#include <string>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CQuoteEngineCore core(ENGINE_TEST_DATA);
     static std::mt19937 rng(1);
@@ -16,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SAFEARRAY* request = UnpackBatch(data, size);
     SAFEARRAY* answer = UnpackBatch(reply.data(), reply.size());
     if (!request || !answer || request->rgsabound[1].cElements != answer->rgsabound[1].cElements)
+        __builtin_trap();
+    // A symbol holding a NUL byte names no file: nothing is answered for it.
+    const VARIANT& symbol = request->pvData[1];
+    if (symbol.vt == VT_BSTR && BstrToString(symbol.bstrVal).find('\0') != std::string::npos &&
+        (reply.size() != size || std::memcmp(reply.data(), data, size) != 0))
         __builtin_trap();
     SafeArrayDestroy(request);
     SafeArrayDestroy(answer);

@@ -259,3 +259,25 @@ TEST(EngineErrorInfo, MessageTextJoinsSourceAndDescription) {
 }
 
 } // namespace
+
+TEST(BatchCodec, UnpackRefusesABufferOverTheSizeLimitBeforeReadingIt) {
+    // One live request whose symbol cell is as long as the buffer allows, and one byte more.
+    const auto batchOf = [](size_t total) {
+        Bytes b;
+        b.Header(1).Raw({VT_I4, 2, 0, 0, 0, VT_BSTR});
+        const size_t fixed = b.v.size() + 4 + 4;
+        b.U32(static_cast<std::uint32_t>(total - fixed));
+        b.v.resize(total - 4, 'A');
+        return b.Empties(4).v;
+    };
+    const std::vector<BYTE> atLimit = batchOf(VEK_BATCH_MAX_BYTES);
+    ASSERT_EQ(atLimit.size(), VEK_BATCH_MAX_BYTES);
+    ArrayPtr ok(UnpackBatch(atLimit.data(), atLimit.size()));
+    ASSERT_TRUE(ok);
+
+    const std::vector<BYTE> over = batchOf(VEK_BATCH_MAX_BYTES + 1);
+    std::string why;
+    ArrayPtr refused(UnpackBatch(over.data(), over.size(), &why));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(why, "batch larger than 4 MB");
+}

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +265,83 @@ TEST_F(EngineBusTest, EngineRefusesMalformedBatchesWithInvalidArgs) {
     g_object_unref(bus);
 
     // Still serving.
+    double alive = 0;
+    EXPECT_EQ(m_connection->CheckEngine(alive), S_OK);
+}
+
+// The most memory the process has used, in bytes (0 when unknown).
+size_t PeakMemory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    }
+    return 0;
+}
+
+TEST_F(EngineBusTest, OversizedBatchesAreRefusedUnreadAndCostTheEngineLittle) {
+    ASSERT_EQ(Start(), S_OK);
+    const pid_t engine = m_pids.back();
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GDBusConnection* bus = OpenEngineSessionBus();
+    ASSERT_NE(bus, nullptr);
+
+    // A well-formed batch of one live request whose symbol cell holds 60 MB, sent four
+    // times without waiting for the answers.
+    constexpr size_t kSize = 60u << 20;
+    std::vector<BYTE> batch = {'V', 'K', 'B', '1', 1, 0, 0, 0, 6, 0, 0, 0, VT_I4, 2, 0, 0, 0};
+    const std::uint32_t textLength = static_cast<std::uint32_t>(kSize - batch.size() - 5 - 4);
+    batch.push_back(VT_BSTR);
+    for (int i = 0; i < 4; ++i)
+        batch.push_back(static_cast<BYTE>(textLength >> (8 * i)));
+    batch.resize(kSize - 4, 'A');
+    batch.insert(batch.end(), 4, VT_EMPTY);
+    const size_t before = PeakMemory(engine);
+
+    struct CAnswers {
+        int count = 0;
+        std::vector<std::string> errors;
+    } answers;
+    GBytes* bytes = g_bytes_new_static(batch.data(), batch.size());
+    for (int i = 0; i < 4; ++i) {
+        g_dbus_connection_call(
+            bus, VEK_ENGINE_BUS_NAME, VEK_ENGINE_OBJECT_PATH, VEK_ENGINE_INTERFACE, "RequestData",
+            g_variant_new("(@ay)",
+                          g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE)),
+            nullptr, G_DBUS_CALL_FLAGS_NONE, 30000, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer p) {
+                auto* a = static_cast<CAnswers*>(p);
+                GError* err = nullptr;
+                GVariant* reply =
+                    g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &err);
+                if (reply)
+                    g_variant_unref(reply);
+                a->errors.push_back(err ? err->message : "answered");
+                if (err)
+                    g_error_free(err);
+                ++a->count;
+            },
+            &answers);
+    }
+    EXPECT_TRUE(PumpUntil(
+        context, [&] { return answers.count == 4; }, 60s));
+    g_bytes_unref(bytes);
+    for (const std::string& e : answers.errors) {
+        EXPECT_NE(e.find("org.freedesktop.DBus.Error.InvalidArgs"), std::string::npos) << e;
+        EXPECT_NE(e.find("batch larger than 4 MB"), std::string::npos) << e;
+    }
+    const size_t after = PeakMemory(engine);
+    std::printf("engine peak memory %zu MB before, %zu MB after four 60 MB batches\n", before >> 20,
+                after >> 20);
+    // The bus hands each message over whole; nothing beyond that may be held per batch.
+    EXPECT_LT(after, before + 4 * kSize);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+
     double alive = 0;
     EXPECT_EQ(m_connection->CheckEngine(alive), S_OK);
 }

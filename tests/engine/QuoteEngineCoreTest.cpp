@@ -2,6 +2,7 @@
 #include "platform/engine/wire/BatchCodec.h"
 
 #include "engine/TestBatch.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -377,3 +378,25 @@ TEST_F(ScratchDataTest, SimulationMovesPricesWithinItsBounds) {
 }
 
 } // namespace
+
+TEST_F(QuoteEngineCoreTest, EveryDistinctRangeOfTheLargestBatchIsFoundInConstantTime) {
+    // 65,535 ranges once took seconds (a search of the earlier ranges per row), long enough
+    // for another client's liveness call to time out.
+    const ULONG rows = VEK_BATCH_MAX_ROWS;
+    const int rc = testsupport::RunLimited(
+        [&] {
+            CTestBatch batch(REQUEST_KIND_HISTORIC, "TEST", "", rows);
+            for (ULONG i = 0; i + 1 < rows; ++i)
+                batch.Add(321, kJan2 - static_cast<int>(i / 2), kJan4 + static_cast<int>(i % 2));
+            if (m_core.AnswerBatch(batch.Array()) != static_cast<int>(rows - 1))
+                return 1;
+            // The highest close of 2 to 4 January, whichever range starts before it.
+            return batch.Number(321, kJan2, kJan4) == 10.90 &&
+                           batch.Number(321, kJan2 - 32767, kJan4) == 10.90 &&
+                           batch.Number(321, kJan2 - 32766, kJan5) == 10.90
+                       ? 0
+                       : 2;
+        },
+        2);
+    EXPECT_EQ(rc, 0);
+}

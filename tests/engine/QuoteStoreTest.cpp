@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -147,6 +152,82 @@ TEST(SymbolNames, OnlyNamesThatCannotLeaveTheDataFolder) {
     EXPECT_TRUE(NormalizeSource("yahoo-rt", source));
     EXPECT_EQ(source, "YAHOO-RT");
     EXPECT_FALSE(NormalizeSource("../MSN", source));
+
+    // A NUL byte anywhere, which a C-string check would take for the end of its list.
+    using namespace std::string_view_literals;
+    for (std::string_view text : {"AC\0ME"sv, "\0"sv, "ACME\0"sv}) {
+        EXPECT_FALSE(NormalizeSymbol(text, source)) << text.size();
+        EXPECT_FALSE(NormalizeSource(text, source)) << text.size();
+    }
+    BadLines bad;
+    const auto quotes = ParseLiveCsv("Symbol,Last\nAC\0ME,1\nTEST,2\n"sv, Collect(bad));
+    ASSERT_EQ(quotes.size(), 1u);
+    EXPECT_EQ(quotes.begin()->first, "TEST");
+    EXPECT_EQ(LineNumbers(bad), std::vector<size_t>{2});
+}
+
+TEST(Csv, AByteOrderMarkAtTheStartIsSkipped) {
+    // What spreadsheet programs save as "CSV UTF-8".
+    BadLines bad;
+    const auto quotes = ParseLiveCsv("\xEF\xBB\xBFSymbol,Last\r\nACME,12.5\r\n", Collect(bad));
+    EXPECT_TRUE(bad.empty());
+    ASSERT_EQ(quotes.size(), 1u);
+    EXPECT_DOUBLE_EQ(quotes.at("ACME").values[LIVE_LAST], 12.5);
+
+    const auto bars =
+        ParseHistoryCsv("\xEF\xBB\xBF"
+                        "Date,Open,High,Low,Close,Volume\n2024-01-02,1,2,0.5,1.5,100\n",
+                        Collect(bad));
+    EXPECT_TRUE(bad.empty());
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].nDay, kJan2);
+
+    // Only at the start: elsewhere it is part of a field.
+    ParseLiveCsv("Symbol,Last\n\xEF\xBB\xBF"
+                 "ACME,1\n",
+                 Collect(bad));
+    EXPECT_EQ(LineNumbers(bad), std::vector<size_t>{2});
+}
+
+TEST(Csv, BadFieldsAreShownCut) {
+    const std::string huge(1 << 20, 'x');
+    BadLines bad;
+    ParseLiveCsv("Symbol,Last\n" + huge + ",1\nOK," + huge + "\n", Collect(bad));
+    ParseHistoryCsv("Date,Open,High,Low,Close,Volume\n2024-01-02," + huge + ",2,1,1,1\n",
+                    Collect(bad));
+    ASSERT_EQ(bad.size(), 3u);
+    for (const auto& [line, why] : bad) {
+        EXPECT_LT(why.size(), 120u) << line;
+        EXPECT_NE(why.find("xxxx... (1048576 bytes)"), std::string::npos) << why.substr(0, 120);
+    }
+    // Short fields are shown whole.
+    bad.clear();
+    ParseLiveCsv("Symbol,Last\nOK,one\n", Collect(bad));
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].second, "field 'one' is not a number");
+}
+
+TEST(DataFiles, OnlyRegularFilesAreReadAndNothingBlocks) {
+    char tmpl[] = "/tmp/vekengine-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string fifo = dir + "/quotes.csv", plain = dir + "/plain.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    { std::ofstream(plain) << "Symbol,Last\nTEST,1\n"; }
+    std::string text, why;
+    // A FIFO without a writer would block an ordinary open for ever.
+    EXPECT_FALSE(ReadDataFile(fifo, text, why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_FALSE(ReadDataFile(dir, text, why));
+    EXPECT_FALSE(ReadDataFile(dir + "/missing.csv", text, why));
+    EXPECT_EQ(why, "cannot be read");
+    ASSERT_TRUE(ReadDataFile(plain, text, why)) << why;
+    EXPECT_EQ(text, "Symbol,Last\nTEST,1\n");
+
+    // The store serves nothing from the FIFO, and does not hang on it.
+    CQuoteStore store(dir);
+    EXPECT_TRUE(store.GetLive()->quotes.empty());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HistoryStats, WindowsReachBackFromTheLastSession) {

@@ -170,6 +170,8 @@ HRESULT PackBatch(const SAFEARRAY* psa, std::vector<BYTE>& out) {
 SAFEARRAY* UnpackBatch(const BYTE* pData, size_t cbData, std::string* pstrError) {
     if (!pData && cbData)
         return Reject(pstrError, "no data");
+    if (cbData > VEK_BATCH_MAX_BYTES)
+        return Reject(pstrError, "batch larger than 4 MB");
     CReader in(pData, cbData);
     const BYTE* magic = nullptr;
     std::uint32_t rows = 0, cols = 0;

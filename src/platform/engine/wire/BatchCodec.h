@@ -14,6 +14,9 @@ constexpr char VEK_BATCH_MAGIC[4] = {'V', 'K', 'B', '1'};
 constexpr ULONG VEK_BATCH_COLUMNS = 6;
 // Real batches hold about a hundred rows; anything far beyond is not a batch.
 constexpr ULONG VEK_BATCH_MAX_ROWS = 65536;
+// Real batches are a few KB; a larger buffer is refused before anything is unpacked, so
+// that no client can make the engine hold many copies of a huge one.
+constexpr size_t VEK_BATCH_MAX_BYTES = 4u << 20;
 
 // Packs a two-dimensional VT_VARIANT array whose first dimension has 6 elements (the
 // columns) and whose second holds the rows. Returns S_OK, or E_INVALIDARG (out emptied)
@@ -21,5 +24,6 @@ constexpr ULONG VEK_BATCH_MAX_ROWS = 65536;
 HRESULT PackBatch(const SAFEARRAY* psa, std::vector<BYTE>& out);
 
 // Reads a packed batch into a new 6 x rows array with lower bounds 0, owned by the caller.
-// Any flaw rejects the whole buffer: nullptr, and *pstrError (when given) says why.
+// Any flaw, or a buffer over VEK_BATCH_MAX_BYTES, rejects the whole buffer: nullptr, and *pstrError
+// (when given) says why.
 SAFEARRAY* UnpackBatch(const BYTE* pData, size_t cbData, std::string* pstrError = nullptr);
