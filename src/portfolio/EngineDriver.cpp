@@ -47,10 +47,15 @@ public:
     }
     HRESULT Create(std::unique_ptr<IEngineDispatch>& pDispatch) override {
         std::unique_ptr<CEngineConnection> connection;
-        HRESULT hr = CEngineConnection::Create(connection);
+        HRESULT hr = CEngineConnection::Create(connection, &m_pUnnamed);
         if (SUCCEEDED(hr))
             pDispatch = std::make_unique<CBusEngineDispatch>(std::move(connection));
         return hr;
+    }
+    void EndStartedEngine() override {
+        if (m_pUnnamed)
+            m_pUnnamed->End();
+        m_pUnnamed.reset();
     }
     std::unique_ptr<CEngineNoticeSubscriber>
     SubscribeNotices(std::function<void(int nCode)> onNotice) override {
@@ -62,6 +67,10 @@ public:
             return nullptr;
         return subscriber;
     }
+
+private:
+    // Only the worker connects, so one record is enough.
+    std::unique_ptr<CEngineStartedProcess> m_pUnnamed;
 };
 
 std::atomic<IEngineLocator*> g_pLocator{nullptr};
@@ -115,16 +124,26 @@ CVEKEngineDriver::~CVEKEngineDriver() {
 
 bool CVEKEngineDriver::Connect(CWinThreadvekClient* pOwner) {
     m_pOwner = pOwner;
+    m_bLost = false;
     IEngineLocator& locator = Locator();
     HRESULT hr = E_FAIL;
+    // Once a started engine failed to take its place, later attempts only look for it (it
+    // may still take it): a program that never does must not be started again and again.
+    bool started = false;
+    const auto create = [&](std::unique_ptr<IEngineDispatch>& dispatch) {
+        hr = locator.Create(dispatch);
+        if (hr == CO_E_SERVER_EXEC_FAILURE)
+            started = true;
+        return SUCCEEDED(hr) && dispatch;
+    };
     for (int attempt = 0; attempt < kConnectAttempts && !m_pDispatch; ++attempt) {
         std::unique_ptr<IEngineDispatch> dispatch;
         if (SUCCEEDED(locator.Find(dispatch)) && dispatch) {
             m_pDispatch = std::move(dispatch);
             break;
         }
-        hr = locator.Create(dispatch);
-        if (SUCCEEDED(hr) && dispatch) {
+        dispatch.reset();
+        if (!started && create(dispatch)) {
             m_pDispatch = std::move(dispatch);
             break;
         }
@@ -132,8 +151,10 @@ bool CVEKEngineDriver::Connect(CWinThreadvekClient* pOwner) {
     }
     if (!m_pDispatch) {
         std::unique_ptr<IEngineDispatch> dispatch;
-        hr = locator.Create(dispatch);
-        if (FAILED(hr) || !dispatch) {
+        const bool ok = started ? SUCCEEDED(locator.Find(dispatch)) && dispatch : create(dispatch);
+        if (!ok) {
+            if (started)
+                locator.EndStartedEngine();
             char text[64];
             std::snprintf(text, sizeof text, "VEKD Unable to create -> %x\n",
                           static_cast<unsigned>(hr));
@@ -146,17 +167,65 @@ bool CVEKEngineDriver::Connect(CWinThreadvekClient* pOwner) {
     if (CheckEngine() == 0.0)
         return false;
     m_bConnected = true;
+    InstallHook(locator, false);
+    return true;
+}
 
+void CVEKEngineDriver::InstallHook(IEngineLocator& locator, bool bRenew) {
     CWinThreadvekClient* expected = nullptr;
-    if (g_pEngineMsgTarget.compare_exchange_strong(expected, pOwner)) {
-        auto hook = locator.SubscribeNotices([](int nCode) {
-            if (CWinThreadvekClient* target = g_pEngineMsgTarget.load())
-                target->OnEngineMessage(static_cast<short>(nCode), std::string());
-        });
+    if (!g_pEngineMsgTarget.compare_exchange_strong(expected, m_pOwner) &&
+        !(bRenew && expected == m_pOwner))
+        return;
+    auto hook = locator.SubscribeNotices([](int nCode) {
+        if (CWinThreadvekClient* target = g_pEngineMsgTarget.load())
+            target->OnEngineMessage(static_cast<short>(nCode), std::string());
+    });
+    std::unique_ptr<CEngineNoticeSubscriber> old;
+    {
         std::lock_guard<std::mutex> lock(g_hookLock);
+        old = std::move(g_hEngineMsgHook);
         g_hEngineMsgHook = std::move(hook);
     }
-    return true;
+    // Unsubscribing waits for a callback running on the other thread: not under the lock.
+    old.reset();
+}
+
+void CVEKEngineDriver::NoteFailure(HRESULT hr) {
+    if (hr == RPC_E_TIMEOUT || hr == RPC_E_DISCONNECTED)
+        m_bLost = true;
+}
+
+void CVEKEngineDriver::BeginPass() {
+    if (m_bLost)
+        Reconnect();
+}
+
+void CVEKEngineDriver::Reconnect() {
+    IEngineLocator& locator = Locator();
+    std::unique_ptr<IEngineDispatch> dispatch;
+    HRESULT hr = locator.Find(dispatch);
+    if (FAILED(hr) || !dispatch) {
+        dispatch.reset();
+        hr = locator.Create(dispatch);
+        if (FAILED(hr) || !dispatch) {
+            if (hr == CO_E_SERVER_EXEC_FAILURE)
+                locator.EndStartedEngine();
+            // The old link is kept as it is; the next pass looks again.
+            return;
+        }
+    }
+    // The new link is made before the old one goes, so an engine that ends with its last
+    // client never sees none.
+    m_pDispatch = std::move(dispatch);
+    m_bLost = false;
+    const double alive = CheckEngine();
+    if (m_bLost)
+        return;
+    m_bConnected = alive != 0.0;
+    if (m_bRegistered)
+        RegisterClient(m_strClient, nullptr, nullptr);
+    if (m_bConnected && !m_bLost)
+        InstallHook(locator, true);
 }
 
 void CVEKEngineDriver::Disconnect() {
@@ -170,8 +239,10 @@ double CVEKEngineDriver::CheckEngine() {
         return 0.0;
     double alive = 0.0;
     CEngineErrorInfo error;
-    if (FAILED(m_pDispatch->CheckEngine(alive, &error)))
+    if (const HRESULT hr = m_pDispatch->CheckEngine(alive, &error); FAILED(hr)) {
+        NoteFailure(hr);
         return 0.0;
+    }
     return alive;
 }
 
@@ -200,13 +271,17 @@ void CVEKEngineDriver::ShowDeferredErrors() {
 
 SHORT CVEKEngineDriver::RegisterClient(const std::string& strClient, std::string* pText,
                                        double* pValue) {
-    if (!m_pDispatch)
+    m_bRegistered = true;
+    m_strClient = strClient;
+    if (!m_pDispatch || m_bLost)
         return 0;
     std::string text = pText ? *pText : std::string();
     double value = 0.0;
     SHORT result = 0;
     CEngineErrorInfo error;
-    if (FAILED(m_pDispatch->RegisterClient(strClient, text, value, result, &error))) {
+    if (const HRESULT hr = m_pDispatch->RegisterClient(strClient, text, value, result, &error);
+        FAILED(hr)) {
+        NoteFailure(hr);
         ReportError(error);
         return 0;
     }
@@ -221,11 +296,13 @@ SHORT CVEKEngineDriver::RegisterClient(const std::string& strClient, std::string
 
 void CVEKEngineDriver::RequestData(CEngineRequestBatch& batch) {
     batch.SetStatus(0);
-    if (!m_pDispatch)
+    if (!m_pDispatch || m_bLost)
         return;
     CEngineErrorInfo error;
-    if (FAILED(m_pDispatch->RequestData(&batch.BatchArray(), &error)))
+    if (const HRESULT hr = m_pDispatch->RequestData(&batch.BatchArray(), &error); FAILED(hr)) {
+        NoteFailure(hr);
         ReportError(error);
+    }
 }
 
 CWinThreadvekClient::~CWinThreadvekClient() {

@@ -31,7 +31,11 @@ class IEngineLocator {
 public:
     virtual ~IEngineLocator() = default;
     virtual HRESULT Find(std::unique_ptr<IEngineDispatch>& pDispatch) = 0;
+    // CO_E_SERVER_EXEC_FAILURE means a process was started that did not take the engine's
+    // place in time: it may still do so (Find then reaches it), or EndStartedEngine ends it.
     virtual HRESULT Create(std::unique_ptr<IEngineDispatch>& pDispatch) = 0;
+    // Ends the engine process the last Create started and that never took its place.
+    virtual void EndStartedEngine() {}
     // Starts delivering notice codes 0 to 4 on the user interface thread; null when notices
     // cannot be had. The returned object stops the delivery when destroyed.
     virtual std::unique_ptr<CEngineNoticeSubscriber>
@@ -59,6 +63,8 @@ public:
 
     // Finds or starts the engine, checks that it is alive and, for the first client,
     // installs the notice hook. False without an engine or when the liveness call says 0.
+    // At most one engine process is started: once one was, the later attempts only look
+    // for it, and it is ended when it never takes its place.
     bool Connect(CWinThreadvekClient* pOwner);
     void Disconnect();
     // Client registration; 0 without an engine or after an error.
@@ -69,6 +75,14 @@ public:
 
     bool IsConnected() const { return m_bConnected; }
     bool HasDispatch() const { return m_pDispatch != nullptr; }
+
+    // Once a call times out or finds the engine gone, the link makes no more calls (each
+    // would wait its full time-out while the worker holds a row set's lock): the rest of
+    // the pass gets what no engine gives. The worker calls BeginPass before each pass; after
+    // a loss it looks for the engine again (find, else one start), registers the client
+    // again and renews the notice hook, so a restarted engine serves again.
+    bool IsEngineLost() const { return m_bLost; }
+    void BeginPass();
 
     // While deferring, engine error boxes are collected instead of shown (the worker holds
     // a row set's lock); ShowDeferredErrors shows each different text once.
@@ -81,8 +95,15 @@ public:
 private:
     double CheckEngine();
     void ReportError(const CEngineErrorInfo& error);
+    void NoteFailure(HRESULT hr);
+    void Reconnect();
+    // Makes the owner the notice target when there is none; renews the hook when it is.
+    void InstallHook(IEngineLocator& locator, bool bRenew);
 
     std::unique_ptr<IEngineDispatch> m_pDispatch;
+    bool m_bLost = false;
+    bool m_bRegistered = false; // RegisterClient was called, with m_strClient
+    std::string m_strClient;
     bool m_bDeferErrors = false;
     std::vector<std::string> m_deferredErrors;
 };

@@ -54,6 +54,9 @@ bool CPalDataThread::InitInstance() {
 }
 
 void CPalDataThread::RunPass() {
+    // Before any row set's lock is taken: finding or starting the engine again may take a
+    // while.
+    m_Engine.BeginPass();
     std::vector<CPalGridData*> rowSets;
     {
         std::lock_guard<std::mutex> lock(m_MapLock);

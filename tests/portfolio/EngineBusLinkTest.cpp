@@ -14,8 +14,11 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -250,4 +253,152 @@ TEST_F(EngineBusLinkTest, EngineKilledMidwayLeavesRowsUnanswered) {
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 0.0);
     EXPECT_EQ(row.m_nTickDirection, 1);
     EXPECT_TRUE(boxes.empty()) << "a lost engine is no engine error";
+}
+
+namespace {
+
+pid_t RunningEnginePid() {
+    std::unique_ptr<CEngineConnection> connection;
+    if (FAILED(CEngineConnection::Find(connection)))
+        return 0;
+    return static_cast<pid_t>(connection->GetEngineProcessId());
+}
+
+// Starts a worker with one row set of rows of TEST and waits for its first pass.
+struct CRunningWorker {
+    CPalDataThread* worker = new CPalDataThread;
+    CPalGridData* rowSet = nullptr;
+    std::vector<CPalData*> rows;
+    ~CRunningWorker() {
+        worker->Stop();
+        worker->WaitForExit(30000);
+        delete worker;
+    }
+    double Last(size_t i) {
+        auto lock = rowSet->Lock();
+        return rows[i]->GetQuote()->GetDouble(100);
+    }
+};
+
+} // namespace
+
+TEST_F(EngineBusLinkTest, AHungEngineHoldsTheRowSetLockForOneTimeOutAtMost) {
+    CRunningWorker w;
+    w.worker->SetNotifyWnd(queue.GetSafeHwnd());
+    ASSERT_TRUE(w.worker->CreateThread(CREATE_SUSPENDED));
+    w.worker->ResumeThread();
+    ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
+    w.rowSet = w.worker->GetGridData(100000);
+    for (int i = 0; i < 6; ++i) {
+        CRowInfo info;
+        info.m_nRowId = 100100 + i;
+        w.rows.push_back(w.rowSet->AddRow(&info, "TEST", nullptr));
+    }
+    w.worker->WakeUp();
+    ASSERT_TRUE(Spin([&] { return dataReady >= 1 && w.Last(5) == 12.5; }));
+    const pid_t engine = RunningEnginePid();
+    ASSERT_GT(engine, 0);
+
+    // The engine stops answering; a pass starts and the user interface wants the rows.
+    ASSERT_EQ(::kill(engine, SIGSTOP), 0);
+    const int passes = dataReady;
+    w.worker->WakeUp();
+    g_usleep(300 * 1000);
+    const auto asked = std::chrono::steady_clock::now();
+    std::atomic<bool> got{false};
+    std::chrono::steady_clock::time_point gotAt;
+    std::thread ui([&] {
+        auto lock = w.rowSet->Lock();
+        gotAt = std::chrono::steady_clock::now();
+        got = true;
+    });
+    // Six rows once waited two time-outs each: two minutes.
+    const bool inTime = Spin([&] { return got.load(); }, 25000);
+    ::kill(engine, SIGCONT);
+    ui.join();
+    ASSERT_TRUE(inTime) << "the row set stayed locked";
+    const auto wait = gotAt - asked;
+    std::printf("user interface waited %.2f s for the row set during the hung pass\n",
+                std::chrono::duration<double>(wait).count());
+    EXPECT_LE(wait, std::chrono::milliseconds(CEngineConnection::DEFAULT_CALL_TIMEOUT_MS + 1000));
+    ASSERT_TRUE(Spin([&] { return dataReady > passes; }, 15000));
+    EXPECT_EQ(w.Last(0), 0.0) << "the rows of a lost engine get no values";
+    EXPECT_TRUE(boxes.empty());
+
+    // Answering again, it serves the next pass.
+    const int stalled = dataReady;
+    w.worker->WakeUp();
+    ASSERT_TRUE(Spin([&] { return dataReady > stalled; }, 15000));
+    EXPECT_EQ(w.Last(0), 12.5);
+    EXPECT_EQ(w.Last(5), 12.5);
+}
+
+TEST_F(EngineBusLinkTest, ARestartedEngineServesAgainWithItsNotices) {
+    CRunningWorker w;
+    w.worker->SetNotifyWnd(queue.GetSafeHwnd());
+    ASSERT_TRUE(w.worker->CreateThread(CREATE_SUSPENDED));
+    w.worker->ResumeThread();
+    ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
+    w.rowSet = w.worker->GetGridData(100000);
+    CRowInfo info;
+    info.m_nRowId = 100100;
+    w.rows.push_back(w.rowSet->AddRow(&info, "TEST", nullptr));
+    w.worker->WakeUp();
+    ASSERT_TRUE(Spin([&] { return w.Last(0) == 12.5; }));
+
+    // The engine is killed, and started again (by hand, say) with a new price.
+    const pid_t engine = RunningEnginePid();
+    ASSERT_GT(engine, 0);
+    ASSERT_EQ(::kill(engine, SIGKILL), 0);
+    ASSERT_TRUE(Spin([] { return RunningEnginePid() == 0; }));
+    std::string quotes = kQuotes;
+    quotes.replace(quotes.find(",12.5,"), 6, ",13.5,");
+    Write(dir / "quotes.csv", quotes);
+    std::unique_ptr<CEngineConnection> restarted;
+    ASSERT_EQ(CEngineConnection::Create(restarted), S_OK);
+
+    // Passes serve the new engine's values.
+    ASSERT_TRUE(Spin(
+        [&] {
+            w.worker->WakeUp();
+            return w.Last(0) == 13.5;
+        },
+        10000))
+        << "still bound to the dead engine";
+    restarted.reset();
+
+    // Its notices wake the worker.
+    Spin([] { return false; }, 300);
+    quotes.replace(quotes.find(",13.5,"), 6, ",14.5,");
+    Write(dir / "quotes.csv", quotes);
+    EXPECT_TRUE(Spin([&] { return w.Last(0) == 14.5; }, 10000)) << "no notice from the new engine";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EngineBusLinkTest, AProgramThatNeverTakesTheNameIsStartedOnceAndEnded) {
+    // Records its process id, ignores SIGTERM and never joins the bus.
+    const fs::path program = dir / "silent-engine";
+    const fs::path pids = dir / "started";
+    Write(program, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\ntrap '' TERM\nexec sleep 120\n");
+    fs::permissions(program, fs::perms::owner_all);
+    setenv("VEK_ENGINE", program.c_str(), 1);
+
+    CPalDataThread worker;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(worker.ConnectEngine());
+    const auto took = std::chrono::steady_clock::now() - start;
+    std::printf("Connect gave up after %.2f s\n", std::chrono::duration<double>(took).count());
+    // One start's wait for the name, the attempts' looks, and ending the process.
+    EXPECT_LT(took, std::chrono::seconds(10));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "VEKD Unable to create -> 80080005\n");
+
+    std::ifstream in(pids);
+    std::vector<pid_t> started;
+    for (pid_t pid = 0; in >> pid;)
+        started.push_back(pid);
+    ASSERT_EQ(started.size(), 1u) << "more than one engine process started";
+    EXPECT_TRUE(::kill(started[0], 0) != 0 && errno == ESRCH) << "the silent engine still runs";
+    if (::kill(started[0], 0) == 0)
+        ::kill(started[0], SIGKILL);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using namespace testsupport;
 
@@ -106,4 +107,123 @@ TEST(EngineDriver, ErrorsDuringAPassWaitAndShowOnce) {
     client.m_Engine.ShowDeferredErrors();
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.texts[0], "FakeEngine - bad symbol");
+}
+
+TEST(EngineDriver, AProgramThatNeverTakesItsPlaceIsStartedOnceAndEnded) {
+    FakeEngine engine;
+    FakeLocator locator(&engine);
+    locator.present = false;
+    locator.createFailure = CO_E_SERVER_EXEC_FAILURE;
+    ScopedLocator scoped(&locator);
+    RecordedBoxes boxes;
+    Client client;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.ConnectEngine());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    // The attempts stay: ten, then one more; only the first starts a process.
+    EXPECT_EQ(locator.createCalls, 1);
+    EXPECT_EQ(locator.findCalls, 11);
+    EXPECT_EQ(locator.endCalls, 1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.texts[0], "VEKD Unable to create -> 80080005\n");
+}
+
+TEST(EngineDriver, AStartedEngineThatTakesItsPlaceLateIsFoundAndKept) {
+    FakeEngine engine;
+    FakeLocator locator(&engine);
+    locator.present = false;
+    locator.createFailure = CO_E_SERVER_EXEC_FAILURE;
+    ScopedLocator scoped(&locator);
+    RecordedBoxes boxes;
+    Client client;
+    // The engine appears on the bus while the link keeps looking.
+    std::thread late([&] {
+        while (locator.createCalls == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        locator.present = true;
+    });
+    EXPECT_TRUE(client.ConnectEngine());
+    late.join();
+    EXPECT_EQ(locator.createCalls, 1);
+    EXPECT_GE(locator.findCalls, 2);
+    EXPECT_EQ(locator.endCalls, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(EngineDriver, ALostEngineCostsOneCallPerPassAndIsLookedForAgain) {
+    struct Case {
+        const char* what;
+        HRESULT failure;
+    } const cases[] = {{"hung", RPC_E_TIMEOUT}, {"gone", RPC_E_DISCONNECTED}};
+    for (const Case& c : cases) {
+        FakeEngine engine;
+        engine.quotes["IBM"].last = 7;
+        FakeLocator locator(&engine);
+        ScopedLocator scoped(&locator);
+        RecordedBoxes boxes;
+        Client client;
+        ASSERT_TRUE(client.ConnectEngine()) << c.what;
+        client.m_Engine.RegisterClient("vekpallwick", nullptr, nullptr);
+        const int subscriptions = locator.subscriptions;
+
+        // A pass of five rows, two calls each: the first failure ends the engine calls.
+        engine.transportFailure = c.failure;
+        client.m_Engine.BeginPass();
+        const int before = engine.requests;
+        for (int row = 0; row < 5; ++row) {
+            for (int call = 0; call < 2; ++call) {
+                CEngineRequestBatch batch(REQUEST_QUOTE, "IBM", "YAHOO");
+                client.m_Engine.RequestData(batch);
+                EXPECT_EQ(batch.GetDoubleResult(100, 0, 0, 0, 0), 0.0) << c.what;
+            }
+        }
+        EXPECT_EQ(engine.requests - before, 1) << c.what;
+        EXPECT_TRUE(client.m_Engine.IsEngineLost()) << c.what;
+        EXPECT_EQ(client.m_Engine.RegisterClient("x", nullptr, nullptr), 0) << c.what;
+        EXPECT_EQ(boxes.Count(), 0u) << "a lost engine is no engine error";
+
+        // The engine serves again: the next pass finds it, registers and renews the hook.
+        engine.transportFailure = S_OK;
+        const int finds = locator.findCalls, registrations = engine.registrations;
+        client.m_Engine.BeginPass();
+        EXPECT_FALSE(client.m_Engine.IsEngineLost()) << c.what;
+        EXPECT_EQ(locator.findCalls, finds + 1) << c.what;
+        EXPECT_EQ(engine.registrations, registrations + 1) << c.what;
+        EXPECT_EQ(locator.subscriptions, subscriptions + 1) << c.what;
+        CEngineRequestBatch batch(REQUEST_QUOTE, "IBM", "YAHOO");
+        client.m_Engine.RequestData(batch);
+        EXPECT_EQ(batch.GetDoubleResult(100, 0, 0, 0, 0), 7.0) << c.what;
+        locator.Notify(1);
+        EXPECT_EQ(client.codes, std::vector<int>{1}) << c.what;
+    }
+}
+
+TEST(EngineDriver, AGoneEngineIsStartedAgainWhenNoneIsFound) {
+    FakeEngine engine;
+    engine.quotes["IBM"].last = 7;
+    FakeLocator locator(&engine);
+    ScopedLocator scoped(&locator);
+    Client client;
+    ASSERT_TRUE(client.ConnectEngine());
+    engine.transportFailure = RPC_E_DISCONNECTED;
+    CEngineRequestBatch lost(REQUEST_QUOTE, "IBM", "YAHOO");
+    client.m_Engine.RequestData(lost);
+    ASSERT_TRUE(client.m_Engine.IsEngineLost());
+
+    // Nothing on the bus and nothing to start: the pass runs without an engine, the next
+    // one looks again.
+    locator.present = false;
+    engine.transportFailure = S_OK;
+    const int creates = locator.createCalls;
+    client.m_Engine.BeginPass();
+    EXPECT_TRUE(client.m_Engine.IsEngineLost());
+    EXPECT_EQ(locator.createCalls, creates + 1);
+    locator.createStarts = true;
+    client.m_Engine.BeginPass();
+    EXPECT_FALSE(client.m_Engine.IsEngineLost());
+    EXPECT_EQ(locator.createCalls, creates + 2);
+    CEngineRequestBatch batch(REQUEST_QUOTE, "IBM", "YAHOO");
+    client.m_Engine.RequestData(batch);
+    EXPECT_EQ(batch.GetDoubleResult(100, 0, 0, 0, 0), 7.0);
 }

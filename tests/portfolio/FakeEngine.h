@@ -26,6 +26,10 @@ public:
     std::map<std::string, double> history;
     double alive = 1.0;
     std::string raiseOnRequest; // non-empty: RequestData fails with this description
+    // A failure other than S_OK: every call fails with it, as a hung (RPC_E_TIMEOUT) or
+    // vanished (RPC_E_DISCONNECTED) engine's calls do.
+    std::atomic<HRESULT> transportFailure{S_OK};
+    std::atomic<int> checks{0};
     std::atomic<int> requests{0};
     std::atomic<int> registrations{0};
     std::mutex lock;
@@ -34,13 +38,18 @@ public:
     // Runs at the start of every request, outside the engine's lock (tests block in it).
     std::function<void()> onRequest;
 
-    HRESULT CheckEngine(double& dAlive, CEngineErrorInfo*) override {
+    HRESULT CheckEngine(double& dAlive, CEngineErrorInfo* pError) override {
+        ++checks;
+        if (const HRESULT hr = transportFailure.load(); FAILED(hr))
+            return Transport(hr, pError);
         dAlive = alive;
         return S_OK;
     }
     HRESULT RegisterClient(const std::string&, std::string& text, double& value, SHORT& result,
-                           CEngineErrorInfo*) override {
+                           CEngineErrorInfo* pError) override {
         ++registrations;
+        if (const HRESULT hr = transportFailure.load(); FAILED(hr))
+            return Transport(hr, pError);
         text = "welcome";
         value = 1.0;
         result = 0;
@@ -50,6 +59,8 @@ public:
         ++requests;
         if (onRequest)
             onRequest();
+        if (const HRESULT hr = transportFailure.load(); FAILED(hr))
+            return Transport(hr, pError);
         std::lock_guard<std::mutex> guard(lock);
         if (!raiseOnRequest.empty()) {
             if (pError) {
@@ -100,6 +111,13 @@ public:
     }
 
 private:
+    static HRESULT Transport(HRESULT hr, CEngineErrorInfo* pError) {
+        if (pError) {
+            pError->m_scode = hr;
+            pError->m_strDescription = "no answer";
+        }
+        return hr;
+    }
     static VARIANT* Cell(SAFEARRAY* psa, LONG c, LONG r) {
         LONG index[2] = {c, r};
         void* p = nullptr;
@@ -142,8 +160,13 @@ public:
         FakeEngine* e_;
     };
 
-    bool present = true;
-    std::atomic<int> findCalls{0}, createCalls{0};
+    std::atomic<bool> present{true};
+    // What Create gives when the engine is not present; CO_E_SERVER_EXEC_FAILURE stands for
+    // a started program that never took its place, which EndStartedEngine ends.
+    HRESULT createFailure = REGDB_E_CLASSNOTREG;
+    // Create makes the engine present (it starts one).
+    bool createStarts = false;
+    std::atomic<int> findCalls{0}, createCalls{0}, endCalls{0}, subscriptions{0};
     std::function<void(int)> onNotice;
 
     HRESULT Find(std::unique_ptr<IEngineDispatch>& p) override {
@@ -155,13 +178,17 @@ public:
     }
     HRESULT Create(std::unique_ptr<IEngineDispatch>& p) override {
         ++createCalls;
+        if (!present && createStarts)
+            present = true;
         if (!present)
-            return REGDB_E_CLASSNOTREG;
+            return createFailure;
         p = std::make_unique<Link>(engine_);
         return S_OK;
     }
+    void EndStartedEngine() override { ++endCalls; }
     std::unique_ptr<CEngineNoticeSubscriber>
     SubscribeNotices(std::function<void(int)> callback) override {
+        ++subscriptions;
         onNotice = std::move(callback);
         return std::make_unique<CEngineNoticeSubscriber>();
     }

@@ -185,13 +185,34 @@ HRESULT CEngineConnection::Find(std::unique_ptr<CEngineConnection>& pConnection)
     return S_OK;
 }
 
-HRESULT CEngineConnection::Create(std::unique_ptr<CEngineConnection>& pConnection) {
-    return Create(pConnection, CEngineLaunch::FromEnvironment());
+void CEngineStartedProcess::End(int nGraceMs) {
+    const auto waitExit = [this](int ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!m_pExited->load() && std::chrono::steady_clock::now() < deadline)
+            g_usleep(10 * 1000);
+        return m_pExited->load();
+    };
+    if (m_pExited->load())
+        return;
+    kill(m_nPid, SIGTERM);
+    if (waitExit(nGraceMs))
+        return;
+    // One that ignores SIGTERM must not stay behind.
+    kill(m_nPid, SIGKILL);
+    waitExit(nGraceMs);
 }
 
 HRESULT CEngineConnection::Create(std::unique_ptr<CEngineConnection>& pConnection,
-                                  const CEngineLaunch& launch) {
+                                  std::unique_ptr<CEngineStartedProcess>* ppUnnamed) {
+    return Create(pConnection, CEngineLaunch::FromEnvironment(), ppUnnamed);
+}
+
+HRESULT CEngineConnection::Create(std::unique_ptr<CEngineConnection>& pConnection,
+                                  const CEngineLaunch& launch,
+                                  std::unique_ptr<CEngineStartedProcess>* ppUnnamed) {
     pConnection.reset();
+    if (ppUnnamed)
+        ppUnnamed->reset();
     const std::string program = ResolveProgram(launch.m_strProgram);
     if (program.empty())
         return REGDB_E_CLASSNOTREG;
@@ -234,7 +255,11 @@ HRESULT CEngineConnection::Create(std::unique_ptr<CEngineConnection>& pConnectio
             return fail();
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGTERM);
+            auto unnamed = std::make_unique<CEngineStartedProcess>(pid, exited);
+            if (ppUnnamed)
+                *ppUnnamed = std::move(unnamed);
+            else
+                unnamed->End();
             return fail();
         }
         g_usleep(10 * 1000);

@@ -9,6 +9,7 @@
 
 #include "platform/ole/OleTypes.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,25 @@ struct CEngineLaunch {
     static CEngineLaunch FromEnvironment();
 };
 
+// An engine process that was started but has not taken the bus name: the caller may keep
+// looking for it on the bus, and ends it when it gives up. Destroying the object leaves the
+// process alone.
+class CEngineStartedProcess {
+public:
+    CEngineStartedProcess(int nPid, std::shared_ptr<std::atomic<bool>> pExited)
+        : m_nPid(nPid), m_pExited(std::move(pExited)) {}
+
+    int GetProcessId() const { return m_nPid; }
+    bool HasExited() const { return m_pExited->load(); }
+    // SIGTERM, and SIGKILL when it has not ended after nGraceMs; returns once it has ended
+    // (or after as long again).
+    void End(int nGraceMs = 1000);
+
+private:
+    int m_nPid;
+    std::shared_ptr<std::atomic<bool>> m_pExited;
+};
+
 class CEngineConnection {
 public:
     static constexpr int DEFAULT_CALL_TIMEOUT_MS = 10000;
@@ -63,11 +83,15 @@ public:
     // Starts the engine program and waits for its bus name (CreateDispatch). An engine that
     // already runs is used as it is. REGDB_E_CLASSNOTREG when no program is found,
     // CO_E_SERVER_EXEC_FAILURE when it cannot be started, exits early or does not take the
-    // name within the launch's wait (it is then stopped). The engine is started with
-    // "--auto-exit": it ends once its last client has left the bus.
-    static HRESULT Create(std::unique_ptr<CEngineConnection>& pConnection);
+    // name within the launch's wait. A started engine that is still running without the
+    // name is handed to *ppUnnamed when given (so the caller can keep looking for it, and end
+    // it), else ended (SIGTERM, then SIGKILL). The engine is started with "--auto-exit": it
+    // ends once its last client has left the bus.
     static HRESULT Create(std::unique_ptr<CEngineConnection>& pConnection,
-                          const CEngineLaunch& launch);
+                          std::unique_ptr<CEngineStartedProcess>* ppUnnamed = nullptr);
+    static HRESULT Create(std::unique_ptr<CEngineConnection>& pConnection,
+                          const CEngineLaunch& launch,
+                          std::unique_ptr<CEngineStartedProcess>* ppUnnamed = nullptr);
 
     // CheckEngine() -> (d alive).
     HRESULT CheckEngine(double& dAlive, CEngineErrorInfo* pError = nullptr);
