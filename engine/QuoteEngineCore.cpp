@@ -33,7 +33,7 @@ bool SetNumber(VARIANT& out, double d) {
     return true;
 }
 
-bool SetText(VARIANT& out, const std::string& s) {
+bool SetText(VARIANT& out, std::string_view s) {
     if (s.empty())
         return false;
     BSTR text = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
@@ -76,7 +76,7 @@ int YearOf(int day) {
 
 // The live quote of one symbol with what the history and the simulation add to it.
 struct CLiveView {
-    const CLiveQuote& quote;
+    const CLiveQuote quote;
     const CHistory* pHistory; // may be null
     const double* pSimulated; // last, high, low, volume, time; may be null
     DATE dtLastUpdate;
@@ -98,7 +98,7 @@ struct CLiveView {
                 break;
             }
         }
-        return quote.values[c];
+        return quote.Value(c);
     }
 
     // A history window widened by today's session when that is not in the history yet.
@@ -177,10 +177,10 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case 111:
         return SetNumber(out, v.Window(&S::week52).dHigh);
     case 112:
-        return SetText(out, v.quote.strName);
+        return SetText(out, v.quote.Name());
     case 113:
     case 144:
-        return SetText(out, v.quote.strExchange);
+        return SetText(out, v.quote.Exchange());
     case 114:
         return SetNumber(out, v.Get(LIVE_PREVCLOSE));
     case 115: {
@@ -253,7 +253,7 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case 165:
         return SetNumber(out, DayOrNone(v.Window(&S::calendarYear), false));
     case 166:
-        return SetText(out, v.quote.strType);
+        return SetText(out, v.quote.Type());
     case 171:
         return SetNumber(out, v.Get(LIVE_GROWTH5Y));
     case 173:
@@ -263,7 +263,7 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case 186:
         return SetNumber(out, v.Stat(&S::dHistoricVolatility));
     case 187:
-        return SetText(out, v.quote.strCurrency);
+        return SetText(out, v.quote.Currency());
     case 188: {
         // The session's typical price stands in for the volume-weighted average.
         const double h = v.Get(LIVE_HIGH), l = v.Get(LIVE_LOW), c = v.Get(LIVE_LAST);
@@ -442,8 +442,8 @@ int CQuoteEngineCore::AnswerLive(SAFEARRAY* psa, ULONG nRows, const std::string&
                                  const std::string& strSource) {
     const auto live = m_store.GetLive();
     SyncSimulation(*live);
-    const auto found = live->quotes.find(strSymbol);
-    if (found == live->quotes.end())
+    const auto found = live->quotes.Find(strSymbol);
+    if (!found)
         return 0;
     const auto history = m_store.FindHistory(strSymbol, strSource);
     const auto sim = m_simulated.find(strSymbol);
@@ -456,7 +456,7 @@ int CQuoteEngineCore::AnswerLive(SAFEARRAY* psa, ULONG nRows, const std::string&
         simulated[3] = sim->second.dVolume;
         simulated[4] = sim->second.dtTime;
     }
-    const CLiveView view{found->second, history.get(), isSimulated ? simulated : nullptr,
+    const CLiveView view{*found, history.get(), isSimulated ? simulated : nullptr,
                          isSimulated ? sim->second.dtTime : live->dtModified};
     int answered = 0;
     for (ULONG row = 1; row < nRows; ++row) {
@@ -522,23 +522,23 @@ bool CQuoteEngineCore::SimulateStep(std::mt19937& rng, DATE dtNow) {
     std::normal_distribution<double> step(0.0, 0.004);
     std::uniform_int_distribution<int> traded(1, 50);
     bool moved = false;
-    for (const auto& entry : live->quotes) {
-        const std::string& symbol = entry.first;
-        const CLiveQuote& quote = entry.second;
-        const double fileLast = quote.values[LIVE_LAST];
+    for (size_t i = 0; i < live->quotes.size(); ++i) {
+        const CLiveQuote quote = live->quotes[i];
+        const std::string symbol(quote.Symbol());
+        const double fileLast = quote.Value(LIVE_LAST);
         if (!HasValue(fileLast) || fileLast <= 0)
             continue;
         auto [it, added] = m_simulated.try_emplace(symbol);
         CSimulated& s = it->second;
         if (added) {
             auto orLast = [&](LiveColumn c) {
-                return HasValue(quote.values[c]) ? quote.values[c] : fileLast;
+                return HasValue(quote.Value(c)) ? quote.Value(c) : fileLast;
             };
             s = {fileLast, orLast(LIVE_HIGH), orLast(LIVE_LOW),
-                 HasValue(quote.values[LIVE_VOLUME]) ? quote.values[LIVE_VOLUME] : 0.0,
-                 HasValue(quote.values[LIVE_TRADETIME]) ? quote.values[LIVE_TRADETIME] : dtNow};
+                 HasValue(quote.Value(LIVE_VOLUME)) ? quote.Value(LIVE_VOLUME) : 0.0,
+                 HasValue(quote.Value(LIVE_TRADETIME)) ? quote.Value(LIVE_TRADETIME) : dtNow};
         }
-        const double prev = quote.values[LIVE_PREVCLOSE];
+        const double prev = quote.Value(LIVE_PREVCLOSE);
         const double ref = HasValue(prev) && prev > 0 ? prev : fileLast;
         double next = s.dLast * std::exp(step(rng));
         next = std::clamp(next, ref * 0.9, ref * 1.1);

@@ -4,10 +4,12 @@
 #include "platform/text/StrHelpers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -264,8 +266,120 @@ std::vector<CDailyBar> ParseHistoryCsv(std::string_view text, const CsvLineSink&
     return unique;
 }
 
-std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
-                                               const CsvLineSink& onBadLine) {
+namespace {
+
+void PutLength(std::string& out, size_t n) {
+    while (n >= 0x80) {
+        out += static_cast<char>(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
+}
+
+size_t GetLength(const std::string& in, size_t& pos) {
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(in[pos++]);
+        n |= static_cast<size_t>(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return n;
+    }
+}
+
+} // namespace
+
+std::string_view CLiveQuote::Text(int n) const {
+    const std::string& pool = m_pSet->m_texts;
+    size_t pos = m_pSet->m_records[m_nIndex].nText;
+    for (;; --n) {
+        const size_t len = GetLength(pool, pos);
+        if (n == 0)
+            return std::string_view(pool).substr(pos, len);
+        pos += len;
+    }
+}
+
+double CLiveQuote::Value(LiveColumn c) const {
+    const auto& r = m_pSet->m_records[m_nIndex];
+    const uint32_t bit = 1u << c;
+    if (!(r.nPresent & bit))
+        return NO_VALUE;
+    return m_pSet->m_values[r.nValue + std::popcount(r.nPresent & (bit - 1))];
+}
+
+std::optional<CLiveQuote> CLiveQuotes::Find(std::string_view symbol) const {
+    size_t lo = 0, hi = m_records.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const std::string_view s = (*this)[mid].Symbol();
+        if (s == symbol)
+            return (*this)[mid];
+        if (s < symbol)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return std::nullopt;
+}
+
+CLiveQuote CLiveQuotes::at(std::string_view symbol) const {
+    const auto q = Find(symbol);
+    if (!q)
+        throw std::out_of_range("no live quote for that symbol");
+    return *q;
+}
+
+bool CLiveQuotes::Add(const CLine& line) {
+    constexpr size_t kLimit = UINT32_MAX;
+    size_t textBytes = 0;
+    for (std::string_view t : line.texts)
+        textBytes += t.size() + 10;
+    if (m_texts.size() + textBytes > kLimit || m_values.size() + LIVE_COUNT > kLimit ||
+        m_records.size() >= kLimit)
+        return false;
+    CRecord r{static_cast<uint32_t>(m_texts.size()), static_cast<uint32_t>(m_values.size()), 0};
+    for (std::string_view t : line.texts) {
+        PutLength(m_texts, t.size());
+        m_texts.append(t);
+    }
+    for (int c = 0; c < LIVE_COUNT; ++c) {
+        if (HasValue(line.values[c])) {
+            r.nPresent |= 1u << c;
+            m_values.push_back(line.values[c]);
+        }
+    }
+    m_records.push_back(r);
+    return true;
+}
+
+void CLiveQuotes::Finish() {
+    const auto symbolOf = [this](const CRecord& r) {
+        size_t pos = r.nText;
+        const size_t len = GetLength(m_texts, pos);
+        return std::string_view(m_texts).substr(pos, len);
+    };
+    // By symbol; of equal symbols the last line read wins.
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [&](const CRecord& a, const CRecord& b) { return symbolOf(a) < symbolOf(b); });
+    size_t kept = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (kept > 0 && symbolOf(m_records[kept - 1]) == symbolOf(m_records[i]))
+            m_records[kept - 1] = m_records[i];
+        else
+            m_records[kept++] = m_records[i];
+    }
+    m_records.resize(kept);
+    m_records.shrink_to_fit();
+    m_texts.shrink_to_fit();
+    m_values.shrink_to_fit();
+}
+
+size_t CLiveQuotes::MemoryBytes() const {
+    return m_texts.capacity() + m_values.capacity() * sizeof(double) +
+           m_records.capacity() * sizeof(CRecord);
+}
+
+CLiveQuotes ParseLiveCsv(std::string_view text, const CsvLineSink& onBadLine) {
     static const std::pair<const char*, int> numberColumns[] = {
         {"last", LIVE_LAST},
         {"prevclose", LIVE_PREVCLOSE},
@@ -296,7 +410,7 @@ std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
     static const char* const textColumns[TEXTCOUNT] = {"symbol", "name", "exchange", "currency",
                                                        "type",   "date", "time"};
 
-    std::map<std::string, CLiveQuote> quotes;
+    CLiveQuotes quotes;
     int textCol[TEXTCOUNT];
     std::vector<std::pair<int, int>> numberCol; // field index, LiveColumn
     size_t width = 0;
@@ -331,16 +445,22 @@ std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
                                   std::to_string(fields.size()));
             return true;
         }
-        CLiveQuote q;
-        if (!NormalizeSymbol(fields[textCol[SYMBOL]], q.strSymbol)) {
+        std::string symbol;
+        if (!NormalizeSymbol(fields[textCol[SYMBOL]], symbol)) {
             onBadLine(number, "symbol '" + Shown(fields[textCol[SYMBOL]]) + "' is not usable");
             return true;
         }
-        auto text = [&](int k) { return textCol[k] < 0 ? std::string() : fields[textCol[k]]; };
-        q.strName = text(NAME);
-        q.strExchange = text(EXCHANGE);
-        q.strCurrency = text(CURRENCY);
-        q.strType = text(TYPE);
+        auto text = [&](int k) {
+            return textCol[k] < 0 ? std::string_view() : std::string_view(fields[textCol[k]]);
+        };
+        CLiveQuotes::CLine q;
+        for (double& v : q.values)
+            v = NO_VALUE;
+        q.texts[0] = symbol;
+        q.texts[1] = text(NAME);
+        q.texts[2] = text(EXCHANGE);
+        q.texts[3] = text(CURRENCY);
+        q.texts[4] = text(TYPE);
         for (const auto& [index, column] : numberCol) {
             const std::string& f = fields[index];
             if (!f.empty() && !ParseNumber(f, q.values[column])) {
@@ -350,7 +470,7 @@ std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
         }
         int day = 0;
         double fraction = 0.0;
-        const std::string date = text(DATECOL), time = text(TIMECOL);
+        const std::string_view date = text(DATECOL), time = text(TIMECOL);
         if (!date.empty() && !ParseIsoDay(date, day)) {
             onBadLine(number, "date is not YYYY-MM-DD");
             return true;
@@ -361,9 +481,13 @@ std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text,
         }
         if (!date.empty())
             q.values[LIVE_TRADETIME] = day + fraction;
-        quotes[q.strSymbol] = std::move(q);
+        if (!quotes.Add(q)) {
+            onBadLine(number, "too many quotes; the rest of the file is left out");
+            return false;
+        }
         return true;
     });
+    quotes.Finish();
     return quotes;
 }
 

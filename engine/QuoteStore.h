@@ -16,9 +16,11 @@
 #include "platform/ole/OleTypes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,24 +89,77 @@ enum LiveColumn {
     LIVE_COUNT
 };
 
-struct CLiveQuote {
-    std::string strSymbol, strName, strExchange, strCurrency, strType;
-    double values[LIVE_COUNT];
-    CLiveQuote() {
-        for (double& v : values)
-            v = NO_VALUE;
-    }
+class CLiveQuotes;
+
+// One quote of a live file: a view into the file's compact form, valid while it lives.
+class CLiveQuote {
+public:
+    CLiveQuote(const CLiveQuotes& set, uint32_t nIndex) : m_pSet(&set), m_nIndex(nIndex) {}
+
+    std::string_view Symbol() const { return Text(0); }
+    std::string_view Name() const { return Text(1); }
+    std::string_view Exchange() const { return Text(2); }
+    std::string_view Currency() const { return Text(3); }
+    std::string_view Type() const { return Text(4); }
+    // NO_VALUE when the file gives none.
+    double Value(LiveColumn c) const;
+
+private:
+    std::string_view Text(int n) const;
+
+    const CLiveQuotes* m_pSet;
+    uint32_t m_nIndex;
+};
+
+// The quotes of a live file by upper-case symbol, kept compact: a file can hold millions
+// of short lines, and a record per quote with every column would take many times the file.
+// Texts are kept length-prefixed in one pool, and only the values a line gives, in one array.
+class CLiveQuotes {
+public:
+    // One line's quote, as the parser collects it.
+    struct CLine {
+        std::string_view texts[5]; // symbol, name, exchange, currency, type
+        double values[LIVE_COUNT];
+    };
+
+    size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    // In symbol order.
+    CLiveQuote operator[](size_t i) const { return CLiveQuote(*this, static_cast<uint32_t>(i)); }
+    std::optional<CLiveQuote> Find(std::string_view symbol) const;
+    size_t count(std::string_view symbol) const { return Find(symbol) ? 1 : 0; }
+    // Throws std::out_of_range for a symbol it does not hold.
+    CLiveQuote at(std::string_view symbol) const;
+
+    // Building: lines in file order (a later line of a symbol wins), then Finish. False when
+    // the set is full (4 GB of texts or values).
+    bool Add(const CLine& line);
+    void Finish();
+    // Bytes held, for the memory budget.
+    size_t MemoryBytes() const;
+
+private:
+    friend class CLiveQuote;
+    struct CRecord {
+        uint32_t nText;    // offset in m_texts of the first of the five texts
+        uint32_t nValue;   // index in m_values of the first present value
+        uint32_t nPresent; // bit c: the value of column c is there
+    };
+
+    std::string m_texts;
+    std::vector<double> m_values;
+    std::vector<CRecord> m_records;
 };
 
 struct CLiveFile {
-    std::map<std::string, CLiveQuote> quotes; // by upper-case symbol
-    DATE dtModified = 0.0;                    // the file's time, local
-    unsigned nGeneration = 0;                 // changes whenever the file is read again
+    CLiveQuotes quotes;       // by upper-case symbol
+    DATE dtModified = 0.0;    // the file's time, local
+    unsigned nGeneration = 0; // changes whenever the file is read again
 };
 
 // Parsers, usable on any text (and fuzzed as such).
 std::vector<CDailyBar> ParseHistoryCsv(std::string_view text, const CsvLineSink& onBadLine);
-std::map<std::string, CLiveQuote> ParseLiveCsv(std::string_view text, const CsvLineSink& onBadLine);
+CLiveQuotes ParseLiveCsv(std::string_view text, const CsvLineSink& onBadLine);
 CHistoryStats ComputeHistoryStats(const std::vector<CDailyBar>& bars);
 
 // Reads a data file whole. Only a regular file of at most 64 MB is read, and the open never

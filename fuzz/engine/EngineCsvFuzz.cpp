@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     ComputeHistoryStats(bars);
     const auto quotes = ParseLiveCsv(text, count);
-    for (const auto& [symbol, quote] : quotes) {
+    for (size_t i = 0; i < quotes.size(); ++i) {
+        const std::string symbol(quotes[i].Symbol());
+        if (i > 0 && !(quotes[i - 1].Symbol() < quotes[i].Symbol()))
+            __builtin_trap();
         std::string normal;
         if (!NormalizeSymbol(symbol, normal) || normal != symbol ||
             symbol.find('\0') != std::string::npos)

@@ -1,9 +1,12 @@
 #include "engine/QuoteStore.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,12 +102,65 @@ TEST(LiveCsv, ReadsQuotedTextsAndLeavesEmptyCellsWithoutValue) {
                      Collect(bad));
     EXPECT_TRUE(bad.empty());
     ASSERT_EQ(quotes.count("ACME"), 1u);
-    const CLiveQuote& q = quotes.at("ACME");
-    EXPECT_EQ(q.strName, "Acme, \"Sample\" Co");
-    EXPECT_DOUBLE_EQ(q.values[LIVE_LAST], 12.5);
-    EXPECT_FALSE(HasValue(q.values[LIVE_PREVCLOSE]));
-    EXPECT_FALSE(HasValue(q.values[LIVE_EPS]));
-    EXPECT_DOUBLE_EQ(q.values[LIVE_TRADETIME], kJan2 + 9 + 10.5 / 24.0);
+    const CLiveQuote q = quotes.at("ACME");
+    EXPECT_EQ(q.Name(), "Acme, \"Sample\" Co");
+    EXPECT_DOUBLE_EQ(q.Value(LIVE_LAST), 12.5);
+    EXPECT_FALSE(HasValue(q.Value(LIVE_PREVCLOSE)));
+    EXPECT_FALSE(HasValue(q.Value(LIVE_EPS)));
+    EXPECT_DOUBLE_EQ(q.Value(LIVE_TRADETIME), kJan2 + 9 + 10.5 / 24.0);
+}
+
+TEST(LiveCsv, TheLaterLineOfASymbolWinsAndQuotesAreFoundBySymbol) {
+    BadLines bad;
+    const auto quotes = ParseLiveCsv("Symbol,Name,Exchange,Currency,Type,Last,Bid\n"
+                                     "ZED,Zed,X,USD,Stock,1,\n"
+                                     "ACME,Old,X,USD,Stock,2,1.5\n"
+                                     "MID,,,,,,\n"
+                                     "acme,New,Y,EUR,Fund,3,\n",
+                                     Collect(bad));
+    EXPECT_TRUE(bad.empty());
+    ASSERT_EQ(quotes.size(), 3u);
+    EXPECT_EQ(quotes[0].Symbol(), "ACME");
+    EXPECT_EQ(quotes[1].Symbol(), "MID");
+    EXPECT_EQ(quotes[2].Symbol(), "ZED");
+    const CLiveQuote acme = quotes.at("ACME");
+    EXPECT_EQ(acme.Name(), "New");
+    EXPECT_EQ(acme.Exchange(), "Y");
+    EXPECT_EQ(acme.Currency(), "EUR");
+    EXPECT_EQ(acme.Type(), "Fund");
+    EXPECT_DOUBLE_EQ(acme.Value(LIVE_LAST), 3);
+    EXPECT_FALSE(HasValue(acme.Value(LIVE_BID))) << "nothing of the earlier line is kept";
+    EXPECT_FALSE(HasValue(quotes.at("MID").Value(LIVE_LAST)));
+    EXPECT_EQ(quotes.at("MID").Name(), "");
+    EXPECT_DOUBLE_EQ(quotes.at("ZED").Value(LIVE_LAST), 1);
+    EXPECT_FALSE(quotes.Find("ACM"));
+    EXPECT_FALSE(quotes.Find("ACMEE"));
+    EXPECT_THROW(quotes.at("NONE"), std::out_of_range);
+    // A long text keeps its length whole.
+    const std::string name(100000, 'n');
+    const auto longName = ParseLiveCsv("Symbol,Name,Last\nL," + name + ",4\n", Collect(bad));
+    EXPECT_EQ(longName.at("L").Name(), name);
+    EXPECT_DOUBLE_EQ(longName.at("L").Value(LIVE_LAST), 4);
+}
+
+TEST(LiveCsv, TheQuotesTakeASmallMultipleOfTheFile) {
+    // Millions of short lines once took 35 times the file in memory.
+    std::string text = "Symbol,Last\n";
+    for (int i = 0; text.size() < (16u << 20); ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "S%07d,1.5\n", i);
+        text += line;
+    }
+    BadLines bad;
+    const int rc = testsupport::RunLimited(
+        [&] {
+            const auto quotes = ParseLiveCsv(text, Collect(bad));
+            if (quotes.size() < 1000000 || quotes.at("S0000007").Value(LIVE_LAST) != 1.5)
+                return 1;
+            return quotes.MemoryBytes() <= 3 * text.size() ? 0 : 2;
+        },
+        60, testsupport::kAddressLimitWorks ? 160u << 20 : 0);
+    EXPECT_EQ(rc, 0);
 }
 
 TEST(LiveCsv, MalformedLinesAreSkipped) {
@@ -119,7 +175,7 @@ TEST(LiveCsv, MalformedLinesAreSkipped) {
                                      Collect(bad));
     EXPECT_EQ(LineNumbers(bad), (std::vector<size_t>{3, 4, 5, 6, 7}));
     ASSERT_EQ(quotes.size(), 1u);
-    EXPECT_EQ(quotes.begin()->first, "GOOD");
+    EXPECT_EQ(quotes[0].Symbol(), "GOOD");
 
     bad.clear();
     EXPECT_TRUE(ParseLiveCsv("Name,Last\nX,1\n", Collect(bad)).empty());
@@ -162,7 +218,7 @@ TEST(SymbolNames, OnlyNamesThatCannotLeaveTheDataFolder) {
     BadLines bad;
     const auto quotes = ParseLiveCsv("Symbol,Last\nAC\0ME,1\nTEST,2\n"sv, Collect(bad));
     ASSERT_EQ(quotes.size(), 1u);
-    EXPECT_EQ(quotes.begin()->first, "TEST");
+    EXPECT_EQ(quotes[0].Symbol(), "TEST");
     EXPECT_EQ(LineNumbers(bad), std::vector<size_t>{2});
 }
 
@@ -172,7 +228,7 @@ TEST(Csv, AByteOrderMarkAtTheStartIsSkipped) {
     const auto quotes = ParseLiveCsv("\xEF\xBB\xBFSymbol,Last\r\nACME,12.5\r\n", Collect(bad));
     EXPECT_TRUE(bad.empty());
     ASSERT_EQ(quotes.size(), 1u);
-    EXPECT_DOUBLE_EQ(quotes.at("ACME").values[LIVE_LAST], 12.5);
+    EXPECT_DOUBLE_EQ(quotes.at("ACME").Value(LIVE_LAST), 12.5);
 
     const auto bars =
         ParseHistoryCsv("\xEF\xBB\xBF"
