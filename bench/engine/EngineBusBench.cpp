@@ -110,6 +110,23 @@ void BM_LiveBatchWithoutBus(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveBatchWithoutBus)->Unit(benchmark::kMicrosecond);
 
+// The largest historic batch a client can send: 65,535 distinct date ranges, each looked up
+// once (the ranges are kept by their two days).
+void BM_LargestRangeBatchWithoutBus(benchmark::State& state) {
+    static CQuoteEngineCore core(ENGINE_SAMPLE_DATA);
+    CTestBatch built(3, "ACME", "", VEK_BATCH_MAX_ROWS);
+    for (ULONG i = 0; i + 1 < VEK_BATCH_MAX_ROWS; ++i)
+        built.Add(321, kPurchaseDay - static_cast<int>(i / 2),
+                  kPurchaseDay + 30 + static_cast<int>(i % 2));
+    std::vector<BYTE> request, reply;
+    std::string why;
+    PackBatch(built.Array(), request);
+    for (auto _ : state)
+        core.AnswerPacked(request.data(), request.size(), reply, why);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
+}
+BENCHMARK(BM_LargestRangeBatchWithoutBus)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -108,6 +109,44 @@ void BM_ParseHive(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseHive);
+
+// A damaged or hostile hive with 80,000 values in one key: read once, then one value
+// written (the write reads the file again under the lock).
+std::string ManyValuesHive() {
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Big]\n";
+    for (int i = 0; i < 80000; ++i)
+        text += "\"V" + std::to_string(i) + "\"=\"x" + std::to_string(i) + "\"\n";
+    return text;
+}
+
+void BM_ParseManyValues(benchmark::State& state) {
+    const std::string text = ManyValuesHive();
+    for (auto _ : state) {
+        CRegHive parsed;
+        benchmark::DoNotOptimize(parsed.Parse(text));
+    }
+}
+BENCHMARK(BM_ParseManyValues)->Unit(benchmark::kMillisecond);
+
+void BM_SetValueAmongManyValues(benchmark::State& state) {
+    CBenchHive hive;
+    const std::string path = std::getenv("TORVAN_REGISTRY_HIVE");
+    {
+        const std::string text = ManyValuesHive();
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    HKEY h = nullptr;
+    RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Big", 0, KEY_ALL_ACCESS, &h);
+    DWORD n = 0;
+    for (auto _ : state) {
+        ++n;
+        RegSetValueEx(h, "NEW", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n);
+    }
+    RegCloseKey(h);
+}
+BENCHMARK(BM_SetValueAmongManyValues)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
