@@ -69,6 +69,14 @@ std::string ClipboardText() {
     return text;
 }
 
+// The first shown CGridPrefsDlg, or null.
+CGridPrefsDlg* OpenPrefsDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CGridPrefsDlg*>(w); dlg && dlg->IsShownOnScreen())
+            return dlg;
+    return nullptr;
+}
+
 class GridLayerWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -186,11 +194,8 @@ TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
     // first hidden column, optional) to the end of the shown one; then OK.
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        CGridPrefsDlg* dlg = nullptr;
-        for (wxWindow* w : wxTopLevelWindows)
-            if ((dlg = dynamic_cast<CGridPrefsDlg*>(w)) != nullptr && dlg->IsShownOnScreen())
-                break;
-        if (!dlg || !dlg->IsShownOnScreen())
+        CGridPrefsDlg* dlg = OpenPrefsDialog();
+        if (!dlg)
             return;
         driver.Stop();
         sawDialog = true;
@@ -300,6 +305,69 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     sim.Char('7');
     Pump(150);
     EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST(GridPrefsDialog, OrdersTheShownColumnsAndMovesThemBetweenTheLists) {
+    const CStringList hidden = {"Purchase Date", "Market Cap"};
+    const CStringList shown = {"Source", "Name", "Buy Qty"};
+    const CStringList all = {"Source", "Buy Qty", "Purchase Date", "Name", "~Market Cap"};
+    CGridPrefsDlg dlg(nullptr, hidden, shown, all);
+    EXPECT_EQ(dlg.GetHiddenList()->GetString(1), "~Market Cap");
+    EXPECT_EQ(dlg.GetHidden(), hidden) << "the mark is only shown";
+    for (wxButton* b :
+         {dlg.GetShowButton(), dlg.GetHideButton(), dlg.GetUpButton(), dlg.GetDownButton()})
+        EXPECT_FALSE(b->IsEnabled()) << "nothing chosen yet";
+    bool done = false;
+    dlg.CallAfter([&] {
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3000));
+        Pump(150);
+        ClickListEntry(dlg.GetShownList(), 2); // Buy Qty
+        EXPECT_FALSE(dlg.GetDownButton()->IsEnabled());
+        ClickWindow(dlg.GetUpButton());
+        ClickWindow(dlg.GetUpButton());
+        EXPECT_EQ(dlg.GetShown(), (CStringList{"Buy Qty", "Source", "Name"}));
+        EXPECT_FALSE(dlg.GetUpButton()->IsEnabled());
+        ClickWindow(dlg.GetDownButton());
+        ClickListEntry(dlg.GetHiddenList(), 1); // Market Cap
+        ClickWindow(dlg.GetShowButton());
+        done = true;
+        ClickWindow(dlg.FindWindow(wxID_OK));
+        Pump(100);
+        if (dlg.IsModal())
+            dlg.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(dlg.GetShown(), (CStringList{"Source", "Buy Qty", "Name", "Market Cap"}));
+    EXPECT_EQ(dlg.GetHidden(), (CStringList{"Purchase Date"}));
+}
+
+TEST(GridPrefsDialog, CancelLeavesTheListsAsTheyWere) {
+    InstallGridPrefsDialog();
+    CStringList hidden = {"Name"}, shown = {"Source", "Buy Qty"},
+                all = {"Source", "Buy Qty", "Name"};
+    wxTimer driver;
+    bool sawDialog = false;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CGridPrefsDlg* dlg = OpenPrefsDialog();
+        if (!dlg)
+            return;
+        driver.Stop();
+        sawDialog = true;
+        Pump(150);
+        ClickListEntry(dlg->GetShownList(), 0);
+        ClickWindow(dlg->GetHideButton());
+        ClickWindow(dlg->FindWindow(wxID_CANCEL));
+        Pump(100);
+        if (dlg->IsModal())
+            dlg->EndModal(wxID_CANCEL);
+    });
+    driver.Start(100);
+    EXPECT_FALSE(ShowGridPrefsDlg(&hidden, &shown, &all));
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(hidden, (CStringList{"Name"}));
+    EXPECT_EQ(shown, (CStringList{"Source", "Buy Qty"}));
+    SetGridPrefsDialog(nullptr);
 }
 
 TEST_F(GridLayerWindow, Screenshot) {
