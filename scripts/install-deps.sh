@@ -18,7 +18,31 @@ PACKAGES=(
   fonts-dejavu-core
   # Metric-compatible with Arial, which the portfolio grid asks for by name.
   fonts-liberation
+  locales
 )
+
+# Locales the tests run under besides C: grouping by the user's locale, and a comma as the
+# decimal point that the system's own number texts must not pick up.
+LOCALES=(de_DE en_US)
+
+missing_locales() {
+  local have
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z')
+  for l in "${LOCALES[@]}"; do
+    local want
+    want=$(echo "$l.utf8" | tr 'A-Z' 'a-z')
+    grep -qx "$want" <<<"$have" || echo "$l"
+  done
+}
+
+make_locales() {
+  local SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  for l in $(missing_locales); do
+    echo "install-deps: generating $l.UTF-8"
+    $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  done
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,6 +52,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  make_locales
   echo "install-deps: all packages present"
   exit 0
 fi
@@ -38,3 +63,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+make_locales

@@ -1,6 +1,7 @@
 #include "grid/NumFormats.h"
 
-#include <clocale>
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,15 +80,10 @@ TEST(NumFormats, ATextCellIsReadAsANumber) {
 }
 
 TEST(NumFormats, SeparatorsDoNotFollowTheLocale) {
-    // Any installed locale with a comma decimal point will do; the C library's number
-    // functions would then write "1234,50".
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
-    const char* chosen = nullptr;
-    for (const char* n : names)
-        if (std::setlocale(LC_ALL, n)) {
-            chosen = n;
-            break;
-        }
+    // With a comma as the locale's decimal point the C library's number functions would write
+    // "1234,50".
+    testsupport::ScopedLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.ok()) << "scripts/install-deps.sh generates de_DE.UTF-8";
     CUGCell cell;
     cell.SetDecimals(2);
     cell.SetNumber(-1234.5);
@@ -98,9 +94,6 @@ TEST(NumFormats, SeparatorsDoNotFollowTheLocale) {
     pct.SetNumber(12.5);
     CNumFormatPercentRed().FormatCellText(&pct);
     EXPECT_EQ(pct.GetText(), "12.50%");
-    std::setlocale(LC_ALL, "C");
-    if (!chosen)
-        GTEST_SKIP() << "no locale with a comma decimal point is installed";
 }
 
 TEST(NumFormats, GroupingHelper) {

@@ -1,8 +1,11 @@
 #include "platform/gridkit/core/UGCell.h"
 
+#include "support/ScopedLocale.h"
+
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <limits>
 
 TEST(UGCell, UnsetPropertiesReadAsZeroOrSystemColours) {
@@ -103,6 +106,28 @@ TEST(UGCell, GroupingFollowsTheGivenPunctuation) {
     // The C locale has no grouping.
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(UGFormatNumber(1234567.5, 1), "1234567.5");
+}
+
+TEST(UGCell, PlainNumbersGroupByTheLocaleTheProgramSet) {
+    const struct {
+        const char* locale;
+        const char* text;
+    } cases[] = {{"C", "190471.95"}, {"en_US.UTF-8", "190,471.95"}, {"de_DE.UTF-8", "190.471,95"}};
+    for (const auto& c : cases) {
+        testsupport::ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok()) << c.locale << " (scripts/install-deps.sh generates it)";
+        CUGCell cell;
+        cell.SetDecimals(2);
+        cell.SetNumber(190471.95);
+        EXPECT_EQ(cell.GetText(), c.text) << c.locale;
+        // Text the program stored is read in its own form whatever the locale.
+        CUGCell typed;
+        typed.SetText("-1234.25");
+        double d = 0;
+        EXPECT_EQ(typed.GetNumber(&d), UG_SUCCESS);
+        EXPECT_EQ(d, -1234.25) << c.locale;
+        EXPECT_EQ(UGParseNumber("0.5"), 0.5) << c.locale;
+    }
 }
 
 TEST(UGCell, OverlayCopiesOnlySetProperties) {

@@ -6,6 +6,7 @@
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 
 #include <wx/app.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 class DemoApp : public wxApp {
 public:
     bool OnInit() override {
+        // The user's locale, as the program sets it: plain number cells group by it.
+        wxUILocale::UseDefault();
         m_workspace.SetProgramKey("Software\\Torvan\\DockKitDemo");
         m_workspace.SetRegistryBase("Settings");
         auto* frame = new dockdemo::CDemoFrame;

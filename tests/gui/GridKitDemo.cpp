@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 class DemoApp : public wxApp {
 public:
     bool OnInit() override {
+        // The user's locale, as the program sets it: plain number cells group by it.
+        wxUILocale::UseDefault();
         auto* frame =
             new wxFrame(nullptr, wxID_ANY, "Grid kit demo", wxPoint(0, 0), wxSize(1280, 800));
         m_grid = new CDemoGrid(10000);

@@ -4,6 +4,8 @@
 #include "platform/xmlkit/OXParserElement.h"
 #include "quotes/BaseQuote.h"
 
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -110,6 +112,25 @@ TEST(PalDataXml, RoundTrip) {
     EXPECT_TRUE(back.m_bShort);
     ASSERT_NE(back.GetQuote(), nullptr) << "loading recalculates";
     EXPECT_DOUBLE_EQ(back.m_dCost, 150.25 * 10.125 + 9.99);
+}
+
+TEST(PalDataXml, NumbersAreWrittenAndReadTheSameUnderAnyLocale) {
+    testsupport::ScopedLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.ok()) << "scripts/install-deps.sh generates de_DE.UTF-8";
+    CPalData row;
+    row.SetSymbol("IBM");
+    row.SetPrice(1234.5);
+    row.SetDate(39146.25);
+    COXParserElement parent("Grid");
+    row.SaveToXml(&parent);
+    auto* e = static_cast<COXParserElement*>(parent.GetChild(0));
+    ASSERT_NE(e->FindAttribute("Price"), nullptr);
+    EXPECT_STREQ(e->FindAttribute("Price")->GetStringValue(), "1234.5");
+    EXPECT_STREQ(e->FindAttribute("Date")->GetStringValue(), "39146.25");
+    CPalData back;
+    back.LoadFromXml("IBM", e);
+    EXPECT_EQ(back.m_dPrice, 1234.5);
+    EXPECT_EQ(back.m_dDate, 39146.25);
 }
 
 TEST(PalDataXml, LenientReading) {

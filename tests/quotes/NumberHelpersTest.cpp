@@ -1,8 +1,9 @@
 #include "quotes/NumberHelpers.h"
 
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -85,13 +86,12 @@ TEST(ParseDisplayNumber, ExaminesAtMost257Characters) {
 }
 
 TEST(ParseDisplayNumber, IgnoresTheUserLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale here";
+    testsupport::ScopedLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.ok()) << "scripts/install-deps.sh generates de_DE.UTF-8";
     EXPECT_EQ(ParseDisplayNumber("1.5"), 1.5);
+    EXPECT_EQ(ParseDisplayNumber("1,234.5"), 1234.5);
     EXPECT_EQ(FormatTrimmedNumber(2.25), "2.25");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(FormatTrimmedNumber(-1234.5), "-1234.5");
 }
 
 TEST(FormatTrimmedNumber, Cases) {
