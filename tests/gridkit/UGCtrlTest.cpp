@@ -308,6 +308,55 @@ TEST(UGCtrl, KeysMoveTheCurrentCell) {
     }
 }
 
+TEST(UGCtrl, AJumpToTheStartIntoLockedLinesScrollsTheRestBack) {
+    struct Case {
+        UINT key;
+        UINT flags;
+        int col;
+        long row;
+        int leftCol;
+        long topRow;
+    } cases[] = {
+        // Home into the locked column; Ctrl+Home stays in the locked column it is in.
+        {VK_HOME, 0, 0, 44, 1, 40},
+        {VK_HOME, MK_CONTROL, 0, 0, 1, 2},
+        {VK_LEFT, MK_CONTROL, 0, 44, 1, 40},
+        {VK_UP, MK_CONTROL, 0, 0, 20, 2},
+        // Into scrolled columns, only what shows the cell moves.
+        {VK_LEFT, 0, 0, 44, 1, 40},
+    };
+    for (const auto& c : cases) {
+        TestGrid grid(30, 100);
+        grid.SetLockedColumns(1);
+        grid.SetLockedRows(2);
+        grid.GotoCell(0, 44);
+        grid.SetLeftColumn(20);
+        grid.SetTopRow(40);
+        ASSERT_EQ(grid.GetLeftColumn(), 20);
+        if (c.key == VK_LEFT && c.flags == 0)
+            grid.GotoCell(1, 44); // the first scrolled column, now shown again
+        grid.m_CUGGrid->OnKeyDown(c.key, c.flags);
+        EXPECT_EQ(grid.GetCurrentCol(), c.col) << c.key << " " << c.flags;
+        EXPECT_EQ(grid.GetCurrentRow(), c.row) << c.key << " " << c.flags;
+        EXPECT_EQ(grid.GetLeftColumn(), c.leftCol) << c.key << " " << c.flags;
+        EXPECT_EQ(grid.GetTopRow(), c.topRow) << c.key << " " << c.flags;
+    }
+}
+
+TEST(UGCtrl, EveryChangeOfTheSelectionRepaintsTheHeadings) {
+    TestGrid grid(5, 20);
+    grid.SetMultiSelectMode(true);
+    grid.GotoCell(1, 1);
+    for (const auto& [key, flags] : std::vector<std::pair<UINT, UINT>>{
+             {VK_RIGHT, MK_SHIFT}, {VK_DOWN, MK_SHIFT}, {VK_DOWN, 0}, {VK_END, MK_SHIFT}}) {
+        const int top = grid.m_CUGTopHdg->GetInvalidateCount();
+        const int side = grid.m_CUGSideHdg->GetInvalidateCount();
+        ASSERT_TRUE(grid.m_CUGGrid->OnKeyDown(key, flags));
+        EXPECT_GT(grid.m_CUGTopHdg->GetInvalidateCount(), top) << key << " " << flags;
+        EXPECT_GT(grid.m_CUGSideHdg->GetInvalidateCount(), side) << key << " " << flags;
+    }
+}
+
 TEST(UGCtrl, ShiftKeysExtendFromTheDragPosition) {
     TestGrid grid(5, 20);
     grid.SetMultiSelectMode(true);

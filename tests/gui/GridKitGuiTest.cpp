@@ -13,6 +13,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcps.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbox.h>
@@ -22,6 +23,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -363,6 +365,155 @@ TEST_F(GridKitWindow, KeysMoveAndScroll) {
     // Tab reaches the grid's character handling and opens no editor.
     SendKey(view->GetGridWindow(), WXK_TAB, '\t');
     EXPECT_FALSE(grid->IsEditing());
+}
+
+// ---- The grid used with the mouse and the keyboard
+
+// The user's keys and typing, through the X server.
+void Keys(std::initializer_list<int> keys) {
+    wxUIActionSimulator sim;
+    for (int key : keys) {
+        sim.Char(key);
+        Pump(40);
+    }
+}
+
+void Type(const char* text) {
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    Pump(80);
+}
+
+// What the X server shows of a window's client area.
+wxImage Capture(wxWindow* w) {
+    w->Update();
+    Pump(80);
+    const wxSize size = w->GetClientSize();
+    const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
+    const wxString path = wxFileName::CreateTempFileName("gridkit") + ".bmp";
+    const wxString command =
+        wxString::Format("import -window root -crop %dx%d+%d+%d +repage bmp3:%s", size.x, size.y,
+                         origin.x, origin.y, path);
+    wxImage img;
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
+        img.LoadFile(path, wxBITMAP_TYPE_BMP);
+    wxRemoveFile(path);
+    return img;
+}
+
+// The box of the dark (text) pixels inside r; empty when there are none.
+wxRect Ink(const wxImage& img, const RECT& r) {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, img.GetHeight()); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, img.GetWidth()); ++x)
+            if (img.GetRed(x, y) < 100 && img.GetGreen(x, y) < 100 && img.GetBlue(x, y) < 100) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+TEST_F(GridKitWindow, KeysWorkBeforeAnyCellIsClicked) {
+    // The user only points at the window, as after starting the program.
+    wxUIActionSimulator sim;
+    sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 6));
+    Pump(100);
+    const long row = grid->GetCurrentRow();
+    Keys({WXK_DOWN, WXK_DOWN});
+    EXPECT_EQ(grid->GetCurrentRow(), row + 2);
+    EXPECT_EQ(wxWindow::FindFocus(), view->GetGridWindow());
+}
+
+TEST_F(GridKitWindow, ARefusedEditTakesTheFocusBackFromAClickElsewhere) {
+    Click(CellScreen(CDemoGrid::COL_DATE, 2));
+    Type("xyz");
+    ASSERT_TRUE(grid->IsEditing());
+    Keys({WXK_RETURN});
+    ASSERT_TRUE(grid->IsEditing()) << "not a date: refused";
+    Click(CellScreen(CDemoGrid::COL_PRICE, 6));
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->GetCurrentRow(), 2) << "the click does not move away from the edit";
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == view->GetEditor(); }));
+    // What is typed next goes into the editor.
+    Keys({WXK_END, WXK_BACK, WXK_BACK, WXK_BACK});
+    Type("05-Mar-07");
+    EXPECT_EQ(view->GetEditor()->GetValue(), "05-Mar-07");
+    Keys({WXK_RETURN});
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_DOUBLE_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(2))].date, 39146.0);
+}
+
+TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
+    // A left-aligned date in its narrow column and a right-aligned price: the edit starts
+    // with a double click and shows the same text at the same place.
+    for (int col : {CDemoGrid::COL_DATE, CDemoGrid::COL_PRICE}) {
+        const long row = 4;
+        Click(CellScreen(col, row));
+        RECT r;
+        grid->GetCellRect(col, row, &r);
+        // Inside the current cell's dotted frame.
+        RECT text = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+        if (col == CDemoGrid::COL_DATE)
+            text.right -= 2 * (r.bottom - r.top); // clear of the drop button
+        const wxRect before = Ink(Capture(view->GetGridWindow()), text);
+        ASSERT_FALSE(before.IsEmpty());
+        wxUIActionSimulator sim;
+        sim.MouseDblClick();
+        ASSERT_TRUE(WaitFor([&] { return view->GetEditor()->IsShown(); }));
+        Pump(150);
+        const wxString shown = view->GetEditor()->GetValue();
+        CUGCell cell;
+        grid->ReadCell(col, row, &cell);
+        EXPECT_EQ(shown.utf8_string(), cell.GetText());
+        // Inside the cell's first and last letters (the caret stands beside them).
+        const wxRect after = Ink(Capture(view->GetGridWindow()), text);
+        // Where the cell drew it (a pixel or two for the toolkit's own text drawing), and
+        // all of it: no letter scrolled out of a narrow editor.
+        EXPECT_NEAR(after.GetLeft(), before.GetLeft(), 2) << col;
+        EXPECT_NEAR(after.GetRight(), before.GetRight(), 3) << col << " (the caret follows)";
+        const RECT firstLetter = {before.GetLeft(), text.top, before.GetLeft() + 4, text.bottom};
+        const wxRect a = Ink(Capture(view->GetGridWindow()), firstLetter);
+        EXPECT_NEAR(a.GetTop(), before.GetTop(), 1) << col << ": at the same height";
+        EXPECT_NEAR(a.GetBottom(), before.GetBottom(), 1) << col << ": in the cell's font";
+        Keys({WXK_ESCAPE});
+        ASSERT_FALSE(grid->IsEditing());
+    }
+}
+
+TEST_F(GridKitWindow, ShiftWheelScrollsSidewaysAndADragPastTheEdgeKeepsScrolling) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));
+    Pump(50);
+    const int left = grid->GetLeftColumn();
+    const long top = grid->GetTopRow();
+    ASSERT_EQ(wxExecute("xdotool keydown shift click 5 click 5 keyup shift",
+                        wxEXEC_SYNC | wxEXEC_NODISABLE),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetLeftColumn() > left; }));
+    EXPECT_EQ(grid->GetTopRow(), top) << "not down";
+    grid->SetLeftColumn(1);
+    Pump(50);
+
+    // Pressed on a cell, the mouse goes below the cell area and stays there.
+    sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));
+    Pump(50);
+    sim.MouseDown();
+    Pump(50);
+    wxWindow* cells = view->GetGridWindow();
+    sim.MouseMove(cells->ClientToScreen(wxPoint(200, cells->GetClientSize().y + 4)));
+    Pump(100);
+    const long first = grid->GetTopRow();
+    Pump(1000);
+    sim.MouseUp();
+    Pump(50);
+    EXPECT_GT(grid->GetTopRow(), first + 5) << "the selection went on growing downwards";
+    int l, r;
+    long t, b;
+    ASSERT_EQ(grid->GetMultiSelect()->GetBlockBounds(&l, &t, &r, &b), UG_SUCCESS);
+    EXPECT_EQ(t, 3);
+    EXPECT_GE(b, grid->GetTopRow());
 }
 
 TEST_F(GridKitWindow, CopyPutsTheSelectionOnTheClipboard) {

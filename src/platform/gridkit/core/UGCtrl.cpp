@@ -815,8 +815,7 @@ int CUGCtrl::GotoCell(int col, long row) {
         OnCurrentRowChanged(oldRow, row);
     OnCurrentCellChanged(oldCol, col, oldRow, row);
     EnsureVisible(col, row);
-    if (m_bUpdates)
-        m_CUGGrid->Invalidate();
+    RedrawGrid();
     return UG_SUCCESS;
 }
 
@@ -829,8 +828,8 @@ void CUGCtrl::MoveCurrentCellByKey(int col, long row, bool extend) {
         gi.m_dragCol = col;
         gi.m_dragRow = row;
         EnsureVisible(col, row);
-        if (m_bUpdates)
-            m_CUGGrid->Invalidate();
+        // The headings mark the selected columns and rows.
+        RedrawGrid();
         return;
     }
     if (GotoCell(col, row) != UG_SUCCESS)
@@ -839,8 +838,7 @@ void CUGCtrl::MoveCurrentCellByKey(int col, long row, bool extend) {
         gi.m_multiSelect->ClearBlocks();
         gi.m_multiSelect->BeginBlock(col, row);
     }
-    if (m_bUpdates)
-        m_CUGGrid->Invalidate();
+    RedrawGrid();
 }
 
 int CUGCtrl::SetMultiSelectMode(bool on) {

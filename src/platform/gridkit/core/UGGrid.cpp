@@ -284,6 +284,12 @@ bool CUGGrid::OnKeyDown(UINT nChar, UINT nFlags) {
     col = std::clamp(col, 0, lastCol);
     row = std::clamp(row, 0L, lastRow);
     m_ctrl->MoveCurrentCellByKey(col, row, extend);
+    // A jump to the start that lands in the locked part brings the scrolled part back to its
+    // start too, as in a spreadsheet.
+    if ((key == VK_HOME || (control && key == VK_LEFT)) && gi.m_dragCol < gi.m_numLockCols)
+        m_ctrl->SetLeftColumn(gi.m_numLockCols);
+    if (control && (key == VK_HOME || key == VK_UP) && gi.m_dragRow < gi.m_numLockRows)
+        m_ctrl->SetTopRow(gi.m_numLockRows);
     return true;
 }
 

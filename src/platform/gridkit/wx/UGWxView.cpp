@@ -4,12 +4,17 @@
 #include "platform/gdi/wx/WxDropDowns.h"
 #include "platform/gdi/wx/WxKeys.h"
 
+#ifdef __WXGTK3__
+#include <dlfcn.h>
+#endif
+
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 // ---- One part of the control: cell area, a heading or the corner button.
 
@@ -29,6 +34,8 @@ public:
         Bind(wxEVT_MOTION, &CUGWxPart::OnMouse, this);
         Bind(wxEVT_MOUSEWHEEL, &CUGWxPart::OnWheel, this);
         Bind(wxEVT_MOUSE_CAPTURE_LOST, &CUGWxPart::OnCaptureLost, this);
+        m_dragTimer.SetOwner(this);
+        Bind(wxEVT_TIMER, &CUGWxPart::OnDragTimer, this);
         if (kind == Grid) {
             Bind(wxEVT_KEY_DOWN, &CUGWxPart::OnKeyDown, this);
             Bind(wxEVT_CHAR, &CUGWxPart::OnChar, this);
@@ -140,9 +147,31 @@ private:
         } else if (type == wxEVT_MOTION) {
             Dispatch([&](auto* p) { p->OnMouseMove(flags, pt); });
         }
+        // A selection dragged past the edge of the cell area goes on scrolling while the
+        // button is held there.
+        const bool outside =
+            pt.x < 0 || pt.y < 0 || pt.x >= GetClientSize().x || pt.y >= GetClientSize().y;
+        if (m_kind == Grid && type == wxEVT_MOTION && e.LeftIsDown() && outside &&
+            wxWindow::HasCapture()) {
+            if (!m_dragTimer.IsRunning())
+                m_dragTimer.Start(60);
+        } else if (type != wxEVT_LEFT_DOWN) {
+            m_dragTimer.Stop();
+        }
+    }
+
+    void OnDragTimer(wxTimerEvent&) {
+        if (!wxWindow::HasCapture() || !wxGetMouseState().LeftIsDown()) {
+            m_dragTimer.Stop();
+            return;
+        }
+        const wxPoint at = ScreenToClient(wxGetMousePosition());
+        m_lastPoint = CPoint(at.x, at.y);
+        Dispatch([&](auto* p) { p->OnMouseMove(MK_LBUTTON, m_lastPoint); });
     }
 
     void OnCaptureLost(wxMouseCaptureLostEvent&) {
+        m_dragTimer.Stop();
         // Ends a drag or sizing as a release where the mouse was last seen.
         Dispatch([&](auto* p) { p->OnLButtonUp(0, m_lastPoint); });
     }
@@ -151,11 +180,13 @@ private:
         CUGCtrl* ctrl = Ctrl();
         if (!ctrl || e.GetWheelDelta() == 0)
             return;
-        const int steps = -e.GetWheelRotation() / e.GetWheelDelta() * 3;
+        const int notches = e.GetWheelRotation() / e.GetWheelDelta();
         if (e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL)
-            ctrl->SetLeftColumn(ctrl->GetLeftColumn() - steps / 3);
+            ctrl->SetLeftColumn(ctrl->GetLeftColumn() + notches);
+        else if (e.ShiftDown()) // sideways, as elsewhere on this desktop: down goes right
+            ctrl->SetLeftColumn(ctrl->GetLeftColumn() - notches);
         else
-            ctrl->SetTopRow(ctrl->GetTopRow() + steps);
+            ctrl->SetTopRow(ctrl->GetTopRow() - notches * 3);
     }
 
     void OnKeyDown(wxKeyEvent& e) {
@@ -195,7 +226,52 @@ private:
     Peer m_peer;
     CWnd* m_part = nullptr;
     CPoint m_lastPoint;
+    wxTimer m_dragTimer;
 };
+
+// ---- The in-place editor
+
+namespace {
+
+#ifdef __WXGTK3__
+// Two calls of the toolkit under wx, looked up in the loaded toolkit rather than built
+// against its headers.
+template <class F> F ToolkitCall(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+#endif
+
+// An entry without the toolkit's frame and padding: its text stands where the cell drew it
+// (the cell's text is inset 3 pixels and centred in the height).
+class CUGWxEditor : public wxTextCtrl {
+public:
+    explicit CUGWxEditor(wxWindow* parent)
+        : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                     wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB | wxBORDER_NONE) {
+#ifdef __WXGTK3__
+        const auto newProvider = ToolkitCall<GtkCssProvider* (*)()>("gtk_css_provider_new");
+        m_css = newProvider ? newProvider() : nullptr;
+        if (m_css)
+            GTKApplyCssStyle(m_css, "* { padding: 0px 3px; margin: 0px; border-width: 0px; "
+                                    "border-radius: 0px; min-height: 0px; box-shadow: none; "
+                                    "outline-width: 0px; }");
+#endif
+    }
+    ~CUGWxEditor() override {
+#ifdef __WXGTK3__
+        const auto unref = ToolkitCall<void (*)(void*)>("g_object_unref");
+        if (m_css && unref)
+            unref(m_css);
+#endif
+    }
+
+private:
+#ifdef __WXGTK3__
+    GtkCssProvider* m_css = nullptr;
+#endif
+};
+
+} // namespace
 
 // ---- The control's window
 
@@ -209,8 +285,7 @@ CUGWxView::CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWind
     m_corner = new CUGWxPart(this, CUGWxPart::Corner);
     m_vScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     m_hScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
-    m_editor = new wxTextCtrl(m_grid, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                              wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB | wxBORDER_SIMPLE);
+    m_editor = new CUGWxEditor(m_grid);
     m_editor->Hide();
     m_editor->Bind(wxEVT_KEY_DOWN, &CUGWxView::OnEditorKey, this);
     m_editor->Bind(wxEVT_KILL_FOCUS, &CUGWxView::OnEditorKillFocus, this);
@@ -226,6 +301,11 @@ CUGWxView::CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWind
         wxAutoBufferedPaintDC dc(this);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
+    });
+    // The keyboard belongs to the cell area whenever the control gets it.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) {
+        if (m_grid->IsShown())
+            m_grid->SetFocus();
     });
     ctrl.SetPeer(&m_controlPeer);
     BindParts();
@@ -402,11 +482,24 @@ void CUGWxView::OnEditorKey(wxKeyEvent& event) {
 
 void CUGWxView::OnEditorKillFocus(wxFocusEvent& event) {
     event.Skip();
-    // Focus moving to another window ends the edit; a refusal leaves the editor open.
+    // Focus moving to another window ends the edit. A refused end keeps the editor open, and
+    // it takes the focus back from the part of this window that took it, so that what is
+    // typed next is not lost; another window (a message about the refusal) keeps it.
     CallAfter([this] {
-        if (m_editor->IsShown() && wxWindow::FindFocus() != m_editor && !m_calendarPopup &&
-            !m_listPopup)
-            EndEditFromEditor(false, 0);
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!m_editor->IsShown() || focus == m_editor || m_calendarPopup || m_listPopup ||
+            m_bEnding)
+            return;
+        long from = 0, to = 0;
+        m_editor->GetSelection(&from, &to);
+        EndEditFromEditor(false, 0);
+        focus = wxWindow::FindFocus();
+        if (m_editor->IsShown() && focus != m_editor && focus &&
+            wxGetTopLevelParent(focus) == wxGetTopLevelParent(this)) {
+            m_editor->SetFocus();
+            // Where the user was, not all of the text selected by the toolkit's habit.
+            m_editor->SetSelection(from, to);
+        }
     });
 }
 
