@@ -1,0 +1,10 @@
+// A portfolio row's value of one field into a property cell of the Fields pane: the row's
+// own members for the portfolio and historic fields it holds, its quote record for the rest.
+#pragma once
+
+class CPalData;
+class CBCGPProp;
+
+// Fills a CTotalsPropDate or a CkwProp by its field id; any other item is left alone. The
+// caller holds the lock of the row's row set.
+void FillProperty(const CPalData& row, CBCGPProp* pItem);

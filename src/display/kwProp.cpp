@@ -1,0 +1,354 @@
+#include "display/kwProp.h"
+
+#include "display/FieldsPropList.h"
+#include "platform/dockkit/core/BCGPPropList.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioMessages.h"
+#include "quotes/FieldCatalog.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+int DecimalsOf(int nFormatType) {
+    switch (nFormatType) {
+    case FIELDTYPE_INTEGER:
+        return 0;
+    case KWPROP_FORMAT_ONE_DECIMAL:
+        return 1;
+    case FIELDTYPE_PERCENT:
+        return 2;
+    case FIELDTYPE_NUMBER:
+        return 3;
+    case FIELDTYPE_INDICATOR:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+// Fixed decimals with "." whatever the locale.
+std::string Fixed(double d, int decimals) {
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+// Commas between groups of three digits, counted leftwards from the decimal point (or from
+// the last character, the trailing blank or the closing bracket). No comma right after the
+// opening bracket of a negative value.
+void GroupThousands(std::string& text) {
+    if (text.empty())
+        return;
+    size_t p = text.find('.');
+    if (p == std::string::npos)
+        p = text.size() - 1;
+    int c = 0;
+    while (p > 0) {
+        if (c < 3) {
+            --p;
+            ++c;
+            continue;
+        }
+        if (p == 1 && (text[0] < '1' || text[0] > '9'))
+            --p;
+        else
+            text.insert(p, 1, ',');
+        c = 0;
+    }
+}
+
+VARIANT R8(double d) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = d;
+    return v;
+}
+
+std::string TextOf(const VARIANT& v) {
+    return v.vt == VT_BSTR ? BstrToString(v.bstrVal) : BCGPFormatVariant(v);
+}
+
+// The lock of the row set a pane's row belongs to, when it has one.
+std::unique_lock<std::recursive_mutex> LockRowOf(const CFieldsPropList& owner) {
+    if (const CPalGridData* set = owner.GetCurrentRowSet())
+        return set->Lock();
+    return {};
+}
+
+void PostEditNotices(const CFieldsPropList& owner) {
+    PostMessage(owner.GetNotifyWnd(), WM_PFOLIO_ROWEDITED, 0, 0);
+    PostMessage(owner.GetNotifyWnd(), WM_PFOLIO_DATAREADY, 0, 0);
+}
+
+} // namespace
+
+// ---- CkwProp
+
+CkwProp::CkwProp(const CFieldDef& field, const VARIANT& varValue, CFieldsPropList* pOwner)
+    : CBCGPProp(field.GetLongName(), varValue), m_nFormatType(field.GetDataType()),
+      m_pOwner(pOwner), m_nFieldId(field.GetId()) {
+    AllowEdit(field.IsEditable());
+}
+
+CkwProp::CkwProp(const std::string& strName, const VARIANT& varValue, int nFormatType,
+                 CFieldsPropList* pOwner, const std::string& strDescr, DWORD_PTR dwData,
+                 const std::string& strEditMask, const std::string& strEditTemplate,
+                 const std::string& strValidChars)
+    : CBCGPProp(strName, varValue, strDescr, dwData, strEditMask, strEditTemplate, strValidChars),
+      m_nFormatType(nFormatType), m_pOwner(pOwner), m_nFieldId(-1) {
+    AllowEdit(false);
+}
+
+std::string CkwProp::FormatNumber(double dValue, int nFormatType) {
+    switch (nFormatType) {
+    case FIELDTYPE_DATE:
+    case FIELDTYPE_TIME:
+    case FIELDTYPE_DATETIME: {
+        if (dValue == 0.0 || std::isnan(dValue))
+            return std::string();
+        static const char* const kPatterns[] = {"%d-%b-%y", "%I:%M:%S %p", "%I:%M:%S %p  %d-%b-%y"};
+        return COleDateTime(dValue).Format(kPatterns[nFormatType - FIELDTYPE_DATE]);
+    }
+    default:
+        break;
+    }
+    const int decimals = DecimalsOf(nFormatType);
+    if (decimals < 0)
+        return std::string();
+    std::string text =
+        dValue < 0 ? "(" + Fixed(-dValue, decimals) + ")" : Fixed(dValue, decimals) + " ";
+    GroupThousands(text);
+    return text;
+}
+
+std::string CkwProp::FormatProperty() {
+    if (m_nFormatType == FIELDTYPE_TEXT || m_nFormatType == KWPROP_FORMAT_TEXT_LEFT)
+        return CBCGPProp::FormatProperty();
+    return FormatNumber(BCGPVariantToDouble(GetValue()), m_nFormatType);
+}
+
+void CkwProp::OnDrawValue(CDC* pDC, CRect rect) {
+    if (IsGroup() || !HasValueField())
+        return;
+    const std::string text = FormatProperty();
+    rect.DeflateRect(3, 0);
+    UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    if (m_nFormatType != KWPROP_FORMAT_TEXT_LEFT)
+        format |= DT_RIGHT;
+    const CFont* font = GetValueFont();
+    pDC->DrawText(text, rect, format, font, GetValueTextColor());
+    m_bValueIsTruncated = pDC->GetTextExtent(text, font).cx > rect.Width();
+}
+
+bool CkwProp::UpdateNumber(double x) {
+    if (BCGPVariantToDouble(GetValue()) == x)
+        return false;
+    SetValue(R8(x));
+    return true;
+}
+
+// ---- CTotalsProp
+
+bool CTotalsProp::OnEdit(LPPOINT lptClick) {
+    if (m_pOwner) {
+        if (!m_pOwner->GetCurrentRow())
+            return false;
+        if (!IsAllowEdit() && !IsPickList(m_nFieldId))
+            return false;
+    }
+    const bool started = CBCGPProp::OnEdit(lptClick);
+    if (started)
+        m_bEditing = true;
+    return started;
+}
+
+bool CTotalsProp::PushChar(UINT nChar) {
+    if (m_pOwner && !m_pOwner->GetCurrentRow())
+        return false;
+    return CBCGPProp::PushChar(nChar);
+}
+
+bool CTotalsProp::OnUpdateValue() {
+    if (m_nFieldId != 1004)
+        return CBCGPProp::OnUpdateValue();
+    VARIANT old;
+    VariantInit(&old);
+    VariantCopy(&old, &m_varValue);
+    bool ok = CBCGPProp::OnUpdateValue();
+    if (ok && !(std::fabs(BCGPVariantToDouble(m_varValue)) <= std::numeric_limits<float>::max())) {
+        VariantCopy(&m_varValue, &old);
+        ok = false;
+    }
+    VariantClear(&old);
+    return ok;
+}
+
+void CTotalsProp::DropEdit() {
+    if (IsInPlaceEditing()) {
+        m_bEditCancelled = true;
+        OnEndEdit();
+    }
+    m_bEditing = false;
+}
+
+bool CTotalsProp::OnEndEdit() {
+    const bool dropped = m_bEditCancelled;
+    const bool ended = CBCGPProp::OnEndEdit();
+    if (!ended)
+        return false;
+    CPalData* row = m_pOwner ? m_pOwner->GetCurrentRow() : nullptr;
+    if (dropped || !m_bEditing || !row) {
+        m_bEditing = false;
+        return ended;
+    }
+    const VARIANT& value = GetValue();
+    const double d = BCGPVariantToDouble(value);
+    const std::string text = TextOf(value);
+    bool deleteRow = false;
+    {
+        auto lock = LockRowOf(*m_pOwner);
+        switch (m_nFieldId) {
+        case 1020:
+            row->SetAlertLow(d);
+            break;
+        case 1019:
+            row->SetAlertHigh(d);
+            break;
+        case 1021:
+            row->SetAlertTrailingStop(d);
+            break;
+        case 1003:
+            row->SetPrice(d);
+            break;
+        case 1005:
+            row->SetFees(d);
+            break;
+        case 1018:
+            row->SetSellFees(d);
+            break;
+        case 1011:
+            row->SetSellPrice(d);
+            break;
+        case 1004:
+            row->SetQuantity(static_cast<float>(d));
+            break;
+        case 1025:
+            row->SetCustomValue1(d);
+            break;
+        case 1000:
+            if (text.empty())
+                deleteRow = true;
+            else
+                row->SetSymbol(text);
+            break;
+        case 1001:
+            row->SetSource(text);
+            break;
+        case 1024:
+            row->SetCustomText1(text);
+            break;
+        case 1022:
+            row->SetHistoricSymbol(text);
+            break;
+        case 1023:
+            row->SetHistoricSource(text);
+            break;
+        case 1027:
+            row->SetShort(text == "Short" ? "1" : "0");
+            break;
+        default:
+            break;
+        }
+    }
+    CFieldsPropList* owner = m_pOwner;
+    if (deleteRow) {
+        // Not editing any more: the deletion makes the pane show another row, which ends
+        // the edits still open there.
+        m_bEditing = false;
+        owner->DeleteRow(row);
+    }
+    PostEditNotices(*owner);
+    m_bEditing = false;
+    return ended;
+}
+
+// ---- CTotalsPropDate
+
+CTotalsPropDate::CTotalsPropDate(const CFieldDef& field, const COleDateTime& date,
+                                 CFieldsPropList* pOwner)
+    : CBCGPDateTimeProp(field.GetLongName(), date, std::string(), 0,
+                        CBCGPDateTimeCtrl::DTM_DATE | CBCGPDateTimeCtrl::DTM_DROPCALENDAR),
+      m_pOwner(pOwner), m_nFieldId(field.GetId()) {
+    AllowEdit(field.IsEditable());
+}
+
+void CTotalsPropDate::SetDate(const COleDateTime& date) {
+    CBCGPDateTimeProp::SetDate(date);
+    m_wndDateTime.SetDate(GetDate());
+}
+
+std::string CTotalsPropDate::FormatProperty() {
+    const DATE d = GetDate().m_dt;
+    if (d == 0.0 || d == KWPROP_NO_DATE)
+        return std::string();
+    return CBCGPDateTimeProp::FormatProperty();
+}
+
+bool CTotalsPropDate::OnEdit(LPPOINT lptClick) {
+    if (!m_pOwner || !m_pOwner->GetCurrentRow() || !IsAllowEdit())
+        return false;
+    const bool started = CBCGPDateTimeProp::OnEdit(lptClick);
+    if (started) {
+        m_bEditing = true;
+        // Without a date the calendar opens on today rather than on 1901.
+        const DATE d = GetDate().m_dt;
+        if (d == 0.0 || d == KWPROP_NO_DATE)
+            m_wndDateTime.SetDate(COleDateTime(std::trunc(COleDateTime::GetCurrentTime().m_dt)));
+    }
+    return started;
+}
+
+bool CTotalsPropDate::PushChar(UINT nChar) {
+    if (!m_pOwner || !m_pOwner->GetCurrentRow())
+        return false;
+    return CBCGPDateTimeProp::PushChar(nChar);
+}
+
+void CTotalsPropDate::DropEdit() {
+    if (IsInPlaceEditing()) {
+        m_bEditCancelled = true;
+        OnEndEdit();
+    }
+    m_bEditing = false;
+}
+
+bool CTotalsPropDate::OnEndEdit() {
+    const bool dropped = m_bEditCancelled;
+    const bool ended = CBCGPDateTimeProp::OnEndEdit();
+    if (!ended)
+        return false;
+    CPalData* row = m_pOwner ? m_pOwner->GetCurrentRow() : nullptr;
+    if (dropped || !m_bEditing || !row) {
+        m_bEditing = false;
+        return ended;
+    }
+    double date = COleDateTime(GetValue()).m_dt;
+    if (date == KWPROP_NO_DATE)
+        date = 0.0;
+    {
+        auto lock = LockRowOf(*m_pOwner);
+        if (m_nFieldId == 1002)
+            row->SetDate(date);
+        else if (m_nFieldId == 1010)
+            row->SetSellDate(date);
+    }
+    PostEditNotices(*m_pOwner);
+    m_bEditing = false;
+    return ended;
+}

@@ -1,0 +1,97 @@
+// The property cells of the Fields and Summary panes, over the docking kit's property line:
+//   CkwProp          a typed value: formats numbers and dates itself and draws right-aligned
+//   CTotalsProp      a CkwProp whose finished edit goes into the row its pane shows
+//   CTotalsPropDate  the kit's date line with the same write-back (purchase and sell dates)
+// Callers tell them apart with dynamic_cast; test for CTotalsPropDate first.
+#pragma once
+
+#include "platform/dockkit/core/BCGPDateTimeProp.h"
+#include "platform/dockkit/core/BCGPProp.h"
+
+#include <string>
+
+class CFieldDef;
+class CFieldsPropList;
+
+// Format types: the catalogue's data types, and two of the cells' own.
+constexpr int KWPROP_FORMAT_ONE_DECIMAL = 1;
+constexpr int KWPROP_FORMAT_TEXT_LEFT = 11;
+
+// The OLE date the date cells show for "no date" (1 January 1901); an edit turns it back
+// into 0.
+constexpr double KWPROP_NO_DATE = 367.0;
+
+class CkwProp : public CBCGPProp {
+public:
+    // A field's cell: its long name, format by its data type, editable as the catalogue says.
+    CkwProp(const CFieldDef& field, const VARIANT& varValue, CFieldsPropList* pOwner);
+    // A cell without a field (field id -1), never editable.
+    CkwProp(const std::string& strName, const VARIANT& varValue, int nFormatType,
+            CFieldsPropList* pOwner, const std::string& strDescr = std::string(),
+            DWORD_PTR dwData = 0, const std::string& strEditMask = std::string(),
+            const std::string& strEditTemplate = std::string(),
+            const std::string& strValidChars = std::string());
+
+    std::string FormatProperty() override;
+    void OnDrawValue(CDC* pDC, CRect rect) override;
+
+    int GetFieldId() const { return m_nFieldId; }
+    int GetFormatType() const { return m_nFormatType; }
+    bool IsEditing() const { return m_bEditing; }
+    CFieldsPropList* GetOwner() const { return m_pOwner; }
+    // Replaces the value when it differs from x; true when it did.
+    bool UpdateNumber(double x);
+
+    // The text of a value by format type, as the cell shows it.
+    static std::string FormatNumber(double dValue, int nFormatType);
+
+protected:
+    int m_nFormatType;
+    bool m_bEditing = false;
+    CFieldsPropList* m_pOwner;
+    int m_nFieldId;
+};
+
+class CTotalsProp : public CkwProp {
+public:
+    using CkwProp::CkwProp;
+
+    bool OnEdit(LPPOINT lptClick) override;
+    bool PushChar(UINT nChar) override;
+    // Writes a confirmed edit into the owner's row, then posts WM_PFOLIO_ROWEDITED and
+    // WM_PFOLIO_DATAREADY to its notice window. A dropped edit writes and posts nothing.
+    bool OnEndEdit() override;
+    // Refuses a quantity a float cannot hold, rather than narrowing it.
+    bool OnUpdateValue() override;
+
+    // Ends an open edit without taking its text.
+    void DropEdit();
+
+    static bool IsPickList(int nFieldId) {
+        return nFieldId == 1001 || nFieldId == 1023 || nFieldId == 1027;
+    }
+};
+
+class CTotalsPropDate : public CBCGPDateTimeProp {
+public:
+    // A date-only cell with a drop-down calendar; pOwner is never null.
+    CTotalsPropDate(const CFieldDef& field, const COleDateTime& date, CFieldsPropList* pOwner);
+
+    int GetFieldId() const { return m_nFieldId; }
+    bool IsEditing() const { return m_bEditing; }
+    CFieldsPropList* GetOwner() const { return m_pOwner; }
+    // Shows a date (KWPROP_NO_DATE or 0: none); the date control follows.
+    void SetDate(const COleDateTime& date);
+
+    // No date shows blank.
+    std::string FormatProperty() override;
+    bool OnEdit(LPPOINT lptClick) override;
+    bool PushChar(UINT nChar) override;
+    bool OnEndEdit() override;
+    void DropEdit();
+
+private:
+    bool m_bEditing = false;
+    CFieldsPropList* m_pOwner;
+    int m_nFieldId;
+};
