@@ -1,0 +1,278 @@
+// The Fields and Summary panes in a frame over real rows, under a real X server: edits by
+// mouse and keyboard reach the row and its grid line, the pick list and the calendar change
+// the row, a refused edit keeps its editor, and the Summary pane shows the totals of a pass
+// of the stand-in engine.
+#include "app/PanesDemoFrame.h"
+#include "display/kwProp.h"
+#include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+#include "support/TempHive.h"
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/listbox.h>
+#include <wx/popupwin.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace panesdemo;
+
+namespace {
+
+using testsupport::Pump;
+
+bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
+    return testsupport::PumpUntil(cond, ms);
+}
+
+void Click(const wxPoint& screen, bool dbl = false) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    Pump(30);
+    if (dbl)
+        sim.MouseDblClick();
+    else
+        sim.MouseClick();
+    Pump(80);
+}
+
+void TypeText(const char* text) {
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    Pump(50);
+}
+
+void PressEnter() {
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    Pump(80);
+}
+
+class PanesWindow : public testing::Test {
+protected:
+    void Open(bool worker) {
+        frame = new CPanesDemoFrame(worker);
+        ASSERT_TRUE(
+            frame->Create(nullptr, nullptr, wxID_ANY, "panes", wxPoint(0, 0), wxSize(1100, 700)));
+        frame->Show();
+        frame->Raise();
+        wnd = GetPropListWnd(frame->GetFieldsPane().GetPropList());
+        ASSERT_NE(wnd, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return wnd->IsShownOnScreen(); }));
+        Pump(200);
+    }
+
+    void TearDown() override {
+        if (!frame)
+            return;
+        if (wnd)
+            wnd->CloseDropDown();
+        frame->Destroy();
+        Pump(50);
+    }
+
+    CBCGPPropList& Fields() { return frame->GetFieldsPane().GetPropList(); }
+    CBCGPProp* Cell(int id) { return frame->GetFieldsPane().FindCell(id); }
+    CPalData* Row() { return frame->GetGrid().GetCurrentRowData(); }
+
+    // The middle of a cell's value (or of its button) on the screen, scrolled into view.
+    wxPoint ValueScreen(CBCGPProp* p, bool button = false) {
+        Fields().EnsureVisible(p);
+        wnd->Refresh();
+        Pump(50);
+        const CRect r = button ? p->GetButtonRect() : p->GetValueRect();
+        const int x = button ? r.left + r.Width() / 2 : r.left + 20;
+        return wnd->ClientToScreen(wxPoint(x, r.top + r.Height() / 2));
+    }
+
+    // Clicks the cell's value and waits for its editor.
+    void OpenEditor(CBCGPProp* p) {
+        Click(ValueScreen(p));
+        ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); })) << p->GetName();
+        ASSERT_EQ(Fields().GetEditedItem(), p);
+    }
+
+    void SelectAllInEditor() {
+        wnd->GetEditor()->SetFocus();
+        wnd->GetEditor()->SelectAll();
+        Pump(30);
+    }
+
+    CPanesDemoFrame* frame = nullptr;
+    CBCGPPropListWnd* wnd = nullptr;
+};
+
+} // namespace
+
+TEST_F(PanesWindow, ATypedQuantityReachesTheRowAndItsGridLine) {
+    Open(false);
+    CPalData* row = Row();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_QTY, 0), "1500");
+    CBCGPProp* qty = Cell(1004);
+    OpenEditor(qty);
+    EXPECT_EQ(wnd->GetEditor()->GetValue(), "1,500.000 ");
+    SelectAllInEditor();
+    TypeText("2500");
+    PressEnter();
+    ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
+    EXPECT_FALSE(wnd->GetEditor()->IsShown());
+    EXPECT_EQ(row->m_fQuantity, 2500.0f);
+    EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_QTY, 0), "2500");
+    EXPECT_EQ(qty->FormatProperty(), "2,500.000 ");
+    ASSERT_TRUE(WaitFor([&] { return frame->GetDataReadyCount() >= 1; }));
+    // The refill after the notices shows the row's new cost.
+    EXPECT_EQ(BCGPVariantToDouble(Cell(1006)->GetValue()), row->m_dCost);
+    EXPECT_DOUBLE_EQ(row->m_dCost, 2500 * 21.40);
+}
+
+TEST_F(PanesWindow, ASourcePickedFromTheListReachesTheRow) {
+    Open(false);
+    CBCGPProp* source = Cell(1001);
+    Click(ValueScreen(source));
+    ASSERT_EQ(Fields().GetEditedItem(), source);
+    Click(ValueScreen(source, true));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));
+    auto* listBox = dynamic_cast<wxListBox*>(wnd->GetDropDown()->GetChildren().front());
+    ASSERT_NE(listBox, nullptr);
+    const int msn = listBox->FindString("MSN");
+    ASSERT_NE(msn, wxNOT_FOUND);
+    // Find the line of "MSN" on the screen and click it.
+    wxPoint at;
+    bool found = false;
+    const wxSize size = listBox->GetClientSize();
+    for (int y = 1; y < size.y && !found; y += 2)
+        if (listBox->HitTest(wxPoint(10, y)) == msn) {
+            at = listBox->ClientToScreen(wxPoint(10, y + 3));
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    Click(at);
+    ASSERT_TRUE(WaitFor([&] { return Fields().GetEditedItem() == nullptr; }));
+    EXPECT_EQ(Row()->m_strSource, "MSN");
+    EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_SOURCE, 0), "MSN");
+    EXPECT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
+}
+
+TEST_F(PanesWindow, ADatePickedFromTheCalendarReachesTheRow) {
+    Open(false);
+    auto* date = dynamic_cast<CTotalsPropDate*>(Cell(1002));
+    ASSERT_NE(date, nullptr);
+    Click(ValueScreen(date));
+    ASSERT_EQ(Fields().GetEditedItem(), date);
+    Click(ValueScreen(date, true));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));
+    auto* calendar =
+        dynamic_cast<wxGenericCalendarCtrl*>(wnd->GetDropDown()->GetChildren().front());
+    ASSERT_NE(calendar, nullptr);
+    const COleDateTime was(Row()->m_dDate);
+    EXPECT_EQ(calendar->GetDate().GetYear(), was.GetYear()) << "opens on the row's date";
+    EXPECT_EQ(calendar->GetDate().GetMonth() + 1, was.GetMonth());
+    // Double-click the 20th of the month shown.
+    wxPoint at;
+    bool found = false;
+    const wxSize size = calendar->GetClientSize();
+    for (int y = 1; y < size.y && !found; y += 2)
+        for (int x = 1; x < size.x && !found; x += 2) {
+            wxDateTime d;
+            if (calendar->HitTest(wxPoint(x, y), &d) == wxCAL_HITTEST_DAY && d.GetDay() == 20 &&
+                d.GetMonth() == calendar->GetDate().GetMonth()) {
+                at = calendar->ClientToScreen(wxPoint(x + 4, y + 4));
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found);
+    Click(at, true);
+    ASSERT_TRUE(WaitFor([&] { return Fields().GetEditedItem() == nullptr; }));
+    const COleDateTime now(Row()->m_dDate);
+    EXPECT_EQ(now.GetYear(), was.GetYear());
+    EXPECT_EQ(now.GetMonth(), was.GetMonth());
+    EXPECT_EQ(now.GetDay(), 20);
+    EXPECT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
+}
+
+TEST_F(PanesWindow, ARefusedEditKeepsItsEditorOpenAndTheRowAsItWas) {
+    Open(false);
+    CBCGPProp* qty = Cell(1004);
+    for (const char* text : {"abc", "1e39"}) {
+        SCOPED_TRACE(text);
+        OpenEditor(qty);
+        SelectAllInEditor();
+        TypeText(text);
+        PressEnter();
+        EXPECT_TRUE(wnd->GetEditor()->IsShown()) << "the editor stays open";
+        EXPECT_EQ(Fields().GetEditedItem(), qty);
+        EXPECT_EQ(wnd->GetEditor()->GetValue(), text);
+        EXPECT_EQ(Row()->m_fQuantity, 1500.0f);
+        // Escape drops it.
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitFor([&] { return !wnd->GetEditor()->IsShown(); }));
+    }
+    Pump(100);
+    EXPECT_EQ(frame->GetRowEditedCount(), 0);
+}
+
+TEST_F(PanesWindow, AnEmptiedSymbolDeletesTheRowShownAndThePaneLeavesIt) {
+    Open(false);
+    CPalData* row = Row();
+    ASSERT_NE(row, nullptr);
+    CBCGPProp* symbol = Cell(1000);
+    OpenEditor(symbol);
+    SelectAllInEditor();
+    wxUIActionSimulator().Char(WXK_DELETE);
+    Pump(50);
+    PressEnter();
+    ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
+    EXPECT_EQ(frame->GetGrid().GetRows().size(), 2u);
+    EXPECT_TRUE(row->m_bDeleted) << "the row shown was deleted";
+    EXPECT_EQ(row->m_strSymbol, "ACME");
+    EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_SYMBOL, 0), "BLUE");
+    // The pane never points at the deleted row: blank, or the grid's new current row after
+    // the refresh.
+    ASSERT_TRUE(WaitFor([&] { return frame->GetDataReadyCount() >= 1; }));
+    EXPECT_NE(frame->GetFieldsPane().GetCurrentRow(), row);
+    EXPECT_EQ(frame->GetFieldsPane().GetCurrentRow(), Row());
+    EXPECT_EQ(symbol->FormatProperty(), "BLUE");
+}
+
+TEST_F(PanesWindow, TheSummaryShowsTheTotalsOfAnEnginePass) {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus";
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    Open(true);
+    CPalGridData* data = frame->GetRowSet();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto lock = data->Lock();
+            return frame->GetDataReadyCount() >= 1 && data->m_dTotalValue > 0;
+        },
+        30000));
+    ASSERT_TRUE(
+        WaitFor([&] { return frame->GetSummaryPane().GetTotalItem(1)->GetValue().dblVal > 0; }));
+    CFloatingTotalBar& summary = frame->GetSummaryPane();
+    auto lock = data->Lock();
+    const double totals[] = {
+        data->m_dTotalCost,        data->m_dTotalValue,        data->m_dTotalGain,
+        data->m_dTotalGainPercent, data->m_dUnsoldCost,        data->m_dUnsoldValue,
+        data->m_dUnsoldGain,       data->m_dUnsoldGainPercent, data->m_dSoldCost,
+        data->m_dSoldValue,        data->m_dSoldGain,          data->m_dSoldGainPercent,
+        data->m_dRealizedValue,    data->m_dRealizedGain,      data->m_dRealizedGainPercent};
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(summary.GetTotalItem(i)->GetValue().dblVal, totals[i]) << i;
+    EXPECT_DOUBLE_EQ(data->m_dTotalCost, 1500 * 21.40 + 4000 * 8.75 + 120 * 141.10);
+    EXPECT_EQ(summary.GetTotalItem(0)->FormatProperty(), "84,032.00 ");
+    EXPECT_GE(summary.GetInvalidateCount(), 1);
+    // The grid's Last column shows the engine's price.
+    EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_LAST, 0), "29.30");
+}
+
+int main(int argc, char** argv) {
+    return testsupport::RunWxTests(argc, argv);
+}
