@@ -142,7 +142,7 @@ TEST(KwPropDraw, RightAlignedInsideThreePixelsWithTheTruncationFlag) {
         VARIANT v = c.type >= FIELDTYPE_TEXT ? Text("abc") : R8(c.value);
         CkwProp prop("x", v, c.type, nullptr);
         VariantClear(&v);
-        CUGRasterDC dc(300, 30);
+        CRasterDC dc(300, 30);
         prop.OnDrawValue(&dc, CRect(10, 0, 10 + c.width, 20));
         ASSERT_EQ(dc.GetTexts().size(), 1u);
         const auto& out = dc.GetTexts()[0];
@@ -155,7 +155,7 @@ TEST(KwPropDraw, RightAlignedInsideThreePixelsWithTheTruncationFlag) {
     }
     // The flag follows the latest drawing.
     CkwProp prop("x", R8(123456789.0), 2, nullptr);
-    CUGRasterDC dc(300, 30);
+    CRasterDC dc(300, 30);
     prop.OnDrawValue(&dc, CRect(0, 0, 40, 20));
     EXPECT_TRUE(prop.IsValueTruncated());
     prop.OnDrawValue(&dc, CRect(0, 0, 280, 20));
@@ -170,7 +170,7 @@ TEST(KwPropDraw, InAListOnlyTheValueIsRightAligned) {
     auto* group = new CBCGPProp("Totals", 0, false);
     group->AddSubItem(new CkwProp("Value", R8(1), 2, nullptr));
     list.AddProperty(group);
-    CUGRasterDC dc(200, 200);
+    CRasterDC dc(200, 200);
     list.OnDraw(&dc);
     std::vector<std::string> right;
     for (const auto& t : dc.GetTexts())
