@@ -2,6 +2,7 @@
 
 #include "platform/engine/wire/BatchCodec.h"
 #include "platform/ole/OleDateTime.h"
+#include "quotes/FieldIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -152,131 +153,131 @@ double DayOrNone(const CExtremes& e, bool high) {
 bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     using S = CHistoryStats;
     switch (nId) {
-    case 100:
+    case FID_LAST_PRICE:
         return SetNumber(out, v.Get(LIVE_LAST));
-    case 101:
+    case FID_CHANGE:
         return SetNumber(out, Difference(v.Get(LIVE_LAST), v.Get(LIVE_PREVCLOSE)));
-    case 102:
+    case FID_OPEN:
         return SetNumber(out, v.Get(LIVE_OPEN));
-    case 103:
+    case FID_HIGH:
         return SetNumber(out, v.Get(LIVE_HIGH));
-    case 104:
+    case FID_LOW:
         return SetNumber(out, v.Get(LIVE_LOW));
-    case 105:
+    case FID_VOLUME:
         return SetNumber(out, v.Get(LIVE_VOLUME));
-    case 106:
+    case FID_TRADE_TIME:
         return SetNumber(out, v.Get(LIVE_TRADETIME));
-    case 107:
+    case FID_BID:
         return SetNumber(out, v.Get(LIVE_BID));
-    case 108:
+    case FID_ASK:
         return SetNumber(out, v.Get(LIVE_ASK));
-    case 109:
+    case FID_AVE_VOLUME:
         return SetNumber(out, v.Stat(&S::dAverageVolume));
-    case 110:
+    case FID_WEEK52_LOW:
         return SetNumber(out, v.Window(&S::week52).dLow);
-    case 111:
+    case FID_WEEK52_HIGH:
         return SetNumber(out, v.Window(&S::week52).dHigh);
-    case 112:
+    case FID_NAME:
         return SetText(out, v.quote.Name());
-    case 113:
-    case 144:
+    case FID_EXCHANGE:
+    case FID_EXCHANGE_OF_LAST_TRADE:
         return SetText(out, v.quote.Exchange());
-    case 114:
+    case FID_PREVIOUS_CLOSE:
         return SetNumber(out, v.Get(LIVE_PREVCLOSE));
-    case 115: {
+    case FID_CHANGE_PCT: {
         const double prev = v.Get(LIVE_PREVCLOSE);
         return SetNumber(out, Ratio(Difference(v.Get(LIVE_LAST), prev), prev) * 100.0);
     }
-    case 116:
-    case 124:
+    case FID_PE_MKT:
+    case FID_PRICE_EARN:
         return SetNumber(out, v.PriceEarnings());
-    case 117:
+    case FID_YIELD:
         return SetNumber(out, Ratio(v.Get(LIVE_DIVSHARE), v.Get(LIVE_LAST)) * 100.0);
-    case 118:
+    case FID_EARN_SHARE:
         return SetNumber(out, v.Get(LIVE_EPS));
-    case 119:
-    case 127:
+    case FID_MCAP_MKT:
+    case FID_MARKET_CAP:
         return SetText(out, AbbreviatedAmount(v.MarketCap()));
-    case 120:
+    case FID_SHARES_OUT:
         return SetNumber(out, v.Get(LIVE_SHARESOUT));
-    case 121:
+    case FID_SIZE:
         return SetNumber(out, v.Get(LIVE_LASTSIZE));
-    case 122:
+    case FID_ASK_SIZE:
         return SetNumber(out, v.Get(LIVE_ASKSIZE));
-    case 123:
+    case FID_BID_SIZE:
         return SetNumber(out, v.Get(LIVE_BIDSIZE));
-    case 125:
+    case FID_SHORT_RATIO:
         return SetNumber(out, v.Get(LIVE_SHORTRATIO));
-    case 126:
-    case 168:
+    case FID_DIV_SHARE:
+    case FID_DIVIDEND_RATE:
         return SetNumber(out, v.Get(LIVE_DIVSHARE));
-    case 128:
+    case FID_PRICE_SALES:
         return SetNumber(out, Ratio(v.MarketCap(), v.Get(LIVE_SALES)));
-    case 129:
+    case FID_PRICE_BOOK:
         return SetNumber(out, Ratio(v.Get(LIVE_LAST), v.Get(LIVE_BOOKVALUE)));
-    case 130:
+    case FID_EBITDA:
         return SetText(out, AbbreviatedAmount(v.Get(LIVE_EBITDA)));
-    case 131:
+    case FID_EPS_EST_CUR_YEAR:
         return SetNumber(out, v.Get(LIVE_EPSCURYEAR));
-    case 132:
+    case FID_EPS_EST_NEXT_YEAR:
         return SetNumber(out, v.Get(LIVE_EPSNEXTYEAR));
-    case 133:
+    case FID_EPS_EST_NEXT_QTR:
         return SetNumber(out, v.Get(LIVE_EPSNEXTQTR));
-    case 134: {
+    case FID_PEG_RATIO: {
         const double growth = v.Get(LIVE_GROWTH5Y);
         return SetNumber(out, HasValue(growth) && growth > 0 ? Ratio(v.PriceEarnings(), growth)
                                                              : NO_VALUE);
     }
-    case 135:
+    case FID_LAST_UPDATE:
         return SetNumber(out, v.dtLastUpdate);
-    case 138:
+    case FID_RANGE:
         return SetNumber(out, Difference(v.Get(LIVE_HIGH), v.Get(LIVE_LOW)));
-    case 140:
+    case FID_SPREAD:
         return SetNumber(out, Difference(v.Get(LIVE_ASK), v.Get(LIVE_BID)));
-    case 148:
+    case FID_PCT_OFF_AVE_VOLUME:
         return SetNumber(out,
                          (Ratio(v.Get(LIVE_VOLUME), v.Stat(&S::dAverageVolume)) - 1.0) * 100.0);
-    case 149:
+    case FID_CHANGE_FROM_OPEN:
         return SetNumber(out, Difference(v.Get(LIVE_LAST), v.Get(LIVE_OPEN)));
-    case 158:
+    case FID_PREVIOUS_DAYS_VOLUME:
         return SetNumber(out, v.Stat(&S::dPrevVolume));
-    case 160:
+    case FID_CALENDAR_YEAR_HIGH:
         return SetNumber(out, v.Window(&S::calendarYear).dHigh);
-    case 161:
+    case FID_CALENDAR_YEAR_LOW:
         return SetNumber(out, v.Window(&S::calendarYear).dLow);
-    case 162:
+    case FID_WEEK52_HIGH_DATE:
         return SetNumber(out, DayOrNone(v.Window(&S::week52), true));
-    case 163:
+    case FID_WEEK52_LOW_DATE:
         return SetNumber(out, DayOrNone(v.Window(&S::week52), false));
-    case 164:
+    case FID_CALENDAR_YEAR_HIGH_DATE:
         return SetNumber(out, DayOrNone(v.Window(&S::calendarYear), true));
-    case 165:
+    case FID_CALENDAR_YEAR_LOW_DATE:
         return SetNumber(out, DayOrNone(v.Window(&S::calendarYear), false));
-    case 166:
+    case FID_SECURITY_TYPE:
         return SetText(out, v.quote.Type());
-    case 171:
+    case FID_YEAR5_GROWTH_PCT:
         return SetNumber(out, v.Get(LIVE_GROWTH5Y));
-    case 173:
+    case FID_INSTITUTIONAL_PCT:
         return SetNumber(out, v.Get(LIVE_INSTITUTIONAL));
-    case 174:
+    case FID_BETA:
         return SetNumber(out, v.Get(LIVE_BETA));
-    case 186:
+    case FID_HISTORIC_VOLATILITY:
         return SetNumber(out, v.Stat(&S::dHistoricVolatility));
-    case 187:
+    case FID_CURRENCY:
         return SetText(out, v.quote.Currency());
-    case 188: {
+    case FID_VWAP: {
         // The session's typical price stands in for the volume-weighted average.
         const double h = v.Get(LIVE_HIGH), l = v.Get(LIVE_LOW), c = v.Get(LIVE_LAST);
         return SetNumber(out,
                          HasValue(h) && HasValue(l) && HasValue(c) ? (h + l + c) / 3.0 : NO_VALUE);
     }
-    case 189:
+    case FID_WEEK13_LOW:
         return SetNumber(out, v.Window(&S::week13).dLow);
-    case 190:
+    case FID_WEEK13_HIGH:
         return SetNumber(out, v.Window(&S::week13).dHigh);
-    case 191:
+    case FID_WEEK26_LOW:
         return SetNumber(out, v.Window(&S::week26).dLow);
-    case 192:
+    case FID_WEEK26_HIGH:
         return SetNumber(out, v.Window(&S::week26).dHigh);
     default:
         return false;
@@ -323,29 +324,29 @@ bool RangeValue(int nId, const CRangeStats& r, VARIANT& out) {
     if (!r.bAny)
         return false;
     switch (nId) {
-    case 321:
+    case FID_DAY_HIGHEST_CLOSE:
         return SetNumber(out, r.dMaxClose);
-    case 322:
+    case FID_DAY_LOWEST_CLOSE:
         return SetNumber(out, r.dMinClose);
-    case 334:
+    case FID_DAY_HIGHEST_HIGH:
         return SetNumber(out, r.dMaxHigh);
-    case 335:
+    case FID_DAY_LOWEST_LOW:
         return SetNumber(out, r.dMinLow);
-    case 336:
+    case FID_DAY_HIGHEST_HIGH_DATE:
         return SetNumber(out, r.nMaxHigh);
-    case 337:
+    case FID_DAY_LOWEST_LOW_DATE:
         return SetNumber(out, r.nMinLow);
-    case 338:
+    case FID_DAY_HIGHEST_CLOSE_DATE:
         return SetNumber(out, r.nMaxClose);
-    case 339:
+    case FID_DAY_LOWEST_CLOSE_DATE:
         return SetNumber(out, r.nMinClose);
-    case 344:
+    case FID_DAY_HIGHEST_VOLUME:
         return SetNumber(out, r.dMaxVolume);
-    case 345:
+    case FID_DAY_LOWEST_VOLUME:
         return SetNumber(out, r.dMinVolume);
-    case 346:
+    case FID_DAY_HIGHEST_VOLUME_DATE:
         return SetNumber(out, r.nMaxVolume);
-    case 347:
+    case FID_DAY_LOWEST_VOLUME_DATE:
         return SetNumber(out, r.nMinVolume);
     default:
         return false;
@@ -353,7 +354,9 @@ bool RangeValue(int nId, const CRangeStats& r, VARIANT& out) {
 }
 
 bool IsRangeField(int nId) {
-    return nId == 321 || nId == 322 || (nId >= 334 && nId <= 339) || (nId >= 344 && nId <= 347);
+    return nId == FID_DAY_HIGHEST_CLOSE || nId == FID_DAY_LOWEST_CLOSE ||
+           (nId >= FID_DAY_HIGHEST_HIGH && nId <= FID_DAY_LOWEST_CLOSE_DATE) ||
+           (nId >= FID_DAY_HIGHEST_VOLUME && nId <= FID_DAY_LOWEST_VOLUME_DATE);
 }
 
 bool LastSessionValue(int nId, const std::vector<CDailyBar>& bars, VARIANT& out) {
@@ -362,21 +365,21 @@ bool LastSessionValue(int nId, const std::vector<CDailyBar>& bars, VARIANT& out)
     const CDailyBar& b = bars.back();
     const double prev = bars.size() > 1 ? bars[bars.size() - 2].dClose : NO_VALUE;
     switch (nId) {
-    case 300:
+    case FID_DAY_LAST_CLOSE:
         return SetNumber(out, b.dClose);
-    case 301:
+    case FID_DAY_OPEN:
         return SetNumber(out, b.dOpen);
-    case 302:
+    case FID_DAY_HIGH:
         return SetNumber(out, b.dHigh);
-    case 303:
+    case FID_DAY_LOW:
         return SetNumber(out, b.dLow);
-    case 304:
+    case FID_DAY_VOLUME:
         return SetNumber(out, b.dVolume);
-    case 305:
+    case FID_DAY_DATE:
         return SetNumber(out, b.nDay);
-    case 306:
+    case FID_DAY_CHANGE:
         return SetNumber(out, Difference(b.dClose, prev));
-    case 307:
+    case FID_DAY_CHANGE_PCT:
         return SetNumber(out, Ratio(Difference(b.dClose, prev), prev) * 100.0);
     default:
         return false;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   clang clang-format libclang-rt-14-dev
   libwxgtk3.2-dev wx3.2-headers
   # The drop-downs see presses outside them at the GTK level, which wx does not report.

@@ -4,6 +4,7 @@
 #include "grid/DGridBase.h"
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
+#include "quotes/FieldIds.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,130 +23,130 @@ void FillCell(const CPalData& row, int nFieldId, CUGCell* cell) {
         return;
     auto number = [cell](double value) { cell->SetNumber(value); };
     switch (nFieldId) {
-    case 1000:
+    case FID_SYMBOL:
         cell->SetTextColor(row.HasAlert() ? RGB(255, 0, 0) : RGB(0, 0, 0));
         cell->SetText(row.m_strSymbol);
         break;
-    case 1001:
+    case FID_SOURCE:
         cell->SetText(row.m_strSource);
         break;
-    case 1002:
+    case FID_PURCHASE_DATE:
         SetCellDate(cell, row.m_dDate, 0);
         break;
-    case 1003:
+    case FID_PURCHASE_PRICE:
         number(row.m_dPrice);
         break;
-    case 1004:
+    case FID_BUY_QTY:
         cell->SetDecimals(QuantityDecimals(row.m_fQuantity));
         number(row.m_fQuantity);
         break;
-    case 1005:
+    case FID_BUY_FEES:
         number(row.m_dFees);
         break;
-    case 1006:
+    case FID_COST:
         number(row.m_dCost);
         break;
-    case 1007:
+    case FID_VALUE:
         number(row.m_dValue);
         break;
-    case 1008:
+    case FID_GAIN:
         number(row.m_dGain);
         break;
-    case 1009:
+    case FID_GAIN_PCT:
         number(row.m_dGainPercent);
         break;
-    case 1010:
+    case FID_SELL_DATE:
         SetCellDate(cell, row.m_dSellDate, 0);
         break;
-    case 1011:
+    case FID_SELL_PRICE:
         number(row.m_dSellPrice);
         break;
-    case 1012:
+    case FID_REALIZED_VALUE:
         number(row.m_dRealizedValue);
         break;
-    case 1013:
+    case FID_SELL_GAIN:
         number(row.m_dRealizedGain);
         break;
-    case 1014:
+    case FID_SELL_GAIN_PCT:
         number(row.m_dRealizedPercent);
         break;
-    case 1015:
+    case FID_HIGHEST_CLOSE:
         number(row.m_dHighestClose);
         break;
-    case 1016:
+    case FID_TRAILING_STOP:
         number(row.m_dTrailingDrawdown);
         break;
-    case 1018:
+    case FID_SELL_FEES:
         number(row.m_dSellFees);
         break;
-    case 1019:
+    case FID_ALERT_HIGH:
         cell->SetParam(row.m_bAlertHighHit ? 1 : 0);
         number(row.m_dAlertHigh);
         break;
-    case 1020:
+    case FID_ALERT_LOW:
         cell->SetParam(row.m_bAlertLowHit ? 1 : 0);
         number(row.m_dAlertLow);
         break;
-    case 1021:
+    case FID_ALERT_TS_PCT:
         cell->SetParam(row.m_bAlertTrailingStopHit ? 1 : 0);
         number(row.m_dAlertTrailingStop);
         if (row.m_dAlertTrailingStop == 0)
             cell->SetText("");
         break;
-    case 1022:
+    case FID_HIST_SYMBOL:
         cell->SetText(row.m_strHistoricSymbol);
         break;
-    case 1023:
+    case FID_HIST_SOURCE:
         cell->SetText(row.m_strHistoricSource);
         break;
-    case 1024:
+    case FID_CUSTOM_TEXT1:
         cell->SetText(row.m_strCustomText1);
         break;
-    case 1025:
+    case FID_CUSTOM_VALUE1:
         number(row.m_dCustomValue1);
         break;
-    case 1026:
+    case FID_LOWEST_CLOSE:
         number(row.m_dLowestClose);
         break;
-    case 1027:
+    case FID_LONG_SHORT:
         cell->SetText(row.m_bShort ? "1" : "0");
         break;
-    case 300:
+    case FID_DAY_LAST_CLOSE:
         number(row.m_dLastClose);
         break;
-    case 334:
+    case FID_DAY_HIGHEST_HIGH:
         number(row.m_dHighestHigh);
         break;
-    case 335:
+    case FID_DAY_LOWEST_LOW:
         number(row.m_dLowestLow);
         break;
-    case 344:
+    case FID_DAY_HIGHEST_VOLUME:
         number(row.m_dHighestVolume);
         break;
-    case 345:
+    case FID_DAY_LOWEST_VOLUME:
         number(row.m_dLowestVolume);
         break;
-    case 336:
+    case FID_DAY_HIGHEST_HIGH_DATE:
         SetCellDate(cell, row.m_dHighestHighDate, 0);
         break;
-    case 337:
+    case FID_DAY_LOWEST_LOW_DATE:
         SetCellDate(cell, row.m_dLowestLowDate, 0);
         break;
-    case 338:
+    case FID_DAY_HIGHEST_CLOSE_DATE:
         SetCellDate(cell, row.m_dHighestCloseDate, 0);
         break;
-    case 339:
+    case FID_DAY_LOWEST_CLOSE_DATE:
         SetCellDate(cell, row.m_dLowestCloseDate, 0);
         break;
-    case 346:
+    case FID_DAY_HIGHEST_VOLUME_DATE:
         SetCellDate(cell, row.m_dHighestVolumeDate, 0);
         break;
-    case 347:
+    case FID_DAY_LOWEST_VOLUME_DATE:
         SetCellDate(cell, row.m_dLowestVolumeDate, 0);
         break;
     default:
         PutFieldInCell(*row.m_pQuote, nFieldId, cell);
-        if (nFieldId == 100)
+        if (nFieldId == FID_LAST_PRICE)
             cell->SetParam(row.m_nTickDirection);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
 #include "quotes/NumberHelpers.h"
 
@@ -14,7 +15,7 @@ CPalData::~CPalData() {
 
 void CPalData::ClearLastUpdate() {
     if (m_pQuote)
-        m_pQuote->SetDouble(135, 0.0);
+        m_pQuote->SetDouble(FID_LAST_UPDATE, 0.0);
 }
 
 void CPalData::SetSymbol(const std::string& strSymbol) {
@@ -84,7 +85,7 @@ bool CPalData::Recalculate(CPalDataThread* pThread) {
         }
     };
 
-    const double last = m_pQuote ? m_pQuote->GetDouble(100) : 0.0;
+    const double last = m_pQuote ? m_pQuote->GetDouble(FID_LAST_PRICE) : 0.0;
     const double quantity = static_cast<double>(m_fQuantity);
 
     UpdateDoubleValue(&m_dCost, quantity * m_dPrice + m_dFees, &changed);
@@ -149,14 +150,14 @@ void CPalData::FetchData(CPalDataThread* pThread) {
         return;
 
     const std::string code = theGlobalOptions.m_QuoteSources.CodeFromName(source);
-    if (m_pQuote && m_pQuote->GetString(1001) != code)
+    if (m_pQuote && m_pQuote->GetString(FID_SOURCE) != code)
         m_pQuote.reset();
     if (!m_pQuote) {
         m_pQuote = std::make_unique<CBaseQuote2>();
         m_pQuote->SetFieldTable(m_pFieldTable.get());
         m_pQuote->Init(m_strSymbol, code);
     }
-    const double previousLast = m_pQuote->GetDouble(100);
+    const double previousLast = m_pQuote->GetDouble(FID_LAST_PRICE);
     if (!pThread)
         return;
     FetchFromEngine(pThread, source, histSource, previousLast);

@@ -2,6 +2,7 @@
 
 #include "quotes/EngineRequestBatch.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 #include "quotes/TextHelpers.h"
 
 #include <array>
@@ -11,30 +12,54 @@ namespace {
 
 constexpr std::array<short, CBaseQuote::MAX_COLUMNS> kColumnMap = [] {
     std::array<short, CBaseQuote::MAX_COLUMNS> map{};
-    const short head[] = {1000, FIELD_QUOTE_RESERVED,
-                          1001, 112,
-                          100,  114,
-                          103,  104,
-                          105,  101,
-                          115,  111,
-                          110,  118,
-                          124,  120,
-                          135,  1029,
-                          1030, 138,
-                          113,  166,
-                          187,  106,
-                          102,  107,
-                          108,  109,
-                          116,  117,
-                          125,  126,
-                          128,  129,
-                          119,  127,
-                          130,  121,
-                          122,  123,
-                          131,  132,
-                          133,  134,
-                          140,  148,
-                          149,  139};
+    const short head[] = {FID_SYMBOL,
+                          FIELD_QUOTE_RESERVED,
+                          FID_SOURCE,
+                          FID_NAME,
+                          FID_LAST_PRICE,
+                          FID_PREVIOUS_CLOSE,
+                          FID_HIGH,
+                          FID_LOW,
+                          FID_VOLUME,
+                          FID_CHANGE,
+                          FID_CHANGE_PCT,
+                          FID_WEEK52_HIGH,
+                          FID_WEEK52_LOW,
+                          FID_EARN_SHARE,
+                          FID_PRICE_EARN,
+                          FID_SHARES_OUT,
+                          FID_LAST_UPDATE,
+                          FID_FIRST_ADDED,
+                          FID_LAST_USED,
+                          FID_RANGE,
+                          FID_EXCHANGE,
+                          FID_SECURITY_TYPE,
+                          FID_CURRENCY,
+                          FID_TRADE_TIME,
+                          FID_OPEN,
+                          FID_BID,
+                          FID_ASK,
+                          FID_AVE_VOLUME,
+                          FID_PE_MKT,
+                          FID_YIELD,
+                          FID_SHORT_RATIO,
+                          FID_DIV_SHARE,
+                          FID_PRICE_SALES,
+                          FID_PRICE_BOOK,
+                          FID_MCAP_MKT,
+                          FID_MARKET_CAP,
+                          FID_EBITDA,
+                          FID_SIZE,
+                          FID_ASK_SIZE,
+                          FID_BID_SIZE,
+                          FID_EPS_EST_CUR_YEAR,
+                          FID_EPS_EST_NEXT_YEAR,
+                          FID_EPS_EST_NEXT_QTR,
+                          FID_PEG_RATIO,
+                          FID_SPREAD,
+                          FID_PCT_OFF_AVE_VOLUME,
+                          FID_CHANGE_FROM_OPEN,
+                          FID_OPEN_INTEREST};
     int c = 0;
     for (short id : head)
         map[c++] = id;
