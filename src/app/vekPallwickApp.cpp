@@ -1,0 +1,483 @@
+#include "app/vekPallwickApp.h"
+
+#include "app/AppPaths.h"
+#include "app/MainFramevekPallwick.h"
+#include "app/Resource.h"
+#include "app/ShellFileTypes.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickView.h"
+#include "platform/dockkit/core/BCGPVisualManager.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/registry/Registry.h"
+#include "platform/win/SingleInstanceMutex.h"
+#include "portfolio/EngineDriver.h"
+#include "portfolio/PalDataThread.h"
+#include "quotes/GlobalOptions.h"
+
+#include <wx/aboutdlg.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/generic/aboutdlgg.h>
+#include <wx/generic/printps.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+#include <wx/uilocale.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* RECENT_FILE_KEY = "Software\\Torvan\\vekPallwick\\Recent File List";
+constexpr int RECENT_FILE_COUNT = 4;
+
+// The document manager keeps four recent files, as the File menu shows them.
+class CvekPallwickDocManager : public wxDocManager {
+public:
+    wxFileHistory* OnCreateFileHistory() override {
+        return new wxFileHistory(RECENT_FILE_COUNT);
+    }
+};
+
+// A printer name that stands for a file: "file:PATH", or a path ending in ".ps".
+bool IsFilePrinter(const std::string& name, std::string& path) {
+    if (name.rfind("file:", 0) == 0) {
+        path = name.substr(5);
+        if (path.rfind("//", 0) == 0)
+            path = path.substr(2);
+        return !path.empty();
+    }
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".ps") == 0) {
+        path = name;
+        return true;
+    }
+    return false;
+}
+
+void ShowEngineBox(const std::string& text) {
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (parent && !parent->IsShown())
+        parent = nullptr;
+    wxMessageBox(wxString::FromUTF8(text), PWK_APP_NAME, wxOK | wxICON_EXCLAMATION, parent);
+}
+
+} // namespace
+
+int CvekPallwickApp::s_nStartExitCode = -1;
+
+CvekPallwickApp::CvekPallwickApp() : CBCGPWorkspace(false) {
+    SetAppName(PWK_APP_NAME);
+    SetAppDisplayName(PWK_APP_NAME);
+}
+
+CvekPallwickApp::~CvekPallwickApp() = default;
+
+CvekPallwickApp* CvekPallwickApp::Get() {
+    return dynamic_cast<CvekPallwickApp*>(wxTheApp);
+}
+
+bool CvekPallwickApp::OnInit() {
+    if (InitInstance())
+        return true;
+    // wx does not call OnExit after a failed start; the clean-up is the same.
+    ExitInstance();
+    s_nStartExitCode = m_nStartExitCode;
+    return false;
+}
+
+int CvekPallwickApp::OnExit() {
+    return ExitInstance();
+}
+
+bool CvekPallwickApp::InitInstance() {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i].utf8_string());
+    CCommandLineInfo cmdInfo;
+    const bool understood = ParseCommandLine(args, cmdInfo);
+    const std::string program = wxFileName(argv[0]).GetFullName().utf8_string();
+    if (cmdInfo.m_bShowHelp) {
+        std::fputs(CommandLineUsage(program).c_str(), stdout);
+        m_nStartExitCode = 0;
+        return false;
+    }
+    if (!understood) {
+        std::fprintf(stderr, "%s: %s (try --help)\n", program.c_str(),
+                     cmdInfo.m_strError.c_str());
+        m_nStartExitCode = 2;
+        return false;
+    }
+
+    // 1. Another copy runs: end without a word.
+    if (m_pInstanceGuard && m_pInstanceGuard->IsAnotherInstanceRunning()) {
+        m_nStartExitCode = 0;
+        return false;
+    }
+    m_nStartExitCode = 1;
+
+    // 2. The toolkit's common parts; numbers and dates as the user reads them.
+    wxInitAllImageHandlers();
+    wxUILocale::UseDefault();
+
+    // 3. The engine link's boxes, shown on this thread while the worker waits.
+    m_pEngineBoxes = std::make_unique<CEngineMessageBoxes>(
+        ShowEngineBox, [this](std::function<void()> call) { CallAfter(std::move(call)); });
+    SetEngineMessageBox([this](const std::string& text, const std::string&, DWORD) {
+        m_pEngineBoxes->Show(text);
+    });
+
+    // 4.-6. The program's registry key, the kit's workspace, four recent files.
+    SetProgramKey(std::string(PROGRAM_KEY_PATH).substr(0, std::strlen(PROGRAM_KEY_PATH) - 1));
+    SetRegistryBase("Settings");
+    InitContextMenuManager();
+    InitKeyboardManager();
+    InitSkinManager(nullptr);
+
+    // 9. (before 6, which fills its file history) The document template.
+    m_pDocManager = new CvekPallwickDocManager;
+    m_pDocManager->SetMaxDocsOpen(1);
+    new wxDocTemplate(m_pDocManager, PWK_FILTER_NAME, "*.pwk", "", "pwk", PWK_FILE_TYPE_ID,
+                      "vekPallwick View", CLASSINFO(CvekPallwickDoc), CLASSINFO(CvekPallwickView));
+    LoadRecentFiles();
+
+    // 7. The options' first read; 8. the sources this program adds.
+    theGlobalOptions.Reload();
+    theGlobalOptions.m_QuoteSources.Add("IQFEED", "Q");
+    theGlobalOptions.m_HistSources.Add("IQFEED", "Q");
+    theGlobalOptions.m_QuoteSources.Add("IB", "B");
+    theGlobalOptions.m_HistSources.Add("IB", "B");
+
+    // 9. The file type, at every start (the register switch does it on its own).
+    if (cmdInfo.m_nShellCommand != CCommandLineInfo::AppRegister &&
+        cmdInfo.m_nShellCommand != CCommandLineInfo::AppUnregister) {
+        CShellFileTypes types(XdgDataHome(), GetProgramPath(),
+                              FindDataFile("icons/vekPallwick.png"));
+        types.Register();
+    }
+
+    // 10. The command line.
+    if (!ProcessShellCommand(cmdInfo))
+        return false;
+
+    // 11. The kit's own state.
+    LoadCustomState();
+
+    // 12. The main window, shown whatever the start asked for.
+    m_pMainWnd->Show(true);
+    m_pMainWnd->Update();
+    m_pMainWnd->DragAcceptFiles(true);
+    m_pMainWnd->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+        if (event.GetNumberOfFiles() > 0)
+            OpenDocumentFile(event.GetFiles()[0].utf8_string());
+    });
+
+    // 13.-15. The view, and the worker, created suspended, given the view's window and run.
+    m_pPortfolioView = dynamic_cast<CvekPallwickView*>(FirstView());
+    if (!m_pDataThread)
+        StartWorker(m_pPortfolioView ? m_pPortfolioView->GetSafeHwnd() : nullptr);
+
+    // 17. The file named on the command line, now that the worker runs.
+    if (!m_strDeferredOpenFile.empty()) {
+        OpenDocumentFile(m_strDeferredOpenFile);
+        m_strDeferredOpenFile.clear();
+    }
+
+    // 18. The help book beside the program or in the installed data folder.
+    m_strHelpFilePath = FindDataFile(std::string("help/") + PWK_HELP_BOOK);
+
+    for (UINT id : {ID_APP_ABOUT, ID_HELP_INDEX, ID_FILE_PRINT_DIRECT})
+        Bind(wxEVT_MENU, &CvekPallwickApp::OnCommand, this, BCGPToWxId(id));
+    m_nStartExitCode = 0;
+    return true;
+}
+
+bool CvekPallwickApp::CreateMainFrame() {
+    if (m_pMainWnd)
+        return true;
+    auto* frame = new CMainFramevekPallwick;
+    if (!frame->Create(m_pDocManager, nullptr, wxID_ANY, PWK_APP_NAME, wxDefaultPosition,
+                       wxSize(1100, 720)))
+        return false;
+    m_pMainWnd = frame;
+    frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame)
+            m_pMainWnd = nullptr;
+        event.Skip();
+    });
+    SetTopWindow(frame);
+    return true;
+}
+
+bool CvekPallwickApp::NewDocument() {
+    if (!CreateMainFrame())
+        return false;
+    m_pDocManager->CreateNewDocument();
+    return m_pMainWnd != nullptr;
+}
+
+bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
+    switch (cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+    case CCommandLineInfo::FileDDE:
+        return NewDocument();
+    case CCommandLineInfo::FileOpen:
+        if (!NewDocument())
+            return false;
+        m_strDeferredOpenFile = cmdInfo.m_strFileName;
+        return true;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo: {
+        m_bHidden = true;
+        if (!CreateMainFrame())
+            return false;
+        // The grids of the document ask the worker for their row sets as they load: it
+        // runs before the document is read. Nothing is shown, so it has no window to tell.
+        StartWorker(nullptr);
+        if (OpenDocumentFile(cmdInfo.m_strFileName)) {
+            const char* envPrinter = std::getenv("PRINTER");
+            const std::string printer =
+                cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo ? cmdInfo.m_strPrinterName
+                : envPrinter                                             ? envPrinter
+                                                                         : std::string();
+            m_nStartExitCode = PrintDirect(printer) ? 0 : 1;
+        } else {
+            std::fprintf(stderr, "vekPallwick: cannot open %s\n", cmdInfo.m_strFileName.c_str());
+            m_nStartExitCode = 1;
+        }
+        return false;
+    }
+    case CCommandLineInfo::AppRegister:
+    case CCommandLineInfo::AppUnregister: {
+        CShellFileTypes types(XdgDataHome(), GetProgramPath(),
+                              FindDataFile("icons/vekPallwick.png"));
+        const bool ok = cmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister
+                            ? types.Register()
+                            : types.Unregister();
+        if (!ok)
+            std::fprintf(stderr, "vekPallwick: %s\n", types.m_strError.c_str());
+        m_nStartExitCode = ok ? 0 : 1;
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+bool CvekPallwickApp::OpenDocumentFile(const std::string& strFile) {
+    if (!m_pDocManager)
+        return false;
+    wxDocument* doc = m_pDocManager->CreateDocument(wxString::FromUTF8(strFile), wxDOC_SILENT);
+    return doc != nullptr;
+}
+
+wxView* CvekPallwickApp::FirstView() const {
+    if (!m_pDocManager)
+        return nullptr;
+    if (wxView* view = m_pDocManager->GetCurrentView())
+        return view;
+    const wxList& docs = m_pDocManager->GetDocuments();
+    if (docs.empty())
+        return nullptr;
+    auto* doc = static_cast<wxDocument*>(docs.GetFirst()->GetData());
+    return doc ? doc->GetFirstView() : nullptr;
+}
+
+bool CvekPallwickApp::PrintDirect(const std::string& strPrinter) {
+    wxView* view = FirstView();
+    if (!view)
+        return false;
+    wxPrintout* printout = view->OnCreatePrintout();
+    if (!printout)
+        return false;
+    wxPrintData data = m_pDocManager->GetPageSetupDialogData().GetPrintData();
+    std::string path;
+    bool ok = false;
+    if (IsFilePrinter(strPrinter, path)) {
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+        data.SetFilename(wxString::FromUTF8(path));
+        wxPrintDialogData dialogData(data);
+        wxPostScriptPrinter printer(&dialogData);
+        ok = printer.Print(m_pMainWnd, printout, false);
+    } else {
+        if (!strPrinter.empty())
+            data.SetPrinterName(wxString::FromUTF8(strPrinter));
+        wxPrintDialogData dialogData(data);
+        wxPrinter printer(&dialogData);
+        ok = printer.Print(m_pMainWnd, printout, false);
+    }
+    delete printout;
+    if (!ok)
+        std::fprintf(stderr, "vekPallwick: printing failed\n");
+    return ok;
+}
+
+bool CvekPallwickApp::StartWorker(HWND hNotifyWnd) {
+    if (m_pDataThread)
+        return true;
+    m_pDataThread =
+        AfxBeginThread<CPalDataThread>(THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    if (!m_pDataThread)
+        return false;
+    // The application deletes the worker once its thread has ended.
+    m_pDataThread->m_bAutoDelete = false;
+    m_pDataThread->SetNotifyWnd(hNotifyWnd);
+    m_pDataThread->ResumeThread();
+    return true;
+}
+
+void CvekPallwickApp::StopWorker() {
+    // A worker waiting for a box would never see the stop.
+    if (m_pEngineBoxes)
+        m_pEngineBoxes->Close();
+    if (m_pDataThread)
+        m_pDataThread->Stop();
+    while (m_pDataThread) {
+        wxMilliSleep(150);
+        DWORD code = 0;
+        if (GetExitCodeThread(m_pDataThread->m_hThread, &code) && code != STILL_ACTIVE) {
+            delete m_pDataThread;
+            m_pDataThread = nullptr;
+        }
+    }
+}
+
+int CvekPallwickApp::ExitInstance() {
+    StopWorker();
+    SetEngineMessageBox(nullptr);
+    if (m_pMainWnd) {
+        wxWindow* frame = m_pMainWnd;
+        m_pMainWnd = nullptr;
+        delete frame;
+    }
+    m_pPortfolioView = nullptr;
+    delete m_pHelp;
+    m_pHelp = nullptr;
+    if (m_pDocManager) {
+        SaveRecentFiles();
+        m_pDocManager->Clear(true);
+        delete m_pDocManager;
+        m_pDocManager = nullptr;
+    }
+    // The kit's clean-up.
+    CBCGPVisualManager::DestroyInstance();
+    return wxApp::OnExit();
+}
+
+void CvekPallwickApp::LoadRecentFiles() {
+    wxFileHistory* history = m_pDocManager->GetFileHistory();
+    if (!history)
+        return;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, RECENT_FILE_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    std::vector<std::string> files;
+    for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
+        const std::string name = "File" + std::to_string(i);
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+            type != REG_SZ || size == 0)
+            continue;
+        std::string text(size, '\0');
+        if (RegQueryValueEx(key, name.c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+            continue;
+        text.resize(std::strlen(text.c_str()));
+        if (!text.empty())
+            files.push_back(text);
+    }
+    RegCloseKey(key);
+    // The history puts the last one added first.
+    for (auto it = files.rbegin(); it != files.rend(); ++it)
+        history->AddFileToHistory(wxString::FromUTF8(*it));
+}
+
+void CvekPallwickApp::SaveRecentFiles() {
+    wxFileHistory* history = m_pDocManager->GetFileHistory();
+    if (!history)
+        return;
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, RECENT_FILE_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        return;
+    for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
+        const std::string name = "File" + std::to_string(i);
+        if (static_cast<size_t>(i) <= history->GetCount()) {
+            const std::string file = history->GetHistoryFile(static_cast<size_t>(i - 1)).utf8_string();
+            RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                          static_cast<DWORD>(file.size() + 1));
+        } else {
+            RegDeleteValue(key, name.c_str());
+        }
+    }
+    RegCloseKey(key);
+}
+
+void CvekPallwickApp::OnCommand(wxCommandEvent& event) {
+    switch (BCGPFromWxId(event.GetId())) {
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        break;
+    case ID_HELP_INDEX:
+        OnHelpTopics();
+        break;
+    case ID_FILE_PRINT_DIRECT:
+        PrintDirect();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void CvekPallwickApp::OnAppAbout() {
+    wxAboutDialogInfo info;
+    info.SetName(PWK_APP_NAME);
+    info.SetVersion("1.0");
+    info.SetDescription("Portfolios of security positions, with live and historic prices from "
+                        "the vekPallwick quote engine.");
+    info.SetCopyright("Copyright (C) Torvan");
+    wxGenericAboutBox(info, m_pMainWnd);
+}
+
+void CvekPallwickApp::OnHelpTopics() {
+    HtmlHelp(std::string(), HH_DISPLAY_TOC);
+    HtmlHelp(PWK_HELP_TOPIC, HH_DISPLAY_TOPIC);
+}
+
+void CvekPallwickApp::HtmlHelp(const std::string& strTopic, UINT nCmd) {
+    if (!m_pHelp) {
+        if (m_strHelpFilePath.empty())
+            m_strHelpFilePath = FindDataFile(std::string("help/") + PWK_HELP_BOOK);
+        auto* help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, m_pMainWnd);
+        if (!help->AddBook(wxFileName(wxString::FromUTF8(m_strHelpFilePath)), false)) {
+            delete help;
+            wxMessageBox("The help book " + wxString::FromUTF8(m_strHelpFilePath) +
+                             " cannot be opened.",
+                         PWK_APP_NAME, wxOK | wxICON_EXCLAMATION, m_pMainWnd);
+            return;
+        }
+        m_pHelp = help;
+    }
+    if (nCmd == HH_DISPLAY_TOC)
+        m_pHelp->DisplayContents();
+    else if (nCmd == HH_DISPLAY_TOPIC)
+        m_pHelp->Display(wxString::FromUTF8(strTopic));
+}
+
+void CvekPallwickApp::ApplyVisualLook(int nLook) {
+    m_nAppLook = nLook;
+    CBCGPVisualManager::DestroyInstance();
+    if (nLook == 132)
+        CBCGPVisualManager::SetDefaultManager<CBCGPVisualManager2003>();
+    CBCGPVisualManager::GetInstance()->SetLook2000(true);
+    CBCGPVisualManager::RedrawAll();
+}
+
+void CvekPallwickApp::ApplyStoredLook() {
+    ApplyVisualLook(m_nAppLook);
+}

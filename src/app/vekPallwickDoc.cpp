@@ -1,0 +1,3 @@
+#include "app/vekPallwickDoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickDoc, wxDocument);

@@ -1,0 +1,34 @@
+#include "app/vekPallwickView.h"
+
+#include "app/MainFramevekPallwick.h"
+
+#include <wx/app.h>
+#include <wx/panel.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
+
+bool CvekPallwickView::OnCreate(wxDocument* pDoc, long nFlags) {
+    if (!wxView::OnCreate(pDoc, nFlags))
+        return false;
+    auto* frame = dynamic_cast<CMainFramevekPallwick*>(wxTheApp->GetTopWindow());
+    if (!frame)
+        return false;
+    SetFrame(frame);
+    if (!m_pWnd) {
+        m_pWnd = new wxPanel(frame);
+        m_pWnd->SetBackgroundColour(*wxWHITE);
+        frame->SetViewWindow(m_pWnd);
+    }
+    Activate(true);
+    return true;
+}
+
+bool CvekPallwickView::OnClose(bool bDeleteWindow) {
+    return wxView::OnClose(bDeleteWindow);
+}
+
+void CvekPallwickView::FillMoveRowToTabMenu(CBCGPPopupMenu* pMenu) {
+    pMenu->RemoveAllItems();
+}
+
+void CvekPallwickView::MoveRowToTab(UINT) {}
