@@ -23,10 +23,14 @@ std::string ExecutableDir() {
     return result;
 }
 
-// The sample data copied beside the program at build time; in a source tree without that
-// copy, the sample data of the sources.
+// The sample data copied beside the program at build time, or installed in the data folder
+// of its prefix; in a source tree without that copy, the sample data of the sources.
 std::string DefaultDataDir() {
     const std::string beside = ExecutableDir() + "/engine-data";
+    const std::string installed = ExecutableDir() + "/../share/vekPallwick/engine-data";
+    if (!g_file_test(beside.c_str(), G_FILE_TEST_IS_DIR) &&
+        g_file_test(installed.c_str(), G_FILE_TEST_IS_DIR))
+        return installed;
 #ifdef VEK_ENGINE_SOURCE_DATA
     if (!g_file_test(beside.c_str(), G_FILE_TEST_IS_DIR) &&
         g_file_test(VEK_ENGINE_SOURCE_DATA, G_FILE_TEST_IS_DIR))

@@ -19,6 +19,8 @@ PACKAGES=(
   # Metric-compatible with Arial, which the portfolio grid asks for by name.
   fonts-liberation
   locales
+  xdotool ghostscript
+  adwaita-icon-theme shared-mime-info desktop-file-utils
 )
 
 # Locales the tests run under besides C: grouping by the user's locale, and a comma as the

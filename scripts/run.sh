@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and starts the program (with its stand-in quote engine
-# reachable on the session bus). Extra arguments go to the program (a document path).
+# Sets everything up, builds and starts the program. Without an argument it opens the sample
+# document, and the stand-in quote engine it starts moves the sample prices every 2 seconds
+# (VEK_ENGINE_ARGS, VEK_ENGINE_DATA and the arguments given here change that).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,11 +10,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 
 app=build/bin/vekPallwick
-if [ ! -x "$app" ]; then
-  echo "Built everything. The application (build/bin/vekPallwick, beside the stand-in engine) is not part of the tree yet;"
-  echo "once it is, this command starts it."
-  exit 0
+if [ $# -eq 0 ]; then
+  set -- "$root/res/sample.pwk"
 fi
+export VEK_ENGINE_ARGS=${VEK_ENGINE_ARGS:---simulate 2}
 
 run() {
   if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then

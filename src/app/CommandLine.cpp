@@ -98,8 +98,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CCommandLineInfo& in
             info.m_strError = "'" + files.front() + "': no document is taken with this option";
             return false;
         }
-        info.m_nShellCommand =
-            action == Switch::Register ? CCommandLineInfo::AppRegister : CCommandLineInfo::AppUnregister;
+        info.m_nShellCommand = action == Switch::Register ? CCommandLineInfo::AppRegister
+                                                          : CCommandLineInfo::AppUnregister;
         return true;
     case Switch::Print:
         if (files.size() != 1) {

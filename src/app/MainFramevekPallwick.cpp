@@ -109,9 +109,9 @@ wxImage ToolImage(const wxArtID& art, int index) {
 }
 
 wxBitmap ToolbarStrip() {
-    static const wxArtID arts[] = {wxART_NEW,     wxART_FILE_OPEN, wxART_FILE_SAVE, wxART_CUT,
-                                   wxART_COPY,    wxART_PASTE,     wxART_GO_UP,     wxART_GO_DOWN,
-                                   wxART_GO_FORWARD, wxART_PRINT,  wxART_HELP_BOOK};
+    static const wxArtID arts[] = {
+        wxART_NEW,   wxART_FILE_OPEN, wxART_FILE_SAVE,  wxART_CUT,   wxART_COPY,     wxART_PASTE,
+        wxART_GO_UP, wxART_GO_DOWN,   wxART_GO_FORWARD, wxART_PRINT, wxART_HELP_BOOK};
     const int n = static_cast<int>(std::size(arts));
     wxImage strip(16 * n, 15);
     strip.InitAlpha();
@@ -140,8 +140,7 @@ std::string MenuText(const std::string& label) {
 }
 
 bool IsEditorCommand(UINT nID) {
-    return nID == ID_EDIT_COPY || nID == ID_EDIT_CUT || nID == ID_EDIT_PASTE ||
-           nID == ID_EDIT_UNDO;
+    return nID == ID_EDIT_COPY || nID == ID_EDIT_CUT || nID == ID_EDIT_PASTE || nID == ID_EDIT_UNDO;
 }
 
 } // namespace
@@ -172,9 +171,9 @@ std::string CMainFramevekPallwick::CommandPrompt(UINT nID) {
 }
 
 std::vector<UINT> CMainFramevekPallwick::ToolbarButtons() {
-    return {ID_FILE_NEW,    ID_FILE_OPEN,     ID_FILE_SAVE,       ID_SEPARATOR,
-            ID_EDIT_CUT,    ID_EDIT_COPY,     ID_EDIT_PASTE,      ID_SEPARATOR,
-            ID_MOVE_ROW_UP, ID_MOVE_ROW_DOWN, ID_MOVE_ROW_TO_TAB, ID_SEPARATOR,
+    return {ID_FILE_NEW,           ID_FILE_OPEN,     ID_FILE_SAVE,       ID_SEPARATOR,
+            ID_EDIT_CUT,           ID_EDIT_COPY,     ID_EDIT_PASTE,      ID_SEPARATOR,
+            ID_MOVE_ROW_UP,        ID_MOVE_ROW_DOWN, ID_MOVE_ROW_TO_TAB, ID_SEPARATOR,
             ID_FILE_PRINT_PREVIEW, ID_HELP_INDEX};
 }
 
@@ -230,8 +229,8 @@ wxMenuBar* CMainFramevekPallwick::CreateMainMenu() {
 int CMainFramevekPallwick::OnCreate() {
     CBCGPVisualManager::SetDefaultManager<CBCGPVisualManager2003>();
 
-    if (!m_wndMenuBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER |
-                                       CBRS_HIDE_INPLACE,
+    if (!m_wndMenuBar.Create(this,
+                             WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE,
                              AFX_IDW_MENUBAR) ||
         !m_wndMenuBar.CreateFromMenu(CreateMainMenu()))
         return -1;
@@ -244,8 +243,7 @@ int CMainFramevekPallwick::OnCreate() {
                                WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
                                    CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
                                CRect(1, 1, 1, 1), AFX_IDW_TOOLBAR) ||
-        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME, ToolbarButtons(), ToolbarStrip(),
-                                  wxSize(16, 15)))
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME, ToolbarButtons(), ToolbarStrip(), wxSize(16, 15)))
         return -1;
 
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
@@ -279,15 +277,13 @@ int CMainFramevekPallwick::OnCreate() {
     Bind(wxEVT_UPDATE_UI, &CMainFramevekPallwick::OnUpdateViewSummaryBar, this,
          BCGPToWxId(ID_VIEW_SUMMARY));
     Bind(wxEVT_MENU, &CMainFramevekPallwick::OnPreferences, this, BCGPToWxId(ID_PREFERENCES));
-    Bind(wxEVT_MENU, &CMainFramevekPallwick::OnViewFieldList, this,
-         BCGPToWxId(ID_VIEW_FIELDLIST));
+    Bind(wxEVT_MENU, &CMainFramevekPallwick::OnViewFieldList, this, BCGPToWxId(ID_VIEW_FIELDLIST));
     Bind(wxEVT_UPDATE_UI, &CMainFramevekPallwick::OnUpdateViewFieldList, this,
          BCGPToWxId(ID_VIEW_FIELDLIST));
     Bind(wxEVT_MENU, &CMainFramevekPallwick::OnMoveRowToTab, this,
          BCGPToWxId(ID_MOVE_ROW_TO_TAB_FIRST), BCGPToWxId(ID_MOVE_ROW_TO_TAB_LAST));
     for (const auto& entry : FrameworkCommands()) {
-        Bind(wxEVT_MENU, &CMainFramevekPallwick::OnFrameworkCommand, this,
-             BCGPToWxId(entry.first));
+        Bind(wxEVT_MENU, &CMainFramevekPallwick::OnFrameworkCommand, this, BCGPToWxId(entry.first));
         Bind(wxEVT_UPDATE_UI, &CMainFramevekPallwick::OnUpdateFrameworkCommand, this,
              BCGPToWxId(entry.first));
     }
@@ -429,8 +425,8 @@ void CMainFramevekPallwick::OnResetToolbar(wxCommandEvent& event) {
     CMenu menu;
     menu.AppendMenu(MF_STRING, ID_TABS_PLACEHOLDER, "<TABS>");
     CButtonMoveRowToTab button(ID_MOVE_ROW_TO_TAB, &menu,
-                               CBCGPToolBar::GetCommandImage(ID_MOVE_ROW_TO_TAB),
-                               "Move Row To Tab", false);
+                               CBCGPToolBar::GetCommandImage(ID_MOVE_ROW_TO_TAB), "Move Row To Tab",
+                               false);
     m_wndToolBar.ReplaceButton(ID_MOVE_ROW_TO_TAB, button, false);
 }
 
@@ -538,10 +534,9 @@ void CMainFramevekPallwick::FillRecentFiles() {
     for (size_t i = 0; i < files.size(); ++i) {
         wxString name = wxFileName(files[i]).GetFullName();
         name.Replace("&", "&&");
-        wxMenuItem* item =
-            file->Insert(static_cast<size_t>(first) + i,
-                         BCGPToWxId(ID_FILE_MRU_FILE1 + static_cast<UINT>(i)),
-                         wxString::Format("&%d %s", static_cast<int>(i + 1), name));
+        wxMenuItem* item = file->Insert(static_cast<size_t>(first) + i,
+                                        BCGPToWxId(ID_FILE_MRU_FILE1 + static_cast<UINT>(i)),
+                                        wxString::Format("&%d %s", static_cast<int>(i + 1), name));
         // The help text keeps the full path, which also tells whether the list changed.
         item->SetHelp(files[i]);
     }

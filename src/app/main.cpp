@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
         return app;
     });
     const int rc = wxEntry(argc, argv);
-    return rc == -1 && CvekPallwickApp::s_nStartExitCode >= 0 ? CvekPallwickApp::s_nStartExitCode : rc;
+    return rc == -1 && CvekPallwickApp::s_nStartExitCode >= 0 ? CvekPallwickApp::s_nStartExitCode
+                                                              : rc;
 }

@@ -38,8 +38,10 @@ constexpr int RECENT_FILE_COUNT = 4;
 // The document manager keeps four recent files, as the File menu shows them.
 class CvekPallwickDocManager : public wxDocManager {
 public:
-    wxFileHistory* OnCreateFileHistory() override {
-        return new wxFileHistory(RECENT_FILE_COUNT);
+    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(RECENT_FILE_COUNT); }
+    wxString MakeNewDocumentName() override { return "Untitled"; }
+    wxString MakeFrameTitle(wxDocument* pDoc) override {
+        return pDoc ? pDoc->GetUserReadableName() + " - " + PWK_APP_NAME : wxString(PWK_APP_NAME);
     }
 };
 
@@ -106,8 +108,7 @@ bool CvekPallwickApp::InitInstance() {
         return false;
     }
     if (!understood) {
-        std::fprintf(stderr, "%s: %s (try --help)\n", program.c_str(),
-                     cmdInfo.m_strError.c_str());
+        std::fprintf(stderr, "%s: %s (try --help)\n", program.c_str(), cmdInfo.m_strError.c_str());
         m_nStartExitCode = 2;
         return false;
     }
@@ -126,9 +127,8 @@ bool CvekPallwickApp::InitInstance() {
     // 3. The engine link's boxes, shown on this thread while the worker waits.
     m_pEngineBoxes = std::make_unique<CEngineMessageBoxes>(
         ShowEngineBox, [this](std::function<void()> call) { CallAfter(std::move(call)); });
-    SetEngineMessageBox([this](const std::string& text, const std::string&, DWORD) {
-        m_pEngineBoxes->Show(text);
-    });
+    SetEngineMessageBox(
+        [this](const std::string& text, const std::string&, DWORD) { m_pEngineBoxes->Show(text); });
 
     // 4.-6. The program's registry key, the kit's workspace, four recent files.
     SetProgramKey(std::string(PROGRAM_KEY_PATH).substr(0, std::strlen(PROGRAM_KEY_PATH) - 1));
@@ -239,10 +239,10 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
         StartWorker(nullptr);
         if (OpenDocumentFile(cmdInfo.m_strFileName)) {
             const char* envPrinter = std::getenv("PRINTER");
-            const std::string printer =
-                cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo ? cmdInfo.m_strPrinterName
-                : envPrinter                                             ? envPrinter
-                                                                         : std::string();
+            const std::string printer = cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo
+                                            ? cmdInfo.m_strPrinterName
+                                        : envPrinter ? envPrinter
+                                                     : std::string();
             m_nStartExitCode = PrintDirect(printer) ? 0 : 1;
         } else {
             std::fprintf(stderr, "vekPallwick: cannot open %s\n", cmdInfo.m_strFileName.c_str());
@@ -383,8 +383,8 @@ void CvekPallwickApp::LoadRecentFiles() {
             type != REG_SZ || size == 0)
             continue;
         std::string text(size, '\0');
-        if (RegQueryValueEx(key, name.c_str(), nullptr, &type,
-                            reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                            &size) != ERROR_SUCCESS)
             continue;
         text.resize(std::strlen(text.c_str()));
         if (!text.empty())
@@ -407,7 +407,8 @@ void CvekPallwickApp::SaveRecentFiles() {
     for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
         const std::string name = "File" + std::to_string(i);
         if (static_cast<size_t>(i) <= history->GetCount()) {
-            const std::string file = history->GetHistoryFile(static_cast<size_t>(i - 1)).utf8_string();
+            const std::string file =
+                history->GetHistoryFile(static_cast<size_t>(i - 1)).utf8_string();
             RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
                           static_cast<DWORD>(file.size() + 1));
         } else {

@@ -3,6 +3,7 @@
 #include "app/MainFramevekPallwick.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
@@ -32,3 +33,9 @@ void CvekPallwickView::FillMoveRowToTabMenu(CBCGPPopupMenu* pMenu) {
 }
 
 void CvekPallwickView::MoveRowToTab(UINT) {}
+
+void CvekPallwickView::OnChangeFilename() {
+    wxDocument* doc = GetDocument();
+    if (auto* frame = dynamic_cast<wxFrame*>(GetFrame()); frame && doc)
+        frame->SetTitle(doc->GetDocumentManager()->MakeFrameTitle(doc));
+}

@@ -13,6 +13,8 @@ public:
     bool OnCreate(wxDocument* pDoc, long nFlags) override;
     void OnDraw(wxDC*) override {}
     bool OnClose(bool bDeleteWindow) override;
+    // The frame's title: the document's name and the program's.
+    void OnChangeFilename() override;
 
     // The target of the worker's and the panes' messages.
     HWND GetSafeHwnd() const { return nullptr; }

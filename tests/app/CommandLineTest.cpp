@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--print", "/tmp/a.pwk"}, CCommandLineInfo::FilePrint, "/tmp/a.pwk", ""},
         LineCase{{"a.pwk", "/P"}, CCommandLineInfo::FilePrint, "a.pwk", ""},
         LineCase{{"/pt", "a.pwk", "Laser"}, CCommandLineInfo::FilePrintTo, "a.pwk", "Laser"},
-        LineCase{{"--print-to", "a.pwk", "/tmp/out.ps"}, CCommandLineInfo::FilePrintTo, "a.pwk",
+        LineCase{{"--print-to", "a.pwk", "/tmp/out.ps"},
+                 CCommandLineInfo::FilePrintTo,
+                 "a.pwk",
                  "/tmp/out.ps"},
         LineCase{{"/register"}, CCommandLineInfo::AppRegister, "", ""},
         LineCase{{"--register"}, CCommandLineInfo::AppRegister, "", ""},
@@ -64,16 +66,22 @@ TEST(CommandLine, HelpWinsOverEverythingElse) {
         EXPECT_TRUE(info.m_bShowHelp) << args.front();
     }
     const std::string usage = CommandLineUsage("vekPallwick");
-    for (const char* word : {"--print", "--print-to", "/pt", "--register", "--unregister", "--help"})
+    for (const char* word :
+         {"--print", "--print-to", "/pt", "--register", "--unregister", "--help"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(CommandLine, RefusesWhatItCannotDo) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},        {"-x", "a.pwk"},       {"/p"},
-        {"--print"},             {"/p", "a.pwk", "b"},  {"/pt", "a.pwk"},
-        {"a.pwk", "b.pwk"},      {"--register", "a.pwk"}, {"--register", "--print", "a.pwk"},
-        {"/pt", "a", "b", "c", "d", "e"}};
+    const std::vector<std::vector<std::string>> bad = {{"--frobnicate"},
+                                                       {"-x", "a.pwk"},
+                                                       {"/p"},
+                                                       {"--print"},
+                                                       {"/p", "a.pwk", "b"},
+                                                       {"/pt", "a.pwk"},
+                                                       {"a.pwk", "b.pwk"},
+                                                       {"--register", "a.pwk"},
+                                                       {"--register", "--print", "a.pwk"},
+                                                       {"/pt", "a", "b", "c", "d", "e"}};
     for (const auto& args : bad) {
         CCommandLineInfo info;
         EXPECT_FALSE(ParseCommandLine(args, info)) << args.front();

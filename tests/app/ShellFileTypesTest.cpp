@@ -59,8 +59,9 @@ TEST_F(ShellFileTypesTest, RegisterWritesEntryTypeAndIconThenUnregisterRemovesTh
     CShellFileTypes moved(data, "/usr/bin/vekPallwick", m_icon.string());
     ASSERT_TRUE(moved.Register());
     EXPECT_TRUE(moved.m_bChanged);
-    EXPECT_NE(Read(data + "/applications/vekPallwick.desktop").find("Exec=\"/usr/bin/vekPallwick\""),
-              std::string::npos);
+    EXPECT_NE(
+        Read(data + "/applications/vekPallwick.desktop").find("Exec=\"/usr/bin/vekPallwick\""),
+        std::string::npos);
 
     ASSERT_TRUE(moved.Unregister()) << moved.m_strError;
     EXPECT_TRUE(moved.m_bChanged);
@@ -100,6 +101,21 @@ TEST(XdgDataHome, FollowsTheEnvironment) {
         setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
+
+namespace {
+
+// The installed files are the ones the program writes at every start.
+TEST(ShellFileTypes, InstalledFilesMatchWhatTheProgramWrites) {
+    const char* source = std::getenv("PWK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path res = fs::path(source) / "res" / "desktop";
+    EXPECT_EQ(Read(res / "vekPallwick.xml"), CShellFileTypes::MimeTypeText());
+    std::string entry = Read(res / "vekPallwick.desktop.in");
+    entry.replace(entry.find("@PROGRAM@"), 9, "/usr/local/bin/vekPallwick");
+    EXPECT_EQ(entry, CShellFileTypes("/d", "/usr/local/bin/vekPallwick", "").DesktopEntryText());
 }
 
 } // namespace

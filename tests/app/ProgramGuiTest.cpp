@@ -1,0 +1,149 @@
+// The program itself, started as a user starts it and driven from outside.
+#include "app/ProgramHarness.h"
+
+namespace programtest {
+namespace {
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(ProgramPath())) << ProgramPath();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the test command's X server";
+    }
+    // Ends the program through its File menu; its exit code.
+    static int ExitFromMenu(CProgram& program, const CWindow& w) {
+        Keys(w, "alt+f x");
+        return program.Wait(10000);
+    }
+
+    CProgramHome m_home;
+};
+
+TEST_F(ProgramTest, StartsWithAnEmptyDocumentAndExitsFromTheFileMenu) {
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
+    EXPECT_NE(w.name.find("vekPallwick"), std::string::npos) << w.name;
+    Screenshot("program-empty");
+    EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
+    // Every start puts the file type on the desktop.
+    EXPECT_TRUE(fs::exists(m_home.DataHome() / "applications" / "vekPallwick.desktop"));
+    EXPECT_TRUE(fs::exists(m_home.DataHome() / "mime" / "packages" / "vekPallwick.xml"));
+}
+
+TEST_F(ProgramTest, SecondStartEndsAtOnceWithoutAWindow) {
+    CProgram first;
+    ASSERT_TRUE(first.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    const size_t windows = VisibleWindows().size();
+
+    CProgram second;
+    ASSERT_TRUE(second.Start(m_home, {}, {}, false));
+    EXPECT_EQ(second.Wait(10000), 0);
+    EXPECT_EQ(VisibleWindows().size(), windows);
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_EQ(ExitFromMenu(first, w), 0);
+
+    // With the first gone, a start runs again.
+    CProgram third;
+    ASSERT_TRUE(third.Start(m_home, {}));
+    ASSERT_TRUE(WaitForMainWindow(w));
+    EXPECT_EQ(ExitFromMenu(third, w), 0);
+}
+
+TEST_F(ProgramTest, HelpPrintsTheUsageAndBadOptionsAreRefused) {
+    CProgram help;
+    ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));
+    EXPECT_EQ(help.Wait(10000), 0);
+    EXPECT_NE(help.Output().find("--print-to"), std::string::npos) << help.Output();
+
+    CProgram bad;
+    ASSERT_TRUE(bad.Start(m_home, {"--bogus"}, {}, false));
+    EXPECT_EQ(bad.Wait(10000), 2);
+    EXPECT_NE(bad.Errors().find("unknown option '--bogus'"), std::string::npos) << bad.Errors();
+    EXPECT_TRUE(VisibleWindows().empty());
+}
+
+TEST_F(ProgramTest, RegisterWritesTheFileTypeAndUnregisterRemovesIt) {
+    const fs::path entry = m_home.DataHome() / "applications" / "vekPallwick.desktop";
+    const fs::path mime = m_home.DataHome() / "mime" / "packages" / "vekPallwick.xml";
+    CProgram reg;
+    ASSERT_TRUE(reg.Start(m_home, {"--register"}, {}, false));
+    EXPECT_EQ(reg.Wait(10000), 0) << reg.Errors();
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_NE(ReadText(entry).find("Exec=\"" + fs::canonical(ProgramPath()).string() + "\" %f"),
+              std::string::npos)
+        << ReadText(entry);
+    EXPECT_NE(ReadText(mime).find("*.pwk"), std::string::npos);
+    EXPECT_TRUE(
+        fs::exists(m_home.DataHome() / "icons" / "hicolor" / "48x48" / "apps" / "vekPallwick.png"));
+    if (!Shell("command -v update-mime-database").empty()) {
+        // The desktop's MIME cache knows the type afterwards.
+        EXPECT_NE(ReadText(m_home.DataHome() / "mime" / "globs2").find("*.pwk"), std::string::npos);
+    }
+    EXPECT_TRUE(VisibleWindows().empty());
+
+    CProgram unreg;
+    ASSERT_TRUE(unreg.Start(m_home, {"/unregister"}, {}, false));
+    EXPECT_EQ(unreg.Wait(10000), 0) << unreg.Errors();
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(mime));
+}
+
+TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}, {{"VEK_ENGINE", "/nonexistent/vekengine"}}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    // The engine link's box, over the main window, from the worker.
+    CWindow box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.id != w.id) {
+                    box = v;
+                    return true;
+                }
+            return false;
+        },
+        20000));
+    EXPECT_EQ(box.name, "vekPallwick");
+    Screenshot("program-no-engine");
+    Keys(box, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
+TEST_F(ProgramTest, ExitWhileTheWorkerLooksForTheEngineEnds) {
+    // The worker spends a second on its connection attempts and then asks for a box: exit
+    // begins before that and must not wait for a box no loop shows.
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}, {{"VEK_ENGINE", "/nonexistent/vekengine"}}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
+TEST_F(ProgramTest, PrintToAFileWritesPostScript) {
+    const fs::path out = m_home.Dir() / "printed.ps";
+    CProgram program;
+    ASSERT_TRUE(program.Start(
+        m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
+    EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(ReadText(out).rfind("%!PS", 0), 0u);
+
+    // --print goes to the default printer, which $PRINTER names.
+    const fs::path out2 = m_home.Dir() / "default.ps";
+    CProgram print;
+    ASSERT_TRUE(print.Start(m_home, {"--print", (SourceDir() / "res" / "sample.pwk").string()},
+                            {{"PRINTER", out2.string()}}));
+    EXPECT_EQ(print.Wait(30000), 0) << print.Errors();
+    EXPECT_TRUE(fs::exists(out2));
+}
+
+} // namespace
+} // namespace programtest

@@ -1,0 +1,234 @@
+// Runs the built program as a user starts it, on a private session bus and with private
+// settings, desktop and runtime folders, and drives its windows from outside with xdotool.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace programtest {
+
+namespace fs = std::filesystem;
+
+inline fs::path BinaryDir() {
+    const char* dir = std::getenv("PWK_BINARY_DIR");
+    return dir ? fs::path(dir) : fs::current_path();
+}
+
+inline fs::path SourceDir() {
+    const char* dir = std::getenv("PWK_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::current_path();
+}
+
+inline fs::path ProgramPath() {
+    return BinaryDir() / "bin" / "vekPallwick";
+}
+
+// The output of a shell command, trailing new line removed.
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
+        ::pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+inline std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline bool WaitUntil(const std::function<bool()>& cond, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// A visible top-level window of the program.
+struct CWindow {
+    std::string id;
+    std::string name;
+    int width = 0;
+    int height = 0;
+};
+
+inline std::vector<CWindow> VisibleWindows() {
+    std::vector<CWindow> windows;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --class vekPallwick 2>/dev/null"));
+    std::string id;
+    while (std::getline(ids, id)) {
+        CWindow w;
+        w.id = id;
+        w.name = Shell("xdotool getwindowname " + id + " 2>/dev/null");
+        const std::string geometry = Shell("xdotool getwindowgeometry " + id + " 2>/dev/null");
+        const size_t at = geometry.find("Geometry: ");
+        if (at != std::string::npos)
+            std::sscanf(geometry.c_str() + at + 10, "%dx%d", &w.width, &w.height);
+        if (w.width > 1 && w.height > 1)
+            windows.push_back(w);
+    }
+    return windows;
+}
+
+// One private set of folders: settings hive, desktop data, runtime folder, documents.
+class CProgramHome {
+public:
+    CProgramHome() {
+        char pattern[] = "/tmp/pwk-program-XXXXXX";
+        if (::mkdtemp(pattern))
+            m_dir = pattern;
+        fs::create_directories(m_dir / "run");
+        fs::permissions(m_dir / "run", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(m_dir / "data");
+        fs::create_directories(m_dir / "docs");
+    }
+    ~CProgramHome() {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    const fs::path& Dir() const { return m_dir; }
+    fs::path Docs() const { return m_dir / "docs"; }
+    fs::path DataHome() const { return m_dir / "data"; }
+    fs::path Hive() const { return m_dir / "registry.reg"; }
+
+    std::map<std::string, std::string> Environment() const {
+        return {{"TORVAN_REGISTRY_HIVE", Hive().string()},
+                {"XDG_DATA_HOME", DataHome().string()},
+                {"XDG_CONFIG_HOME", (m_dir / "config").string()},
+                {"XDG_RUNTIME_DIR", (m_dir / "run").string()},
+                {"NO_AT_BRIDGE", "1"}};
+    }
+
+private:
+    fs::path m_dir;
+};
+
+// The program, started on a bus of its own (dbus-run-session) unless told to use the
+// caller's bus. The exit code is the program's.
+class CProgram {
+public:
+    CProgram() = default;
+    ~CProgram() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool Start(const CProgramHome& home, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& extraEnv = {}, bool bOwnBus = true) {
+        m_out = home.Dir() / ("out-" + std::to_string(++s_nCount) + ".txt");
+        m_err = home.Dir() / ("err-" + std::to_string(s_nCount) + ".txt");
+        std::vector<std::string> argv;
+        if (bOwnBus) {
+            argv = {"dbus-run-session", "--"};
+        }
+        argv.push_back(ProgramPath().string());
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            for (const auto& [name, value] : home.Environment())
+                ::setenv(name.c_str(), value.c_str(), 1);
+            for (const auto& [name, value] : extraEnv)
+                ::setenv(name.c_str(), value.c_str(), 1);
+            std::freopen(m_out.c_str(), "w", stdout);
+            std::freopen(m_err.c_str(), "w", stderr);
+            std::vector<char*> cargv;
+            for (auto& a : argv)
+                cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            ::execvp(cargv[0], cargv.data());
+            ::_exit(127);
+        }
+        return m_pid > 0;
+    }
+
+    // The exit code, or -1 when it still runs after ms.
+    int Wait(int ms) {
+        if (m_pid <= 0)
+            return m_nExit;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int status = 0;
+            const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+            if (r == m_pid) {
+                m_pid = -1;
+                m_nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return m_nExit;
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    bool IsRunning() { return Wait(0) == -1; }
+    std::string Output() const { return ReadText(m_out); }
+    std::string Errors() const { return ReadText(m_err); }
+
+private:
+    pid_t m_pid = -1;
+    int m_nExit = -1;
+    fs::path m_out;
+    fs::path m_err;
+    static inline int s_nCount = 0;
+};
+
+// The main window: the largest visible one.
+inline CWindow MainWindow() {
+    CWindow best;
+    for (const CWindow& w : VisibleWindows())
+        if (w.width * w.height > best.width * best.height)
+            best = w;
+    return best;
+}
+
+inline bool WaitForMainWindow(CWindow& w, int ms = 20000) {
+    return WaitUntil(
+        [&] {
+            w = MainWindow();
+            return w.width >= 400;
+        },
+        ms);
+}
+
+// Keys to a window: it takes the focus first.
+inline void Keys(const CWindow& w, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + w.id + " 2>/dev/null; xdotool key --delay 60 " + keys);
+}
+
+inline void Type(const CWindow& w, const std::string& text) {
+    Shell("xdotool windowfocus --sync " + w.id + " 2>/dev/null; xdotool type --delay 40 '" + text +
+          "'");
+}
+
+inline void Screenshot(const std::string& name) {
+    if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
+        Shell("import -window root " + std::string(dir) + "/" + name + ".png");
+}
+
+} // namespace programtest
