@@ -23,6 +23,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
+#include <wx/sysopt.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
@@ -123,6 +124,9 @@ bool CvekPallwickApp::InitInstance() {
     // 2. The toolkit's common parts; numbers and dates as the user reads them.
     wxInitAllImageHandlers();
     wxUILocale::UseDefault();
+    // The help book's pages are HTML by their extension, whatever the desktop's MIME
+    // database (which a user's own types can shadow) says.
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
 
     // 3. The engine link's boxes, shown on this thread while the worker waits.
     m_pEngineBoxes = std::make_unique<CEngineMessageBoxes>(

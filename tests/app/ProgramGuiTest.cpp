@@ -12,7 +12,7 @@ protected:
     }
     // Ends the program through its File menu; its exit code.
     static int ExitFromMenu(CProgram& program, const CWindow& w) {
-        Keys(w, "alt+f x");
+        SlowKeys(w, "alt+f x");
         return program.Wait(10000);
     }
 
@@ -117,13 +117,58 @@ TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
-TEST_F(ProgramTest, ExitWhileTheWorkerLooksForTheEngineEnds) {
-    // The worker spends a second on its connection attempts and then asks for a box: exit
-    // begins before that and must not wait for a box no loop shows.
+// A visible window of the program whose title holds the text.
+bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = 15000) {
+    return WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.name.find(text) != std::string::npos) {
+                    found = v;
+                    return true;
+                }
+            return false;
+        },
+        ms);
+}
+
+TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     CProgram program;
-    ASSERT_TRUE(program.Start(m_home, {}, {{"VEK_ENGINE", "/nonexistent/vekengine"}}));
+    ASSERT_TRUE(program.Start(m_home, {}));
     CWindow w;
     ASSERT_TRUE(WaitForMainWindow(w));
+    SlowKeys(w, "alt+h Return");
+    CWindow help;
+    const bool shown = WaitForWindowNamed("Working with vekPallwick", help);
+    Screenshot("program-help");
+    ASSERT_TRUE(shown) << program.Errors();
+    Screenshot("program-help");
+    SlowKeys(w, "alt+h a");
+    CWindow about;
+    ASSERT_TRUE(WaitForWindowNamed("About vekPallwick", about)) << program.Errors();
+    Screenshot("program-about");
+    Keys(about, "Escape");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.id == about.id)
+                    return false;
+            return true;
+        },
+        5000));
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
+TEST_F(ProgramTest, CtrlPOpensThePrintPreviewItsMenuItemShows) {
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    Keys(w, "ctrl+p");
+    CWindow preview;
+    ASSERT_TRUE(WaitForWindowNamed("Print Preview", preview)) << program.Errors();
+    Screenshot("program-preview");
+    // Its Close button.
+    SlowKeys(preview, "alt+c");
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 

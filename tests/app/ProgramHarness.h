@@ -135,7 +135,8 @@ public:
     CProgram() = default;
     ~CProgram() {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
+            // The whole group: the bus, the program and the engine it started.
+            ::kill(-m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
     }
@@ -152,6 +153,7 @@ public:
         argv.insert(argv.end(), args.begin(), args.end());
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::setpgid(0, 0);
             for (const auto& [name, value] : home.Environment())
                 ::setenv(name.c_str(), value.c_str(), 1);
             for (const auto& [name, value] : extraEnv)
@@ -219,6 +221,11 @@ inline bool WaitForMainWindow(CWindow& w, int ms = 20000) {
 // Keys to a window: it takes the focus first.
 inline void Keys(const CWindow& w, const std::string& keys) {
     Shell("xdotool windowfocus --sync " + w.id + " 2>/dev/null; xdotool key --delay 60 " + keys);
+}
+
+// Keys with time between them for menus to open.
+inline void SlowKeys(const CWindow& w, const std::string& keys) {
+    Shell("xdotool windowfocus --sync " + w.id + " 2>/dev/null; xdotool key --delay 400 " + keys);
 }
 
 inline void Type(const CWindow& w, const std::string& text) {
