@@ -388,6 +388,23 @@ TEST_F(GridLayerWindow, Screenshot) {
     }
     wxInitAllImageHandlers();
     EXPECT_TRUE(bmp.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG));
+
+    // The column dialog beside it, with the grid's own lists.
+    CStringList hidden, shown, all;
+    grid->m_columns.GetCustomizeLists(hidden, shown, all);
+    CGridPrefsDlg dlg(frame, hidden, shown, all);
+    dlg.Show();
+    ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
+    Pump(300);
+    wxClientDC dlgScreen(&dlg);
+    const wxSize dlgSize = dlg.GetClientSize();
+    wxBitmap dlgBmp(dlgSize);
+    {
+        wxMemoryDC mdc(dlgBmp);
+        mdc.Blit(0, 0, dlgSize.x, dlgSize.y, &dlgScreen, 0, 0);
+    }
+    EXPECT_TRUE(
+        dlgBmp.ConvertToImage().SaveFile(std::string(path) + ".dialog.png", wxBITMAP_TYPE_PNG));
 }
 
 } // namespace
