@@ -3,10 +3,9 @@
 // fills, with a one-pixel frame around it, and repaints the pane once when totals change.
 #pragma once
 
+#include "app/Resource.h"
 #include "display/TotalsPropList.h"
 #include "platform/dockkit/wx/BCGPDockingControlBar.h"
-
-constexpr UINT ID_VIEW_SUMMARY = 32779;
 
 class CFloatingTotalBar : public CBCGPDockingControlBar, public CTotalsPropList {
 public:

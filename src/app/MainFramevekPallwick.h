@@ -6,6 +6,8 @@
 // clipboard and undo keys.
 #pragma once
 
+#include "app/FloatingTotalBar.h"
+#include "app/PropListFields.h"
 #include "app/Resource.h"
 #include "platform/dockkit/wx/BCGPDockingControlBar.h"
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
@@ -29,9 +31,6 @@ public:
     std::unique_ptr<CBCGPToolbarButton> CreateCopy() const override;
 };
 
-// A docking pane with nothing in it yet.
-class CEmptyPane : public CBCGPDockingControlBar {};
-
 class CMainFramevekPallwick : public CBCGPFrameWnd {
 public:
     CMainFramevekPallwick();
@@ -53,8 +52,8 @@ public:
     // The prompt of a command: "status text\ntool tip".
     static std::string CommandPrompt(UINT nID);
 
-    CEmptyPane m_wndTotalBar;
-    CEmptyPane m_wndFieldList;
+    CFloatingTotalBar m_wndTotalBar;
+    CPropListFields m_wndFieldList;
     CBCGPStatusBar m_wndStatusBar;
     CBCGPMenuBar m_wndMenuBar;
     CBCGPToolBar m_wndToolBar;

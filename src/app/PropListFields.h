@@ -3,10 +3,9 @@
 // the list fills, with a one-pixel frame around it.
 #pragma once
 
+#include "app/Resource.h"
 #include "display/FieldsPropList.h"
 #include "platform/dockkit/wx/BCGPDockingControlBar.h"
-
-constexpr UINT ID_VIEW_FIELDLIST = 32785;
 
 class CPropListFields : public CBCGPDockingControlBar, public CFieldsPropList {
 public:

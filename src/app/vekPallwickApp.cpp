@@ -181,8 +181,11 @@ bool CvekPallwickApp::InitInstance() {
 
     // 13.-15. The view, and the worker, created suspended, given the view's window and run.
     m_pPortfolioView = dynamic_cast<CvekPallwickView*>(FirstView());
+    const HWND hViewWnd = m_pPortfolioView ? m_pPortfolioView->GetSafeHwnd() : nullptr;
     if (!m_pDataThread)
-        StartWorker(m_pPortfolioView ? m_pPortfolioView->GetSafeHwnd() : nullptr);
+        StartWorker(hViewWnd);
+    // 16. The Fields pane tells the view about its edits.
+    m_pMainWnd->m_wndFieldList.SetNotifyWnd(hViewWnd);
 
     // 17. The file named on the command line, now that the worker runs.
     if (!m_strDeferredOpenFile.empty()) {
