@@ -14,6 +14,18 @@
 #include <random>
 #include <vector>
 
+// GLib hands a reply's buffer to its bus thread through locks ThreadSanitizer cannot see;
+// marking the hand-over orders the free on that thread after the fill on this one.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#define PWK_HANDOFF_RELEASE(p) __tsan_release(p)
+#define PWK_HANDOFF_ACQUIRE(p) __tsan_acquire(p)
+#else
+#define PWK_HANDOFF_RELEASE(p) ((void)(p))
+#define PWK_HANDOFF_ACQUIRE(p) ((void)(p))
+#endif
+
 namespace {
 
 constexpr char kIntrospection[] = R"(<node>
@@ -242,9 +254,16 @@ void CEngineService::OnMethodCall(const gchar* sender, const gchar* method, GVar
                 invocation, "org.freedesktop.DBus.Error.InvalidArgs", why.c_str());
             return;
         }
+        const BYTE* replyData = reply->data();
+        const gsize replySize = reply->size();
+        PWK_HANDOFF_RELEASE(reply);
         GVariant* answer = g_variant_new_from_data(
-            G_VARIANT_TYPE_BYTESTRING, reply->data(), reply->size(), TRUE,
-            +[](gpointer p) { delete static_cast<std::vector<BYTE>*>(p); }, reply);
+            G_VARIANT_TYPE_BYTESTRING, replyData, replySize, TRUE,
+            +[](gpointer p) {
+                PWK_HANDOFF_ACQUIRE(p);
+                delete static_cast<std::vector<BYTE>*>(p);
+            },
+            reply);
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ay)", answer));
     } else {
         g_dbus_method_invocation_return_dbus_error(
