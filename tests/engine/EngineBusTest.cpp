@@ -8,6 +8,7 @@
 #include "platform/engine/wire/EngineNames.h"
 
 #include "engine/TestBatch.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +337,9 @@ TEST_F(EngineBusTest, OversizedBatchesAreRefusedUnreadAndCostTheEngineLittle) {
     std::printf("engine peak memory %zu MB before, %zu MB after four 60 MB batches\n", before >> 20,
                 after >> 20);
     // The bus hands each message over whole; nothing beyond that may be held per batch.
-    EXPECT_LT(after, before + 4 * kSize);
+    // A sanitizer keeps freed memory aside, so only a plain build tells.
+    if (testsupport::kAddressLimitWorks)
+        EXPECT_LT(after, before + 4 * kSize);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     g_main_context_pop_thread_default(context);

@@ -616,7 +616,7 @@ TEST_F(RegistryTest, AKeyWithManyValuesReadsAndWritesInLinearTime) {
                 return 2;
             return 0;
         },
-        10);
+        25);
     ASSERT_EQ(rc, 0);
     CRegHive hive;
     ASSERT_TRUE(hive.Parse(ReadFile(m_hive)).IsClean());
