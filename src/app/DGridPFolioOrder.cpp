@@ -237,7 +237,7 @@ std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParser
     if (!pElement)
         return "";
     const COXAttribute* attribute = pElement->FindAttribute(strName, false);
-    return attribute ? attribute->GetValue() : "";
+    return attribute ? std::string(attribute->GetValue()) : std::string();
 }
 
 void CDGridPFolio::LoadXml(COXParserElement* pElement) {
@@ -248,7 +248,7 @@ void CDGridPFolio::LoadXml(COXParserElement* pElement) {
         if (!object || object->GetType() != COXParserObject::ELEMENT)
             continue;
         auto* child = static_cast<COXParserElement*>(object);
-        const std::string name = Lower(child->GetName());
+        const std::string name = Lower(std::string(child->GetName()));
         if (name == "data") {
             std::string symbol = GetAttributeText("Symbol", child);
             for (size_t at = symbol.find("[/034]"); at != std::string::npos;

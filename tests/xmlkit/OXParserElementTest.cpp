@@ -207,3 +207,36 @@ TEST(XmlElement, ParsedElementsTakeMoreAttributesAndMoveToOtherTrees) {
     static_cast<COXParserElement*>(keeper.GetChild(0))->AddAttribute("v", "5");
     EXPECT_EQ(Dump(keeper), "<b z=3 v=5>\n");
 }
+
+TEST(XmlElement, ObjectsTakenOutOfAParsedTreeOutliveLaterParses) {
+    COXParser parser;
+    ASSERT_TRUE(parser.Parse("<a n='first' v=7>x &amp; y<!--note--><b/></a>"));
+    auto* pA = static_cast<COXParserElement*>(parser.GetRoot()->GetChild(0));
+    ASSERT_EQ(pA->GetChildCount(), 3);
+    COXParserObject* pText = pA->GetChild(0);
+    COXParserObject* pComment = pA->GetChild(1);
+    ASSERT_TRUE(pA->DetachChild(pText));
+    ASSERT_TRUE(pA->DetachChild(pComment));
+    ASSERT_TRUE(parser.GetRoot()->DetachChild(pA));
+
+    // A new document and a cleared parser leave what was taken out untouched.
+    ASSERT_TRUE(parser.Parse("<other n='second'/>"));
+    parser.Clear();
+    EXPECT_EQ(static_cast<COXParserText*>(pText)->GetText(), "x & y");
+    EXPECT_EQ(static_cast<COXParserText*>(pComment)->GetText(), "note");
+    EXPECT_EQ(pA->GetName(), "a");
+    EXPECT_STREQ(pA->FindAttribute("n")->GetStringValue(), "first");
+    EXPECT_EQ(pA->FindAttribute("v")->GetIntValue(), 7);
+    EXPECT_EQ(Dump(*pA), "<b>\n");
+
+    // Changed texts are the object's own; the rest still points into the parsed document.
+    pA->SetName("renamed");
+    pA->FindAttribute("n")->SetStringValue("changed");
+    pA->FindAttribute("v")->SetName("w");
+    static_cast<COXParserText*>(pText)->SetText("new text");
+    ASSERT_TRUE(pA->AddChild(pText));
+    COXParserElement holder("Holder");
+    ASSERT_TRUE(holder.AddChild(pA));
+    EXPECT_EQ(Dump(holder), "<renamed n=changed w=7>\n  <b>\n  T:new text\n");
+    delete pComment;
+}

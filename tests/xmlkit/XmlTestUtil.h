@@ -21,16 +21,21 @@ inline void DumpInto(const COXParserElement& element, int depth, std::string& ou
         out.append(static_cast<size_t>(depth) * 2, ' ');
         if (pObject->GetType() == COXParserObject::ELEMENT) {
             const auto& child = static_cast<const COXParserElement&>(*pObject);
-            out += "<" + child.GetName();
-            for (int a = 0; a < child.GetAttributeCount(); ++a)
-                out += " " + child.GetAttribute(a)->GetName() + "=" +
-                       child.GetAttribute(a)->GetValue();
+            out += "<";
+            out += child.GetName();
+            for (int a = 0; a < child.GetAttributeCount(); ++a) {
+                out += " ";
+                out += child.GetAttribute(a)->GetName();
+                out += "=";
+                out += child.GetAttribute(a)->GetValue();
+            }
             out += ">\n";
             DumpInto(child, depth + 1, out);
         } else {
             static const char* const kinds[] = {"?", "P", "C", "E", "T", "D", "Y"};
-            out += std::string(kinds[pObject->GetType()]) + ":" +
-                   static_cast<const COXParserText*>(pObject)->GetText() + "\n";
+            out += std::string(kinds[pObject->GetType()]) + ":";
+            out += static_cast<const COXParserText*>(pObject)->GetText();
+            out += "\n";
         }
     }
 }

@@ -1,9 +1,12 @@
 #include "platform/xmlkit/OXParser.h"
 
 #include "platform/text/StrHelpers.h"
+#include "platform/xmlkit/OXArena.h"
 #include "platform/xmlkit/OXSyntax.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -92,17 +95,18 @@ bool ParseInt(std::string_view text, int& nValue) {
 
 } // namespace
 
-// One pass over a buffer. The open elements are the chain from the current element up to
-// the root, so nesting costs no stack; every construct is scanned once, so the work is
-// linear in the input.
+// One pass over the parser's own copy of the document. The open elements are the chain from
+// the current element up to the root, so nesting costs no stack; every construct is scanned
+// once, so the work is linear in the input. Names, values and texts that need no change
+// stay where they are in the copy; the objects are taken from the parser's arena.
 class COXParseRun {
 public:
-    COXParseRun(COXParser& parser, const char* pBuffer, size_t nLength)
-        : m_parser(parser), m_pBegin(pBuffer), m_pRealEnd(pBuffer + nLength),
-          m_pCurrent(&parser.m_root) {
-        // A NUL byte ends what can be read; reaching it is reported as an illegal character.
-        const void* pNul = std::memchr(pBuffer, '\0', nLength);
-        m_pEnd = pNul != nullptr ? static_cast<const char*>(pNul) : m_pRealEnd;
+    // The text ends at pBuffer[nLength], where a NUL byte stands; bCutAtNul when the
+    // document went on after a NUL byte there.
+    COXParseRun(COXParser& parser, char* pBuffer, size_t nLength, bool bCutAtNul,
+                oxkit::CArena& arena)
+        : m_parser(parser), m_arena(arena), m_pBuffer(pBuffer), m_pBegin(pBuffer),
+          m_pEnd(pBuffer + nLength), m_bCutAtNul(bCutAtNul), m_pCurrent(&parser.m_root) {
         m_p = m_pBegin;
     }
 
@@ -114,7 +118,7 @@ public:
                 if (!(*m_p == '<' ? ReadMarkup() : ReadText()))
                     return false;
             }
-            if (m_pEnd != m_pRealEnd)
+            if (m_bCutAtNul)
                 return Fail(COXParser::ERROR_ILLEGAL_CHARS, m_pEnd, "NUL byte in the document");
             if (m_pCurrent != &m_parser.m_root) {
                 return Fail(COXParser::ERROR_MISSING_END_TAG, m_pEnd,
@@ -159,8 +163,9 @@ private:
     void Position(const char* pAt, int& nLine, int& nColumn) const {
         long long line = 1;
         const char* pLineStart = m_pBegin;
+        // The byte at m_pEnd is a NUL, so p[1] is always there to look at.
         for (const char* p = m_pBegin; p < pAt; ++p) {
-            if (*p == '\n' || (*p == '\r' && (p + 1 >= m_pRealEnd || p[1] != '\n'))) {
+            if (*p == '\n' || (*p == '\r' && p[1] != '\n')) {
                 ++line;
                 pLineStart = p + 1;
             }
@@ -184,7 +189,7 @@ private:
 
     // The input ran out inside a construct; a NUL byte that cut it short is the real cause.
     bool FailEnd(const std::string& strInside) {
-        if (m_pEnd != m_pRealEnd)
+        if (m_bCutAtNul)
             return Fail(COXParser::ERROR_ILLEGAL_CHARS, m_pEnd, "NUL byte in " + strInside);
         return Fail(COXParser::ERROR_END_OF_BUFFER, m_pEnd,
                     "The document ends inside " + strInside);
@@ -215,10 +220,15 @@ private:
         return p;
     }
 
+    template <class T, class... Args> T* Make(Args&&... args) {
+        T* pObject = new (m_arena.Allocate(sizeof(T))) T(std::forward<Args>(args)...);
+        pObject->m_pArena = &m_arena;
+        return pObject;
+    }
+
     void AddText(int nType, const char* a, const char* b) {
-        auto pText = std::make_unique<COXParserText>(nType, std::string(a, b));
-        m_pCurrent->AddChild(pText.get());
-        pText.release();
+        m_pCurrent->TakeChild(
+            Make<COXParserText>(COXParserText::CView{}, nType, a, static_cast<size_t>(b - a)));
     }
 
     bool ReadText() {
@@ -230,9 +240,13 @@ private:
             ++a;
         while (b > a && IsBlank(b[-1]))
             --b;
-        if (a < b) {
-            std::string text;
-            text.reserve(static_cast<size_t>(b - a));
+        const void* pFirstAmp = a < b ? std::memchr(a, '&', static_cast<size_t>(b - a)) : nullptr;
+        if (a < b && pFirstAmp == nullptr) {
+            // Nothing to decode: the text stays where it stands.
+            AddText(COXParserObject::TEXT, a, b);
+        } else if (a < b) {
+            std::string& text = m_decoded;
+            text.clear();
             const char* p = a;
             while (p < b) {
                 const void* pAmp = std::memchr(p, '&', static_cast<size_t>(b - p));
@@ -255,12 +269,13 @@ private:
                 }
                 p = semi + 1;
             }
-            text = Trim(text, " \t\r\n");
-            if (!text.empty()) {
-                auto pText =
-                    std::make_unique<COXParserText>(COXParserObject::TEXT, std::move(text));
-                m_pCurrent->AddChild(pText.get());
-                pText.release();
+            // A decoded reference may itself be a blank at either end.
+            std::string_view decoded = text;
+            const size_t nFirst = decoded.find_first_not_of(" \t\r\n");
+            if (nFirst != std::string_view::npos) {
+                decoded = decoded.substr(nFirst, decoded.find_last_not_of(" \t\r\n") + 1 - nFirst);
+                const char* pCopy = m_arena.CopyText(decoded.data(), decoded.size());
+                AddText(COXParserObject::TEXT, pCopy, pCopy + decoded.size());
             }
         }
         m_p = pStop;
@@ -304,7 +319,7 @@ private:
         static constexpr std::string_view doctype = "<!DOCTYPE";
         size_t left = static_cast<size_t>(m_pEnd - lt);
         size_t n = left < doctype.size() ? left : doctype.size();
-        if (OXEqualNoCase(std::string(lt, n), std::string(doctype.substr(0, n)))) {
+        if (OXEqualNoCase(std::string_view(lt, n), doctype.substr(0, n))) {
             if (n < doctype.size())
                 return FailEnd("a document type declaration");
             return ReadDoctype(lt + doctype.size());
@@ -348,8 +363,8 @@ private:
                         "End tag " + Quoted(name) + " has no open element");
         }
         // Lenient like the attribute lookups: the end tag may differ in case.
-        const std::string& open = m_pCurrent->GetName();
-        if (!OXEqualNoCase(open, std::string(name))) {
+        const std::string_view open = m_pCurrent->GetName();
+        if (!OXEqualNoCase(open, name)) {
             return Fail(COXParser::ERROR_UNEXPECTED_END_TAG, lt,
                         "End tag " + Quoted(name) + " does not match the open element " +
                             Quoted(open));
@@ -379,16 +394,33 @@ private:
                             " levels");
         }
         // Added at once, so that an error inside the tag keeps what was read of it.
-        COXParserElement* pElement = m_pCurrent->AddElement(std::string(pName, pNameEnd));
+        auto* pElement = Make<COXParserElement>(COXParserElement::CView{}, pName,
+                                                static_cast<size_t>(pNameEnd - pName));
+        m_pCurrent->TakeChild(pElement);
         m_attributes.clear();
         bool bOk = ReadAttributes(pElement, lt);
-        pElement->AdoptAttributes(m_attributes);
+        AdoptAttributes(pElement);
         return bOk;
+    }
+
+    // The tag's attributes, side by side in the arena.
+    void AdoptAttributes(COXParserElement* pElement) {
+        if (m_attributes.empty())
+            return;
+        auto* pBlock = static_cast<COXAttribute*>(
+            m_arena.Allocate(m_attributes.size() * sizeof(COXAttribute)));
+        for (size_t i = 0; i < m_attributes.size(); ++i) {
+            const CReadAttribute& a = m_attributes[i];
+            new (pBlock + i) COXAttribute(COXAttribute::CView{}, a.pName, a.nName, a.pszValue,
+                                          a.nValue, a.nInt, a.nType);
+        }
+        pElement->m_pRead = pBlock;
+        pElement->m_nRead = static_cast<uint32_t>(m_attributes.size());
     }
 
     // Reads the attributes into m_attributes up to the end of the tag.
     bool ReadAttributes(COXParserElement* pElement, const char* lt) {
-        const std::string& tag = pElement->GetName();
+        const std::string_view tag = pElement->GetName();
         const char* p = lt + 1 + tag.size();
         for (;;) {
             p = SkipBlanks(p);
@@ -421,7 +453,7 @@ private:
     }
 
     // Reads one attribute at p and moves p past it.
-    bool ReadAttribute(const std::string& tag, const char*& p) {
+    bool ReadAttribute(std::string_view tag, const char*& p) {
         const char* pName = p;
         const char* pNameEnd = ScanName(pName);
         if (pNameEnd == pName) {
@@ -452,7 +484,12 @@ private:
             if (pClose == nullptr)
                 return FailEnd("the value of attribute " + Quoted(pName, pNameEnd));
             const char* pValueEnd = static_cast<const char*>(pClose);
-            m_attributes.emplace_back(std::string(pName, pNameEnd), std::string(q + 1, pValueEnd));
+            if (m_attributes.size() >= UINT32_MAX)
+                throw std::bad_alloc();
+            // The closing quote is done with: a NUL there ends the value for GetStringValue.
+            m_pBuffer[pValueEnd - m_pBuffer] = '\0';
+            m_attributes.push_back({pName, Length32(pNameEnd - pName), q + 1,
+                                    Length32(pValueEnd - (q + 1)), 0, COXAttribute::ATTR_STRING});
             p = pValueEnd + 1;
             return true;
         }
@@ -471,26 +508,63 @@ private:
                         "Bad integer value " + Quoted(q, pValueEnd) + " of attribute " +
                             Quoted(pName, pNameEnd));
         }
-        m_attributes.emplace_back(std::string(pName, pNameEnd), nValue);
+        // The value reads back in its plain decimal form, as an integer attribute gives it.
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, nValue);
+        const size_t nDigits = static_cast<size_t>(result.ptr - digits);
+        if (m_attributes.size() >= UINT32_MAX)
+            throw std::bad_alloc();
+        m_attributes.push_back({pName, Length32(pNameEnd - pName),
+                                m_arena.CopyText(digits, nDigits), static_cast<uint32_t>(nDigits),
+                                nValue, COXAttribute::ATTR_INTEGER});
         p = pValueEnd;
         return true;
     }
 
+    // Texts longer than an attribute can hold are beyond any memory the parse could have.
+    static uint32_t Length32(ptrdiff_t n) {
+        if (static_cast<size_t>(n) > UINT32_MAX)
+            throw std::bad_alloc();
+        return static_cast<uint32_t>(n);
+    }
+
+    struct CReadAttribute {
+        const char* pName;
+        uint32_t nName;
+        const char* pszValue;
+        uint32_t nValue;
+        int nInt;
+        int nType;
+    };
+
     COXParser& m_parser;
+    oxkit::CArena& m_arena;
+    char* m_pBuffer;
     const char* m_pBegin;
-    const char* m_pEnd; // first NUL byte, or the end
-    const char* m_pRealEnd;
+    const char* m_pEnd; // first NUL byte, or the end (where a NUL stands too)
+    bool m_bCutAtNul;
     const char* m_p;
     COXParserElement* m_pCurrent;
-    std::vector<const char*> m_openTags;    // where each open element's start tag begins
-    std::vector<COXAttribute> m_attributes; // of the tag being read; reused
+    std::vector<const char*> m_openTags;      // where each open element's start tag begins
+    std::vector<CReadAttribute> m_attributes; // of the tag being read; reused
+    std::string m_decoded;                    // a text with references, decoded; reused
 };
 
 COXParser::COXParser() {
     m_root.m_bRoot = true;
 }
 
-COXParser::~COXParser() = default;
+COXParser::~COXParser() {
+    Clear();
+}
+
+void COXParser::Clear() {
+    m_root.RemoveAll();
+    if (m_pArena != nullptr) {
+        m_pArena->Release();
+        m_pArena = nullptr;
+    }
+}
 
 void COXParser::ReportError(int nError, std::string_view message, int nLine, int nColumn) {
     if (m_pfnError == nullptr)
@@ -519,7 +593,34 @@ bool COXParser::Parse(const char* pBuffer, size_t nLength) {
         ReportError(ERROR_NULL_BUFFER, "No buffer to parse", 0, 0);
         return false;
     }
-    COXParseRun run(*this, pBuffer, nLength);
+    // A NUL byte ends what can be read; reaching it is reported as an illegal character.
+    // Nothing after it is needed.
+    const void* pNul = std::memchr(pBuffer, '\0', nLength);
+    const size_t nText =
+        pNul != nullptr ? static_cast<size_t>(static_cast<const char*>(pNul) - pBuffer) : nLength;
+    std::unique_ptr<char[]> pText;
+    try {
+        pText = std::make_unique_for_overwrite<char[]>(nText + 1);
+    } catch (const std::bad_alloc&) {
+        ReportError(ERROR_OUT_OF_MEMORY, "Not enough memory for the document", 1, 1);
+        return false;
+    }
+    if (nText > 0)
+        std::memcpy(pText.get(), pBuffer, nText);
+    pText[nText] = '\0';
+    return ParseText(std::move(pText), nText, pNul != nullptr);
+}
+
+bool COXParser::ParseText(std::unique_ptr<char[]> pText, size_t nText, bool bCutAtNul) {
+    char* pBuffer = pText.get();
+    try {
+        m_pArena = oxkit::CArena::Create();
+    } catch (const std::bad_alloc&) {
+        ReportError(ERROR_OUT_OF_MEMORY, "Not enough memory for the document", 1, 1);
+        return false;
+    }
+    m_pArena->AdoptDocument(std::move(pText));
+    COXParseRun run(*this, pBuffer, nText, bCutAtNul, *m_pArena);
     return run.Run();
 }
 
@@ -530,40 +631,50 @@ bool COXParser::ParseFile(const std::string& strPath) {
     if (fd < 0)
         return false;
     constexpr size_t BLOCK = 64 * 1024;
-    std::string data;
     struct stat st {};
     bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<unsigned long long>(st.st_size) <= MAX_FILE_BYTES;
+    // Read once into the buffer the tree will point into. One byte is always kept for the
+    // NUL that ends the text, and one more so that the read that finds the end of a file of
+    // the measured size needs no larger buffer.
+    std::unique_ptr<char[]> pText;
+    size_t nSize = 0;
+    size_t nCapacity = 0;
+    bool bCutAtNul = false;
     try {
-        bool bReserved = false;
+        const size_t nWhole = bOk ? static_cast<size_t>(st.st_size) + 2 : 0;
+        // The first block is looked at before the room for the whole file is taken.
+        nCapacity = std::min(nWhole, BLOCK + 1);
+        if (bOk)
+            pText = std::make_unique_for_overwrite<char[]>(nCapacity);
         while (bOk) {
-            // The first block is looked at before the room for the whole file is taken.
-            if (!bReserved && data.size() >= BLOCK) {
-                data.reserve(static_cast<size_t>(st.st_size) + 1);
-                bReserved = true;
+            if (nCapacity - nSize <= 1) {
+                // Past the first block, or the file has grown since it was measured.
+                size_t nNew = nWhole > nCapacity ? nWhole : 2 * nCapacity;
+                nNew = std::min(nNew, MAX_FILE_BYTES + 2);
+                auto pLarger = std::make_unique_for_overwrite<char[]>(nNew);
+                std::memcpy(pLarger.get(), pText.get(), nSize);
+                pText = std::move(pLarger);
+                nCapacity = nNew;
             }
-            const size_t nOld = data.size();
-            data.resize(nOld + BLOCK);
-            ssize_t n = ::read(fd, data.data() + nOld, BLOCK);
-            if (n < 0 && errno == EINTR) {
-                data.resize(nOld);
+            ssize_t n = ::read(fd, pText.get() + nSize, nCapacity - 1 - nSize);
+            if (n < 0 && errno == EINTR)
                 continue;
-            }
             if (n < 0) {
                 bOk = false;
                 break;
             }
-            data.resize(nOld + static_cast<size_t>(n));
             if (n == 0)
                 break;
             // The parse fails at the first NUL whatever follows it; what comes before it still
             // decides which error is reported.
-            if (const void* pNul = std::memchr(data.data() + nOld, '\0', static_cast<size_t>(n))) {
-                data.resize(static_cast<size_t>(static_cast<const char*>(pNul) - data.data()) + 1);
+            if (const void* pNul = std::memchr(pText.get() + nSize, '\0', static_cast<size_t>(n))) {
+                nSize = static_cast<size_t>(static_cast<const char*>(pNul) - pText.get());
+                bCutAtNul = true;
                 break;
             }
-            // The file may have grown since it was measured.
-            if (data.size() > MAX_FILE_BYTES)
+            nSize += static_cast<size_t>(n);
+            if (nSize > MAX_FILE_BYTES)
                 bOk = false;
         }
     } catch (const std::bad_alloc&) {
@@ -572,7 +683,8 @@ bool COXParser::ParseFile(const std::string& strPath) {
     ::close(fd);
     if (!bOk)
         return false;
-    return Parse(data.data(), data.size());
+    pText[nSize] = '\0';
+    return ParseText(std::move(pText), nSize, bCutAtNul);
 }
 
 const char* COXParser::GetErrorText(int nError) {

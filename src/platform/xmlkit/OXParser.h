@@ -13,6 +13,7 @@
 #include "platform/xmlkit/OXParserElement.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,8 +54,8 @@ public:
     // The nameless root; its children are the document's top-level objects.
     COXParserElement* GetRoot() { return &m_root; }
     const COXParserElement* GetRoot() const { return &m_root; }
-    // Frees the tree.
-    void Clear() { m_root.RemoveAll(); }
+    // Frees the tree. Objects taken out of it stay valid until they are deleted.
+    void Clear();
 
     void SetErrorCallback(OXParserErrorCallback pfnCallback, void* pContext) {
         m_pfnError = pfnCallback;
@@ -88,8 +89,11 @@ public:
 private:
     friend class COXParseRun;
     void ReportError(int nError, std::string_view message, int nLine, int nColumn);
+    // Parses text the parser takes over; a NUL byte stands at pText[nText].
+    bool ParseText(std::unique_ptr<char[]> pText, size_t nText, bool bCutAtNul);
 
     COXParserElement m_root;
+    oxkit::CArena* m_pArena = nullptr; // the parsed tree's memory
     OXParserErrorCallback m_pfnError = nullptr;
     void* m_pErrorContext = nullptr;
 };

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view EOL = "\r\n";
 constexpr size_t INDENT = 3;
 
-bool IsWritableName(const std::string& name) {
+bool IsWritableName(std::string_view name) {
     if (name.empty())
         return false;
     for (char c : name) {
@@ -33,7 +33,7 @@ bool IsWritableName(const std::string& name) {
 // holds a double quote (callers substitute "[/034]", so only a careless caller's) goes in
 // single quotes, which the reader also takes, rather than producing a file that reads back
 // differently. With both quotes, or a NUL byte, no form reads back: false.
-bool AppendValue(std::string& out, const std::string& value) {
+bool AppendValue(std::string& out, std::string_view value) {
     bool bDouble = false, bSingle = false;
     for (char c : value) {
         if (c == '"')
@@ -52,7 +52,7 @@ bool AppendValue(std::string& out, const std::string& value) {
     return true;
 }
 
-void AppendEscapedText(std::string& out, const std::string& text) {
+void AppendEscapedText(std::string& out, std::string_view text) {
     size_t nStart = 0;
     // At the very start a byte order mark would be skipped by the reader: write it as a
     // character reference instead.
@@ -60,7 +60,7 @@ void AppendEscapedText(std::string& out, const std::string& text) {
         out += "&#xFEFF;";
         nStart = 3;
     }
-    for (char c : std::string_view(text).substr(nStart)) {
+    for (char c : text.substr(nStart)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -101,8 +101,8 @@ bool AppendStartTag(std::string& out, const COXParserElement& element) {
 // Text-carrying objects; false when the text holds the closing delimiter of its kind and so
 // would end early when read back.
 bool AppendTextObject(std::string& out, const COXParserText& object) {
-    const std::string& text = object.GetText();
-    if (text.find('\0') != std::string::npos)
+    const std::string_view text = object.GetText();
+    if (text.find('\0') != std::string_view::npos)
         return false;
     std::string_view open, close;
     switch (object.GetType()) {
@@ -120,7 +120,8 @@ bool AppendTextObject(std::string& out, const COXParserText& object) {
         break;
     case COXParserObject::DOCTYPE: {
         // The reader must find its end exactly at the '>' written after the text.
-        std::string probe = text + '>';
+        std::string probe(text);
+        probe += '>';
         if (oxkit::FindDoctypeEnd(probe.data(), probe.data() + probe.size()) !=
             probe.data() + text.size())
             return false;
@@ -135,7 +136,7 @@ bool AppendTextObject(std::string& out, const COXParserText& object) {
         close = "?>";
         break;
     }
-    if (text.find(close) != std::string::npos)
+    if (text.find(close) != std::string_view::npos)
         return false;
     out += open;
     out += text;
