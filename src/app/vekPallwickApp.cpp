@@ -8,6 +8,7 @@
 #include "app/vekPallwickView.h"
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/gridkit/wx/UGWxView.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/SingleInstanceMutex.h"
 #include "portfolio/EngineDriver.h"
@@ -30,6 +31,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// With PWK_STARTUP_PROBE set, the first paint of a portfolio grid after start-up is
+// reported on standard output ("first grid painted"); with PWK_STARTUP_PROBE=exit the
+// program then ends. The start-up benchmark reads it.
+class CStartupProbe : public wxEventFilter {
+public:
+    explicit CStartupProbe(bool bExit) : m_bExit(bExit) { wxEvtHandler::AddFilter(this); }
+    ~CStartupProbe() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (m_bDone || !m_bArmed || event.GetEventType() != wxEVT_PAINT)
+            return Event_Skip;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* grid = window ? dynamic_cast<CUGWxView*>(window->GetParent()) : nullptr;
+        if (!grid || grid->GetGridWindow() != window)
+            return Event_Skip;
+        m_bDone = true;
+        // After the paint handler has run.
+        wxTheApp->CallAfter([this] {
+            std::fputs("first grid painted\n", stdout);
+            std::fflush(stdout);
+            if (m_bExit)
+                if (wxWindow* top = wxTheApp->GetTopWindow())
+                    top->Close(true);
+        });
+        return Event_Skip;
+    }
+    // Paints from now on count: the document named at start-up is loaded.
+    void Arm() { m_bArmed = true; }
+
+private:
+    bool m_bExit;
+    bool m_bArmed = false;
+    bool m_bDone = false;
+};
 
 namespace {
 
@@ -193,6 +228,11 @@ bool CvekPallwickApp::InitInstance() {
         m_strDeferredOpenFile.clear();
     }
 
+    if (const char* probe = std::getenv("PWK_STARTUP_PROBE")) {
+        m_pStartupProbe = std::make_unique<CStartupProbe>(std::strcmp(probe, "exit") == 0);
+        m_pStartupProbe->Arm();
+    }
+
     // 18. The help book beside the program or in the installed data folder.
     m_strHelpFilePath = FindDataFile(std::string("help/") + PWK_HELP_BOOK);
 
@@ -353,6 +393,7 @@ void CvekPallwickApp::StopWorker() {
 }
 
 int CvekPallwickApp::ExitInstance() {
+    m_pStartupProbe.reset();
     StopWorker();
     SetEngineMessageBox(nullptr);
     if (m_pMainWnd) {

@@ -16,6 +16,7 @@
 
 class CMainFramevekPallwick;
 class CPalDataThread;
+class CStartupProbe;
 class CSingleInstanceMutex;
 class CvekPallwickView;
 class wxDocManager;
@@ -90,6 +91,7 @@ private:
     wxDocManager* m_pDocManager = nullptr;
     wxHtmlHelpController* m_pHelp = nullptr;
     std::unique_ptr<CEngineMessageBoxes> m_pEngineBoxes;
+    std::unique_ptr<CStartupProbe> m_pStartupProbe;
     int m_nStartExitCode = 0;
     bool m_bHidden = false;
 };
