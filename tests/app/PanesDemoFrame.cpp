@@ -153,7 +153,7 @@ int CPanesDemoFrame::OnCreate() {
         return -1;
     m_wndTotalBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndTotalBar.AttachToTabWnd(&m_wndFieldList, DM_SHOW, true, nullptr);
-    // The Fields page in front (selecting it also hides the other page's window).
+    // The Fields page in front.
     m_wndFieldList.ShowControlBar(true, false, true);
     m_wndFieldList.SetNotifyWnd(m_target.GetSafeHwnd());
     m_wndFieldList.SetDeleteRowHandler([this](CPalData* row) { DeleteRow(row); });

@@ -242,6 +242,26 @@ TEST_F(PanesWindow, AnEmptiedSymbolDeletesTheRowShownAndThePaneLeavesIt) {
     EXPECT_EQ(symbol->FormatProperty(), "BLUE");
 }
 
+TEST_F(PanesWindow, BothListsKeepAOnePixelMarginInsideTheirPaneWhenResized) {
+    Open(false);
+    auto inside = [](CBCGPDockingControlBar& pane, CBCGPPropList& list) {
+        const wxSize size = pane.GetClientSize();
+        return list.GetWindowRect() == CRect(1, 1, size.x - 1, size.y - 1) && size.x > 100;
+    };
+    CPropListFields& fields = frame->GetFieldsPane();
+    CFloatingTotalBar& summary = frame->GetSummaryPane();
+    EXPECT_TRUE(inside(fields, fields.GetPropList()));
+    summary.ShowControlBar(true, false, true);
+    ASSERT_TRUE(WaitFor([&] { return summary.IsShownOnScreen(); }));
+    EXPECT_TRUE(inside(summary, summary.GetPropList()));
+    frame->SetSize(wxSize(900, 520));
+    Pump(200);
+    EXPECT_TRUE(WaitFor([&] { return inside(summary, summary.GetPropList()); }));
+    fields.ShowControlBar(true, false, true);
+    EXPECT_TRUE(WaitFor([&] { return inside(fields, fields.GetPropList()); }));
+    EXPECT_LT(fields.GetClientSize().y, 520);
+}
+
 TEST_F(PanesWindow, TheSummaryShowsTheTotalsOfAnEnginePass) {
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "no session bus";
