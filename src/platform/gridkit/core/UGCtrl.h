@@ -14,6 +14,7 @@
 #include "platform/gridkit/core/UGHeadings.h"
 #include "platform/gridkit/core/UGMem.h"
 #include "platform/gridkit/core/UGMultiSelect.h"
+#include "platform/gridkit/core/UGPrintPages.h"
 #include "platform/gridkit/core/UGWnd.h"
 
 #include <memory>
@@ -285,12 +286,7 @@ public:
     long GetPrintOption(int option) const;
     int BeginPrint(CDC* dc, CPrintDialog* pd, int startCol, long startRow, int endCol, long endRow);
     int PrintPage(CDC* dc, int page);
-    struct PrintPageRange {
-        int startCol;
-        long startRow;
-        int endCol;
-        long endRow;
-    };
+    using PrintPageRange = CUGPrintPageRange;
     int GetPrintPageCount() const { return static_cast<int>(m_printPages.size()); }
     PrintPageRange GetPrintPageRange(int page) const;
 

@@ -1,0 +1,49 @@
+// Sorting rows through the grid's comparison.
+#include "platform/gridkit/core/UGCtrl.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsNumericType(short type) {
+    return type != UGCELLDATA_STRING;
+}
+
+} // namespace
+
+// ---- Sorting
+
+int CUGCtrl::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
+    if (!cell1 && !cell2)
+        return 0;
+    if (!cell1)
+        return 1;
+    if (!cell2)
+        return -1;
+    if (flags & UG_SORT_DESCENDING)
+        std::swap(cell1, cell2);
+    if (IsNumericType(cell1->GetDataType()) && IsNumericType(cell2->GetDataType())) {
+        double a = cell1->GetNumber(), b = cell2->GetNumber();
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    std::string a = cell1->GetText(), b = cell2->GetText();
+    if (a.empty() || b.empty())
+        return a.empty() && b.empty() ? 0 : a.empty() ? 1 : -1;
+    int r = std::strcmp(a.c_str(), b.c_str());
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+int CUGCtrl::SortRows(int col, int flags) {
+    if (col < 0 || col >= m_GI->m_numberCols)
+        return UG_ERROR;
+    if (m_bEditing && EndEdit(false) != UG_SUCCESS)
+        return UG_REFUSED;
+    if (col >= m_GI->m_numberCols)
+        return UG_ERROR;
+    m_GI->m_dataSource.SortRows(
+        col, m_GI->m_numberRows, [this, flags](const CUGCell* a, const CUGCell* b) {
+            return OrderCellsForSort(const_cast<CUGCell*>(a), const_cast<CUGCell*>(b), flags);
+        });
+    RedrawGrid();
+    return UG_SUCCESS;
+}
