@@ -353,6 +353,23 @@ TEST_F(PaneEdit, DatesAreWrittenAndNoDateBecomesZero) {
                                  WM_PFOLIO_DATAREADY, WM_PFOLIO_ROWEDITED, WM_PFOLIO_DATAREADY}));
 }
 
+TEST_F(PaneEdit, ACalendarPickKeepsItsCenturyWhateverTheShortForm) {
+    auto* date = dynamic_cast<CTotalsPropDate*>(Cell(1002));
+    for (const COleDateTime& day :
+         {COleDateTime(1925, 6, 1, 0, 0, 0), COleDateTime(2045, 3, 5, 0, 0, 0),
+          COleDateTime(1999, 12, 31, 0, 0, 0)}) {
+        ASSERT_TRUE(pane.GetPropList().EditItem(date));
+        ASSERT_TRUE(date->SetEditDate(day));
+        ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
+        EXPECT_EQ(row.m_dDate, day.m_dt) << day.Format("%d-%b-%Y");
+        // And an edit that is only opened and confirmed leaves it as it is.
+        pane.ShowRow(&row);
+        ASSERT_TRUE(pane.GetPropList().EditItem(date));
+        ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
+        EXPECT_EQ(row.m_dDate, day.m_dt);
+    }
+}
+
 TEST_F(PaneEdit, ARefusedTextKeepsTheEditOpenAndWritesNothing) {
     row.SetQuantity(10);
     pane.ShowRow(&row);

@@ -56,11 +56,18 @@ std::string CBCGPDateTimeCtrl::FormatDate(const COleDateTime& date) const {
     const bool withDate = (m_nFlags & DTM_DATE) != 0;
     const bool withTime = (m_nFlags & DTM_TIME) != 0;
     const DATE day = std::trunc(date.m_dt);
-    if (withDate && !withTime)
-        return COleDateTime(day).Format();
     if (withTime && !withDate)
         return date.Format(m_nFlags & DTM_TIME24H ? "%H:%M:%S" : "%I:%M:%S %p");
-    return date.Format();
+    std::string text = withTime ? date.Format() : COleDateTime(day).Format();
+    // A short form with a two-digit year reads back in another century for years before
+    // 1930 or from 2030 on; such a date keeps its whole year, so that an edit never moves it.
+    COleDateTime back;
+    if (!ParseDate(text, back) || std::trunc(back.m_dt) != day) {
+        text = COleDateTime(day).Format("%d-%b-%Y");
+        if (withTime)
+            text += " " + date.Format("%H:%M:%S");
+    }
+    return text;
 }
 
 bool CBCGPDateTimeCtrl::ParseDate(const std::string& strText, COleDateTime& date) const {
