@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the format check, the unit and window tests,
+# Sets everything up and runs every test: the format and layering checks, the unit and window tests,
 # the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests
 # under ThreadSanitizer, and a short bounded run of every fuzz target.
 #
@@ -15,6 +15,9 @@ bash scripts/install-deps.sh
 
 echo "== format check"
 bash scripts/format.sh --check
+
+echo "== layering check"
+python3 scripts/check-layering.py
 
 summary_passed=0
 summary_failed=0

@@ -1,4 +1,5 @@
-// The base of a thread that owns an engine link and receives the engine's notices.
+// The base of a thread that owns an engine link and receives the engine's notices. The name
+// is the system's: a CWinThread for a client of the "vek" quote engine.
 #pragma once
 
 #include "platform/win/WinThread.h"

@@ -51,7 +51,8 @@ private:
     void UpdateString(int nFieldId, const std::string& strText, bool& bChanged);
 };
 
-// The record class portfolio rows create.
+// The record class portfolio rows create. The "2" is the system's own name for this second,
+// derived record class; it adds nothing to CBaseQuote here.
 class CBaseQuote2 : public CBaseQuote {
 public:
     CBaseQuote2() = default;

@@ -1,4 +1,5 @@
-// The in-memory data source: the stored cells, by column and row. Heading cells are stored
+// CUGMem, the in-memory data source (the kit names it after the memory it keeps the cells
+// in): the stored cells, by column and row. Heading cells are stored
 // too (row -1: column headings, column -1: row headings). Rows are kept sparse: a row holds
 // cells only once one is stored in it.
 #pragma once
