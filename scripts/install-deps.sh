@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libpugixml-dev
-  xvfb xauth x11-utils libx11-dev dbus dbus-x11
+  xvfb xauth x11-utils libx11-dev xdotool dbus dbus-x11
   imagemagick
   fonts-dejavu-core
   # Metric-compatible with Arial, which the portfolio grid asks for by name.

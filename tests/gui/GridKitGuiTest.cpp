@@ -482,7 +482,7 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
     }
 }
 
-TEST_F(GridKitWindow, ShiftWheelScrollsSidewaysAndADragPastTheEdgeKeepsScrolling) {
+TEST_F(GridKitWindow, ShiftWheelScrollsSideways) {
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));
     Pump(50);
@@ -493,10 +493,11 @@ TEST_F(GridKitWindow, ShiftWheelScrollsSidewaysAndADragPastTheEdgeKeepsScrolling
               0);
     ASSERT_TRUE(WaitFor([&] { return grid->GetLeftColumn() > left; }));
     EXPECT_EQ(grid->GetTopRow(), top) << "not down";
-    grid->SetLeftColumn(1);
-    Pump(50);
+}
 
+TEST_F(GridKitWindow, ADragPastTheEdgeKeepsScrolling) {
     // Pressed on a cell, the mouse goes below the cell area and stays there.
+    wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));
     Pump(50);
     sim.MouseDown();

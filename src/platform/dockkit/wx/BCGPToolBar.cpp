@@ -76,6 +76,8 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
     AttachToFrame(FrameOf(pParentWnd), nID, dwStyle);
     Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CBCGPToolBar::OnDropDown, this);
     Bind(wxEVT_MOTION, &CBCGPToolBar::OnMouseMove, this);
+    // A pointer that jumps onto a button brings no motion, only the entering.
+    Bind(wxEVT_ENTER_WINDOW, &CBCGPToolBar::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &CBCGPToolBar::OnMouseLeave, this);
     return true;
 }

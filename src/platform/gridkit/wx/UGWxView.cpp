@@ -303,10 +303,8 @@ CUGWxView::CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWind
         dc.Clear();
     });
     // The keyboard belongs to the cell area whenever the control gets it.
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) {
-        if (m_grid->IsShown())
-            m_grid->SetFocus();
-    });
+    // It may get it before its parts are laid out and shown: then once they are.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { PassFocusToCells(); });
     ctrl.SetPeer(&m_controlPeer);
     BindParts();
     ctrl.SetScrollBarSize(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
@@ -361,6 +359,16 @@ void CUGWxView::OnSize(wxSizeEvent& event) {
     }
 }
 
+void CUGWxView::PassFocusToCells() {
+    if (m_grid->IsShown())
+        m_grid->SetFocus();
+    else
+        CallAfter([this] {
+            if (wxWindow::FindFocus() == this && m_grid->IsShown())
+                m_grid->SetFocus();
+        });
+}
+
 void CUGWxView::OnLayout() {
     if (!m_pCtrl)
         return;
@@ -377,6 +385,8 @@ void CUGWxView::OnLayout() {
     place(m_corner, m_pCtrl->GetCornerRect());
     place(m_vScroll, m_pCtrl->GetVScrollRect());
     place(m_hScroll, m_pCtrl->GetHScrollRect());
+    if (wxWindow::FindFocus() == this)
+        PassFocusToCells();
     const CUGGridInfo& gi = *m_pCtrl->m_GI;
     if (m_vScroll->IsShown()) {
         int range = static_cast<int>(gi.m_numberRows - gi.m_numLockRows);

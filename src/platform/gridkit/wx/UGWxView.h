@@ -56,6 +56,7 @@ public:
 private:
     void BindParts();
     void OnSize(wxSizeEvent& event);
+    void PassFocusToCells();
     void OnScroll(wxScrollEvent& event);
     void OnEditorKey(wxKeyEvent& event);
     void OnEditorKillFocus(wxFocusEvent& event);
