@@ -311,6 +311,10 @@ TEST_F(PropListWindow, TheColumnLineCanBeDragged) {
 class DockFrame : public testing::Test {
 protected:
     void SetUp() override {
+        // The pointer away from where the frame comes up: over a button it would put that
+        // button's prompt into the status bar.
+        wxUIActionSimulator().MouseMove(wxPoint(1200, 780));
+        Pump(30);
         frame = new CDemoFrame;
         ASSERT_TRUE(
             frame->Create(nullptr, nullptr, wxID_ANY, "dock", wxPoint(0, 0), wxSize(1000, 700)));
