@@ -12,5 +12,5 @@ target_compile_options(DockKitDemo PRIVATE ${PWK_WARNINGS})
 target_link_libraries(DockKitDemo PRIVATE dockkit_demo_frame)
 
 find_package(X11 REQUIRED)
-pwk_test(DockKitGuiTest SOURCES DockKitGuiTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/XPopups.cpp
-  LIBS dockkit_demo_frame X11::X11 GUI OWN_MAIN TIMEOUT 180)
+pwk_test(DockKitGuiTest SOURCES DockKitGuiTest.cpp
+  LIBS dockkit_demo_frame pwk_test_support GUI OWN_MAIN TIMEOUT 180)

@@ -339,8 +339,9 @@ TEST_F(EngineBusTest, OversizedBatchesAreRefusedUnreadAndCostTheEngineLittle) {
     // The bus hands each message over whole, and may hold a few at once; unpacked and
     // answered, they took about eight times their size more. A sanitizer keeps freed memory
     // aside, so only a plain build tells.
-    if (testsupport::kAddressLimitWorks)
+    if (testsupport::kAddressLimitWorks) {
         EXPECT_LT(after, before + 6 * kSize);
+    }
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     g_main_context_pop_thread_default(context);
