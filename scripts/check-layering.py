@@ -94,11 +94,10 @@ def main():
                         dst = component("src/" + header)
                         if dst is None:
                             continue
-                        if not may_use_toolkit(rel) and may_use_toolkit("src/" + header):
-                            faults.append(f'{rel}:{number}: "{header}": a wx header, and '
-                                          f"{rel.rsplit('/', 1)[0]} builds without a display")
-                            continue
                         reason = check_edge(src, dst)
+                        if not reason and not may_use_toolkit(rel) and \
+                                may_use_toolkit("src/" + header):
+                            reason = f"a wx header, and {rel.rsplit('/', 1)[0]} builds without a display"
                         if reason:
                             faults.append(f'{rel}:{number}: "{header}": {reason}')
     for fault in faults:
