@@ -1,11 +1,15 @@
 // Painting a full 1280 x 800 window of the demo grid and scrolling it through its 10,000
-// rows, beside wxGrid showing the same texts in the same window. Needs an X display.
+// rows, beside wxGrid showing the same texts in the same window, and beside the floor: the
+// texts the kit shows in its cell area drawn straight into the same window with
+// wxDC::DrawText and nothing else. Needs an X display.
 #include "gui/GridKitDemoGrid.h"
+#include "platform/gdi/wx/WxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -97,6 +101,81 @@ void BM_WxGrid_PaintWindow(benchmark::State& state) {
         PaintWxGrid();
 }
 BENCHMARK(BM_WxGrid_PaintWindow)->Unit(benchmark::kMillisecond);
+
+// The floor: while it is pushed onto the kit's cell window, that window's paint draws only
+// the texts the kit shows there, at the places the kit draws them, with the same fonts and
+// colours. Everything it needs is worked out beforehand.
+class FloorPainter : public wxEvtHandler {
+public:
+    explicit FloorPainter(CDemoGrid& grid)
+        : m_window(static_cast<CUGWxView*>(GetGridWxWindow(grid))->GetGridWindow()) {
+        const wxSize size = m_window->GetClientSize();
+        wxClientDC measure(m_window);
+        CUGCell cell;
+        for (const auto& r : grid.GetShownRows(size.y)) {
+            for (const auto& c : grid.GetShownColumns(size.x)) {
+                if (r.size <= 0 || c.size <= 0)
+                    continue;
+                grid.ReadCell(static_cast<int>(c.index), r.index, &cell);
+                if (cell.GetText().empty())
+                    continue;
+                Text t;
+                t.text = wxString::FromUTF8(cell.GetText());
+                t.font = cell.GetFont() ? CWxDC::ToFont(*cell.GetFont()) : m_window->GetFont();
+                t.colour = CWxDC::ToColour(cell.GetTextColor());
+                wxCoord w = 0, h = 0;
+                measure.GetTextExtent(t.text, &w, &h, nullptr, nullptr, &t.font);
+                const int left = c.pos + 3, right = c.pos + c.size - 3;
+                const short align = cell.GetAlignment();
+                t.x = align & UG_ALIGNRIGHT    ? right - w
+                      : align & UG_ALIGNCENTER ? left + (right - left - w) / 2
+                                               : left;
+                t.y = r.pos + (r.size - h) / 2;
+                m_texts.push_back(t);
+            }
+        }
+        Bind(wxEVT_PAINT, &FloorPainter::OnPaint, this);
+    }
+    wxWindow* Window() const { return m_window; }
+    size_t Count() const { return m_texts.size(); }
+
+private:
+    struct Text {
+        wxString text;
+        wxFont font;
+        wxColour colour;
+        int x = 0;
+        int y = 0;
+    };
+
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(m_window);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        for (const Text& t : m_texts) {
+            dc.SetFont(t.font);
+            dc.SetTextForeground(t.colour);
+            dc.DrawText(t.text, t.x, t.y);
+        }
+    }
+
+    wxWindow* m_window;
+    std::vector<Text> m_texts;
+};
+
+void BM_Floor_PaintWindow(benchmark::State& state) {
+    Show(g_windows->kitFrame, g_windows->wxgFrame);
+    g_windows->kit->SetTopRow(0);
+    Settle();
+    FloorPainter floor(*g_windows->kit);
+    floor.Window()->PushEventHandler(&floor);
+    for (auto _ : state) {
+        floor.Window()->Refresh(false);
+        floor.Window()->Update();
+    }
+    floor.Window()->PopEventHandler();
+    state.counters["texts"] = static_cast<double>(floor.Count());
+}
+BENCHMARK(BM_Floor_PaintWindow)->Unit(benchmark::kMillisecond);
 
 // One pass: page by page from the first row to the last, each page painted.
 void BM_GridKit_ScrollThroughAllRows(benchmark::State& state) {

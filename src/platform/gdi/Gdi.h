@@ -174,6 +174,20 @@ public:
 
     void FrameRect(const RECT& rc, const CPen& pen);
     void FillRect(const RECT& rc, const CBrush& brush) { FillSolidRect(rc, brush.m_color); }
+
+    // A painter that has just filled the whole area it paints with one colour, and then
+    // draws pieces that do not overlap, says so here: a piece whose background is that
+    // colour need not fill it again.
+    void SetPlainFill(COLORREF color) {
+        m_plainFill = color;
+        m_bPlainFill = true;
+    }
+    void ClearPlainFill() { m_bPlainFill = false; }
+    bool HoldsPlainFill(COLORREF color) const { return m_bPlainFill && m_plainFill == color; }
+
+private:
+    COLORREF m_plainFill = 0;
+    bool m_bPlainFill = false;
 };
 
 // A CDC over an image in memory. Text is not rendered: each DrawText call is kept with its

@@ -6,6 +6,8 @@
 #include <wx/image.h>
 
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -16,6 +18,24 @@ std::map<unsigned long, wxFont>& FontCache() {
     return cache;
 }
 
+// Texts drawn aligned right or centred need their extent; a grid shows the same texts page
+// after page. Kept per font; emptied when it grows past a bound, which a screenful of texts
+// never reaches.
+struct CMeasuredKey {
+    unsigned long font;
+    int ppi;
+    double scale;
+    std::string text;
+    bool operator==(const CMeasuredKey&) const = default;
+};
+struct CMeasuredHash {
+    size_t operator()(const CMeasuredKey& k) const {
+        return std::hash<std::string_view>()(k.text) ^ (k.font * 0x9E3779B97F4A7C15ull) ^
+               static_cast<size_t>(k.ppi);
+    }
+};
+constexpr size_t MAX_MEASURED = 50000;
+
 std::map<std::pair<unsigned long, COLORREF>, wxBitmap>& BitmapCache() {
     static std::map<std::pair<unsigned long, COLORREF>, wxBitmap> cache;
     return cache;
@@ -24,7 +44,14 @@ std::map<std::pair<unsigned long, COLORREF>, wxBitmap>& BitmapCache() {
 } // namespace
 
 CWxDC::CWxDC(wxDC& dc, const wxFont& defaultFont)
-    : m_dc(dc), m_defaultFont(defaultFont.IsOk() ? defaultFont : *wxNORMAL_FONT) {}
+    : m_dc(dc), m_defaultFont(defaultFont.IsOk() ? defaultFont : *wxNORMAL_FONT),
+      m_nPpi(dc.GetPPI().y) {
+    // The default font is the window's, which may differ from one DC to the next; it is
+    // told apart from the descriptions' own ids by the top bit.
+    m_nDefaultFontKey =
+        std::hash<std::string>()(m_defaultFont.GetNativeFontInfoDesc().utf8_string()) |
+        (1ul << (sizeof(unsigned long) * 8 - 1));
+}
 
 const wxFont& CWxDC::ToFont(const CFont& font) {
     auto& cache = FontCache();
@@ -47,22 +74,67 @@ const wxFont& CWxDC::FontFor(const CFont* font) const {
     return font ? ToFont(*font) : m_defaultFont;
 }
 
+void CWxDC::UseBrush(COLORREF color) {
+    auto it = m_brushes.find(color);
+    if (it == m_brushes.end())
+        it = m_brushes.emplace(color, wxBrush(ToColour(color))).first;
+    if (!(m_dc.GetBrush() == it->second))
+        m_dc.SetBrush(it->second);
+}
+
+void CWxDC::UsePen(const wxPen& pen) {
+    if (!(m_dc.GetPen() == pen))
+        m_dc.SetPen(pen);
+}
+
+void CWxDC::UseFont(const wxFont& font) {
+    if (!(m_dc.GetFont() == font))
+        m_dc.SetFont(font);
+}
+
 void CWxDC::FillSolidRect(const RECT& rc, COLORREF color) {
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;
-    m_dc.SetPen(*wxTRANSPARENT_PEN);
-    m_dc.SetBrush(wxBrush(ToColour(color)));
+    UsePen(*wxTRANSPARENT_PEN);
+    UseBrush(color);
     m_dc.DrawRectangle(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 void CWxDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     if (pen.m_nStyle == PS_NULL)
         return;
-    wxPenStyle style = pen.m_nStyle == PS_DOT    ? wxPENSTYLE_DOT
-                       : pen.m_nStyle == PS_DASH ? wxPENSTYLE_SHORT_DASH
-                                                 : wxPENSTYLE_SOLID;
-    m_dc.SetPen(wxPen(ToColour(pen.m_color), pen.m_nWidth, style));
+    auto key = std::make_tuple(pen.m_color, pen.m_nWidth, pen.m_nStyle);
+    auto it = m_pens.find(key);
+    if (it == m_pens.end()) {
+        wxPenStyle style = pen.m_nStyle == PS_DOT    ? wxPENSTYLE_DOT
+                           : pen.m_nStyle == PS_DASH ? wxPENSTYLE_SHORT_DASH
+                                                     : wxPENSTYLE_SOLID;
+        it = m_pens.emplace(key, wxPen(ToColour(pen.m_color), pen.m_nWidth, style)).first;
+    }
+    UsePen(it->second);
     m_dc.DrawLine(x1, y1, x2, y2);
+}
+
+CWxDC::Measured& CWxDC::Measure(const std::string& text, const CFont* font) {
+    static std::unordered_map<CMeasuredKey, Measured, CMeasuredHash> s_cache;
+    // Extents depend on the device too: a printer measures otherwise than the screen.
+    double scaleX = 1, scaleY = 1;
+    m_dc.GetUserScale(&scaleX, &scaleY);
+    CMeasuredKey key{font ? font->GetId() : m_nDefaultFontKey, m_nPpi, scaleY, text};
+    auto it = s_cache.find(key);
+    if (it != s_cache.end())
+        return it->second;
+    if (s_cache.size() >= MAX_MEASURED)
+        s_cache.clear();
+    // Measured when first needed: a text that surely fits on the left is never measured.
+    Measured m{wxString::FromUTF8(text), -1, 0};
+    return s_cache.emplace(std::move(key), std::move(m)).first->second;
+}
+
+void CWxDC::MeasureExtent(Measured& measured, const CFont* font) {
+    if (measured.width < 0)
+        m_dc.GetTextExtent(measured.text, &measured.width, &measured.height, nullptr, nullptr,
+                           &FontFor(font));
 }
 
 const CWxDC::Metrics& CWxDC::MetricsFor(const CFont* font) {
@@ -85,20 +157,36 @@ void CWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, cons
                      COLORREF color) {
     if (text.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
         return;
-    wxString s = wxString::FromUTF8(text);
-    m_dc.SetFont(FontFor(font));
-    if ((nFormat & DT_END_ELLIPSIS) && m_dc.GetTextExtent(s).x > rc.right - rc.left)
-        s = wxControl::Ellipsize(s, m_dc, wxELLIPSIZE_END, rc.right - rc.left);
-    m_dc.SetTextForeground(ToColour(color));
-    m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    Measured& measured = Measure(text, font);
+    UseFont(FontFor(font));
+    const wxString* pText = &measured.text;
+    wxString ellipsized;
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     const Metrics& metrics = MetricsFor(font);
-    wxCoord w = 0, h = metrics.height;
     // Every byte of a UTF-8 text is at most one character.
     const bool surelyFits = !(nFormat & (DT_RIGHT | DT_CENTER)) &&
                             static_cast<long>(text.size()) * metrics.widest <= width;
-    if (!surelyFits)
-        m_dc.GetTextExtent(s, &w, &h);
+    if (nFormat & DT_END_ELLIPSIS) {
+        MeasureExtent(measured, font);
+        if (measured.width > width) {
+            ellipsized = wxControl::Ellipsize(measured.text, m_dc, wxELLIPSIZE_END, width);
+            pText = &ellipsized;
+        }
+    }
+    wxCoord w = 0, h = metrics.height;
+    if (!surelyFits && pText == &ellipsized) {
+        m_dc.GetTextExtent(ellipsized, &w, &h);
+    } else if (!surelyFits) {
+        MeasureExtent(measured, font);
+        w = measured.width;
+        h = measured.height;
+    }
+    const wxString& s = *pText;
+    const wxColour colour = ToColour(color);
+    if (m_dc.GetTextForeground() != colour)
+        m_dc.SetTextForeground(colour);
+    if (m_dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
+        m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int x = rc.left;
     if (nFormat & DT_RIGHT)
         x = rc.right - w;

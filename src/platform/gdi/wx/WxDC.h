@@ -9,6 +9,7 @@
 #include <wx/font.h>
 
 #include <map>
+#include <tuple>
 
 class CWxDC : public CDC {
 public:
@@ -42,8 +43,26 @@ private:
     };
     const wxFont& FontFor(const CFont* font) const;
     const Metrics& MetricsFor(const CFont* font);
+    // A text in the toolkit's form with its extent (width -1 until measured), made once per
+    // text, font and device.
+    struct Measured {
+        wxString text;
+        wxCoord width;
+        wxCoord height;
+    };
+    Measured& Measure(const std::string& text, const CFont* font);
+    void MeasureExtent(Measured& measured, const CFont* font);
+    // The toolkit rebuilds its drawing objects on every change of pen, brush, font or
+    // colour, so those are set only when they differ from the ones in use.
+    void UseBrush(COLORREF color);
+    void UsePen(const wxPen& pen);
+    void UseFont(const wxFont& font);
 
     wxDC& m_dc;
     wxFont m_defaultFont;
     std::map<unsigned long, Metrics> m_metrics;
+    int m_nPpi;
+    unsigned long m_nDefaultFontKey = 0;
+    std::map<COLORREF, wxBrush> m_brushes;
+    std::map<std::tuple<COLORREF, int, int>, wxPen> m_pens;
 };

@@ -22,7 +22,10 @@ CRect ButtonRect(const RECT& cell) {
 // ---- Normal
 
 void CUGCellType::DrawBackground(CDC* dc, const RECT& rect, CUGCell* cell, int selected) {
-    dc->FillSolidRect(rect, selected ? cell->GetHBackColor() : cell->GetBackColor());
+    const COLORREF color = selected ? cell->GetHBackColor() : cell->GetBackColor();
+    // Most cells show the grid's own background, which the paint has laid already.
+    if (!dc->HoldsPlainFill(color))
+        dc->FillSolidRect(rect, color);
 }
 
 void CUGCellType::DrawCellText(CDC* dc, const RECT& rect, CUGCell* cell, int selected) {

@@ -18,7 +18,10 @@ void CUGGrid::OnPaint(CDC* dc, const RECT* update) {
     CRect area, clip;
     if (!GetPaintArea(update, &area, &clip))
         return;
-    dc->FillSolidRect(clip, m_ctrl->GetDefaultBackColor(UG_GRID));
+    const COLORREF back = m_ctrl->GetDefaultBackColor(UG_GRID);
+    dc->FillSolidRect(clip, back);
+    // The cells do not overlap: each one's area holds this fill until it is drawn.
+    dc->SetPlainFill(back);
     const auto cols = m_ctrl->GetShownColumns(area.Width());
     const auto rows = m_ctrl->GetShownRows(area.Height());
     const int curCol = m_ctrl->GetCurrentCol();
@@ -45,6 +48,7 @@ void CUGGrid::OnPaint(CDC* dc, const RECT* update) {
             }
         }
     }
+    dc->ClearPlainFill();
     if (focusShown && !m_bSuppressFocusRect && !m_ctrl->IsEditing())
         m_ctrl->DrawFocusRectangle(dc, &focus);
     m_bSuppressFocusRect = false;
