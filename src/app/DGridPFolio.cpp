@@ -8,6 +8,7 @@
 #include "quotes/NumberHelpers.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,7 @@ void CDGridPFolio::SetOwner(CPFolioGridHost* pHost, int nGridId) {
 }
 
 void CDGridPFolio::InitGrid() {
+    const bool wasApplying = std::exchange(m_bApplyingLayout, true);
     EnableUpdates(false);
     SetColumnCount(0, false);
     SetRowCount(1, false);
@@ -104,6 +106,13 @@ void CDGridPFolio::InitGrid() {
     EnableUpdates(true);
     SetPrintOption(UG_PRINT_TOPHEADING, 1);
     SetPrintOption(UG_PRINT_TOPMARGIN, 10);
+    m_bApplyingLayout = wasApplying;
+}
+
+void CDGridPFolio::OnColumnSized(int col, int* width) {
+    CDGridBaseEdit::OnColumnSized(col, width);
+    if (!m_bApplyingLayout && m_pView)
+        m_pView->MarkDocumentModified();
 }
 
 void CDGridPFolio::OnGridCreated() {

@@ -95,6 +95,8 @@ public:
     bool OnEndCellEdit(int col, long row, CWnd* edit, LPCTSTR text, bool cancelled) override;
     bool OnPopupOpening(int col, long row, int section) override;
     void OnPopupCommand(int col, long row, int section, UINT item) override;
+    // A width the user drags is part of the saved layout: the document changes.
+    void OnColumnSized(int col, int* width) override;
     void CreateGridFont() override;
 
     int m_nNextRow = 100;
@@ -127,4 +129,6 @@ private:
     std::list<std::unique_ptr<CRowInfo>>::iterator FindListEntry(int nRowId);
 
     int m_nLastRefreshCount = 0;
+    // While the grid lays out its own columns, width notices are no user's change.
+    bool m_bApplyingLayout = false;
 };

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -118,12 +119,17 @@ bool CDGridPFolio::OnPopupOpening(int col, long row, int section) {
 }
 
 void CDGridPFolio::OnPopupCommand(int col, long row, int section, UINT item) {
+    const std::string placement = m_columns.FormatPlacement();
     CDGridBaseEdit::OnPopupCommand(col, row, section, item);
+    // A confirmed Customize changes the saved layout.
+    if (item == ID_GRID_CUSTOMIZE && m_pView && m_columns.FormatPlacement() != placement)
+        m_pView->MarkDocumentModified();
     if (item == ID_GRID_UNSORT)
         UnSort();
 }
 
 void CDGridPFolio::RefillRows() {
+    const bool wasApplying = std::exchange(m_bApplyingLayout, true);
     SetColumnCount(0, false);
     SetRowCount(0, false);
     GetDataSource()->Empty();
@@ -135,6 +141,7 @@ void CDGridPFolio::RefillRows() {
     // The rows now stand in list order and the heading arrows are gone: later moves must
     // reach the saved order again.
     m_bSorted = false;
+    m_bApplyingLayout = wasApplying;
 }
 
 // ---- Deleting and moving

@@ -1,6 +1,7 @@
 #include "app/MainFramevekPallwick.h"
 
 #include "app/AppPaths.h"
+#include "app/DlgPreferencesGlobal.h"
 #include "app/vekPallwickView.h"
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
@@ -417,7 +418,10 @@ void CMainFramevekPallwick::OnUpdateViewFieldList(wxUpdateUIEvent& event) {
     event.Enable(true);
 }
 
-void CMainFramevekPallwick::OnPreferences(wxCommandEvent&) {}
+void CMainFramevekPallwick::OnPreferences(wxCommandEvent&) {
+    CDlgPreferencesGlobal dlg;
+    dlg.ShowModal();
+}
 
 void CMainFramevekPallwick::OnResetToolbar(wxCommandEvent& event) {
     if (static_cast<UINT>(event.GetInt()) != IDR_MAINFRAME)

@@ -5,6 +5,7 @@
 #include "app/Resource.h"
 #include "app/ShellFileTypes.h"
 #include "app/vekPallwickDoc.h"
+#include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
@@ -67,19 +68,6 @@ private:
 };
 
 namespace {
-
-constexpr const char* RECENT_FILE_KEY = "Software\\Torvan\\vekPallwick\\Recent File List";
-constexpr int RECENT_FILE_COUNT = 4;
-
-// The document manager keeps four recent files, as the File menu shows them.
-class CvekPallwickDocManager : public wxDocManager {
-public:
-    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(RECENT_FILE_COUNT); }
-    wxString MakeNewDocumentName() override { return "Untitled"; }
-    wxString MakeFrameTitle(wxDocument* pDoc) override {
-        return pDoc ? pDoc->GetUserReadableName() + " - " + PWK_APP_NAME : wxString(PWK_APP_NAME);
-    }
-};
 
 // A printer name that stands for a file: "file:PATH", or a path ending in ".ps".
 bool IsFilePrinter(const std::string& name, std::string& path) {
@@ -177,10 +165,9 @@ bool CvekPallwickApp::InitInstance() {
     InitSkinManager(nullptr);
 
     // 9. (before 6, which fills its file history) The document template.
-    m_pDocManager = new CvekPallwickDocManager;
-    m_pDocManager->SetMaxDocsOpen(1);
-    new wxDocTemplate(m_pDocManager, PWK_FILTER_NAME, "*.pwk", "", "pwk", PWK_FILE_TYPE_ID,
-                      "vekPallwick View", CLASSINFO(CvekPallwickDoc), CLASSINFO(CvekPallwickView));
+    auto* pDocManager = new CvekPallwickDocManager;
+    pDocManager->AddPortfolioTemplate();
+    m_pDocManager = pDocManager;
     LoadRecentFiles();
 
     // 7. The options' first read; 8. the sources this program adds.
@@ -219,6 +206,8 @@ bool CvekPallwickApp::InitInstance() {
     const HWND hViewWnd = m_pPortfolioView ? m_pPortfolioView->GetSafeHwnd() : nullptr;
     if (!m_pDataThread)
         StartWorker(hViewWnd);
+    if (m_pPortfolioView)
+        m_pPortfolioView->SetWorker(m_pDataThread);
     // 16. The Fields pane tells the view about its edits.
     m_pMainWnd->m_wndFieldList.SetNotifyWnd(hViewWnd);
 
@@ -284,6 +273,8 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
         // The grids of the document ask the worker for their row sets as they load: it
         // runs before the document is read. Nothing is shown, so it has no window to tell.
         StartWorker(nullptr);
+        if (auto* pView = dynamic_cast<CvekPallwickView*>(FirstView()))
+            pView->SetWorker(m_pDataThread);
         if (OpenDocumentFile(cmdInfo.m_strFileName)) {
             const char* envPrinter = std::getenv("PRINTER");
             const std::string printer = cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo
@@ -416,54 +407,13 @@ int CvekPallwickApp::ExitInstance() {
 }
 
 void CvekPallwickApp::LoadRecentFiles() {
-    wxFileHistory* history = m_pDocManager->GetFileHistory();
-    if (!history)
-        return;
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, RECENT_FILE_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    std::vector<std::string> files;
-    for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
-        const std::string name = "File" + std::to_string(i);
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != REG_SZ || size == 0)
-            continue;
-        std::string text(size, '\0');
-        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
-                            &size) != ERROR_SUCCESS)
-            continue;
-        text.resize(std::strlen(text.c_str()));
-        if (!text.empty())
-            files.push_back(text);
-    }
-    RegCloseKey(key);
-    // The history puts the last one added first.
-    for (auto it = files.rbegin(); it != files.rend(); ++it)
-        history->AddFileToHistory(wxString::FromUTF8(*it));
+    if (auto* pManager = dynamic_cast<CvekPallwickDocManager*>(m_pDocManager))
+        pManager->LoadRecentFiles();
 }
 
 void CvekPallwickApp::SaveRecentFiles() {
-    wxFileHistory* history = m_pDocManager->GetFileHistory();
-    if (!history)
-        return;
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, RECENT_FILE_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
-        return;
-    for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
-        const std::string name = "File" + std::to_string(i);
-        if (static_cast<size_t>(i) <= history->GetCount()) {
-            const std::string file =
-                history->GetHistoryFile(static_cast<size_t>(i - 1)).utf8_string();
-            RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
-                          static_cast<DWORD>(file.size() + 1));
-        } else {
-            RegDeleteValue(key, name.c_str());
-        }
-    }
-    RegCloseKey(key);
+    if (auto* pManager = dynamic_cast<CvekPallwickDocManager*>(m_pDocManager))
+        pManager->SaveRecentFiles();
 }
 
 void CvekPallwickApp::OnCommand(wxCommandEvent& event) {

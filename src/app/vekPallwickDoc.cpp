@@ -1,3 +1,118 @@
 #include "app/vekPallwickDoc.h"
 
+#include "app/AppPrompts.h"
+#include "app/PortfolioFile.h"
+#include "app/vekPallwickView.h"
+
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickDoc, wxDocument);
+
+CvekPallwickView* CvekPallwickDoc::GetView() const {
+    return dynamic_cast<CvekPallwickView*>(GetFirstView());
+}
+
+bool CvekPallwickDoc::OnNewDocument() {
+    CvekPallwickView* pView = GetView();
+    if (!pView)
+        return false;
+    m_bOpenedWithErrors = false;
+    SetDocumentSaved(false);
+    SetTitle(UNTITLED);
+    SetFilename(wxString(), true);
+    return pView->ResetDocument();
+}
+
+bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
+    CvekPallwickView* pView = GetView();
+    if (!pView)
+        return false;
+    m_bOpenedWithErrors = false;
+    if (!pView->LoadDocumentXml(path.utf8_string())) {
+        PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
+        // A spoilt document is replaced by a fresh one.
+        OnNewDocument();
+        return false;
+    }
+    if (pView->HadParseError()) {
+        // What was read is the user's to keep, but it is not the file: no name, modified.
+        m_bOpenedWithErrors = true;
+        SetDocumentSaved(false);
+        SetTitle(UNTITLED);
+        SetFilename(wxString(), true);
+        Modify(true);
+        return true;
+    }
+    SetFilename(path, true);
+    SetTitle(wxFileName(path).GetFullName());
+    SetDocumentSaved(true);
+    Modify(false);
+    return true;
+}
+
+bool CvekPallwickDoc::OnSaveDocument(const wxString& path) {
+    CvekPallwickView* pView = GetView();
+    return pView && pView->SaveDocumentXml(path.utf8_string());
+}
+
+bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
+    wxString name = path;
+    if (name.empty()) {
+        name = GetFilename();
+        if (bReplace && name.empty()) {
+            // The title up to its first colon or slash, and the file type's extension.
+            wxString title = GetTitle();
+            size_t cut = title.find_first_of(":/\\");
+            if (cut != wxString::npos)
+                title = title.substr(0, cut);
+            name = title + CPortfolioFile::EXTENSION;
+        }
+        std::string chosen = PwkFileDialog(true, name.utf8_string());
+        if (chosen.empty())
+            return false;
+        name = wxString::FromUTF8(chosen);
+    }
+    wxBusyCursor wait;
+    if (!OnSaveDocument(name)) {
+        // The write replaces a file only once the new text is complete on disk, so the old
+        // file is untouched; nothing is deleted here.
+        PwkMessageBox("The file could not be saved:\n" + name.utf8_string(), wxOK | wxICON_ERROR);
+        Modify(true);
+        return false;
+    }
+    if (bReplace) {
+        m_bOpenedWithErrors = false;
+        SetFilename(name, true);
+        SetTitle(wxFileName(name).GetFullName());
+        SetDocumentSaved(true);
+        if (wxDocManager* pManager = GetDocumentManager())
+            pManager->AddFileToHistory(name);
+    }
+    return true;
+}
+
+bool CvekPallwickDoc::Save() {
+    if (!IsModified() && GetDocumentSaved())
+        return true;
+    return DoSave(GetDocumentSaved() ? GetFilename() : wxString(), true);
+}
+
+bool CvekPallwickDoc::SaveAs() {
+    return DoSave(wxString(), true);
+}
+
+bool CvekPallwickDoc::OnSaveModified() {
+    if (!IsModified())
+        return true;
+    int answer = PwkMessageBox("Save changes to " + GetUserReadableName().utf8_string() + "?",
+                               wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+    if (answer == wxCANCEL)
+        return false;
+    if (answer == wxNO) {
+        Modify(false);
+        return true;
+    }
+    return Save();
+}

@@ -1,41 +1,570 @@
 #include "app/vekPallwickView.h"
 
+#include "app/AppPrompts.h"
+#include "app/DGridPFolio.h"
+#include "app/DlgRenameTab.h"
+#include "app/GridPrintout.h"
 #include "app/MainFramevekPallwick.h"
+#include "app/PortfolioFile.h"
+#include "app/Resource.h"
+#include "app/vekPallwickDoc.h"
+#include "platform/dockkit/core/BCGPPopupMenu.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/dockkit/wx/BCGPEvents.h"
+#include "platform/dockkit/wx/BCGPTabWnd.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "platform/xmlkit/OXParser.h"
+#include "portfolio/PalDataThread.h"
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioMessages.h"
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/cmndata.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/panel.h>
+#include <wx/msgdlg.h>
+#include <wx/printdlg.h>
+
+#include <cstdio>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
 
-bool CvekPallwickView::OnCreate(wxDocument* pDoc, long nFlags) {
-    if (!wxView::OnCreate(pDoc, nFlags))
-        return false;
-    auto* frame = dynamic_cast<CMainFramevekPallwick*>(wxTheApp->GetTopWindow());
-    if (!frame)
-        return false;
-    SetFrame(frame);
-    if (!m_pWnd) {
-        m_pWnd = new wxPanel(frame);
-        m_pWnd->SetBackgroundColour(*wxWHITE);
-        frame->SetViewWindow(m_pWnd);
+// Posted messages reach the view on the user-interface thread, in the order posted, through
+// the toolkit's event queue of the view's window. Posts to a window that has gone are
+// dropped with the window's pending events.
+class CvekPallwickView::CMessageTarget : public CMsgTarget {
+public:
+    CMessageTarget(CvekPallwickView* pView, wxWindow* pWnd)
+        : m_pView(std::make_shared<CvekPallwickView*>(pView)), m_pWnd(pWnd) {}
+    ~CMessageTarget() override { DetachTarget(); }
+
+    bool Post(UINT message, WPARAM wParam, LPARAM lParam) override {
+        wxWindow* pWnd = m_pWnd;
+        if (!pWnd)
+            return false;
+        // The window outlives the view (its frame destroys it): a message still queued when
+        // the view goes finds no view and is dropped.
+        std::weak_ptr<CvekPallwickView*> weakView = m_pView;
+        pWnd->CallAfter([weakView, message, wParam, lParam] {
+            std::shared_ptr<CvekPallwickView*> view = weakView.lock();
+            if (!view)
+                return;
+            CvekPallwickView* pView = *view;
+            switch (message) {
+            case WM_PFOLIO_DATAREADY:
+                pView->OnDataReady(wParam, lParam);
+                break;
+            case WM_PFOLIO_ALERTCHANGED:
+                pView->OnAlertChanged(wParam, lParam);
+                break;
+            case WM_PFOLIO_ROWEDITED:
+                pView->OnRowEdited(wParam, lParam);
+                break;
+            default:
+                break;
+            }
+        });
+        return true;
     }
+
+private:
+    std::shared_ptr<CvekPallwickView*> m_pView;
+    wxWindow* m_pWnd;
+};
+
+namespace {
+
+// The tab image strip: one 9-pixel image, the alert marker (a red diamond).
+wxBitmap MakeTabImages() {
+    wxBitmap bmp(9, 9, 24);
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+        dc.Clear();
+        dc.SetPen(wxPen(wxColour(160, 0, 0)));
+        dc.SetBrush(wxBrush(wxColour(230, 30, 30)));
+        const wxPoint diamond[] = {{4, 0}, {8, 4}, {4, 8}, {0, 4}};
+        dc.DrawPolygon(4, diamond);
+    }
+    return bmp;
+}
+
+} // namespace
+
+CvekPallwickView::CvekPallwickView() = default;
+
+CvekPallwickView::~CvekPallwickView() {
+    m_pTarget.reset();
+    RemoveAllGrids(true);
+    // The window stays with its frame, which lays it out and destroys it with itself.
+}
+
+bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
+    if (!wxView::OnCreate(doc, flags))
+        return false;
+    wxWindow* pParent = GetFrame() ? GetFrame() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    if (!pParent)
+        return false;
+    if (!GetFrame())
+        SetFrame(pParent);
+    m_pWnd = new wxWindow(pParent, wxID_ANY, wxDefaultPosition, pParent->GetClientSize(),
+                          wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE);
+    if (auto* pMainFrame = dynamic_cast<CMainFramevekPallwick*>(pParent)) {
+        pMainFrame->SetViewWindow(m_pWnd);
+        m_links.setAlertIcon = [pMainFrame](bool bAlert) { pMainFrame->SetAlertIcon(bAlert); };
+        m_links.showTotals = [pMainFrame](CPalGridData* p) {
+            pMainFrame->m_wndTotalBar.ShowTotals(p);
+        };
+        m_links.showFieldsRow = [pMainFrame](CPalData* pRow, CPalGridData* pRowSet) {
+            pMainFrame->m_wndFieldList.ShowRow(pRow, pRowSet);
+        };
+        m_links.endFieldEdits = [pMainFrame] { pMainFrame->m_wndFieldList.EndPendingEdits(); };
+        // Emptying the Symbol in the Fields pane deletes the active tab's current row.
+        pMainFrame->m_wndFieldList.SetDeleteRowHandler([this](CPalData*) { DeleteCurrentRow(); });
+    }
+    auto* pTabs = new CBCGPTabWnd;
+    if (!pTabs->Create(CBCGPTabWnd::STYLE_3D_ONENOTE, CRect(0, 0, 0, 0), m_pWnd, 1,
+                       CBCGPTabWnd::LOCATION_TOP, false)) {
+        delete pTabs;
+        return false;
+    }
+    m_pTabs = pTabs;
+    m_pTabs->SetImageList(MakeTabImages(), 9, RGB(255, 0, 255));
+    m_pWnd->Bind(wxEVT_SIZE, &CvekPallwickView::OnSize, this);
+    m_pWnd->Bind(BCGM_CHANGING_ACTIVE_TAB,
+                 [this](wxCommandEvent& event) { OnChangingActiveTab(event.GetInt()); });
+    m_pTarget = std::make_unique<CMessageTarget>(this, m_pWnd);
+    BindCommands();
     Activate(true);
+    OnAddTab();
     return true;
 }
 
-bool CvekPallwickView::OnClose(bool bDeleteWindow) {
-    return wxView::OnClose(bDeleteWindow);
+bool CvekPallwickView::OnClose(bool) {
+    // The document asks to save its changes before its views close; nothing is asked here.
+    return true;
 }
 
-void CvekPallwickView::FillMoveRowToTabMenu(CBCGPPopupMenu* pMenu) {
-    pMenu->RemoveAllItems();
+void CvekPallwickView::OnDraw(wxDC*) {
+    // The grids are child windows that paint themselves; printing goes through the printout.
 }
-
-void CvekPallwickView::MoveRowToTab(UINT) {}
 
 void CvekPallwickView::OnChangeFilename() {
-    wxDocument* doc = GetDocument();
-    if (auto* frame = dynamic_cast<wxFrame*>(GetFrame()); frame && doc)
-        frame->SetTitle(doc->GetDocumentManager()->MakeFrameTitle(doc));
+    wxDocument* pDoc = GetDocument();
+    auto* pFrame = dynamic_cast<wxTopLevelWindow*>(GetFrame());
+    if (!pFrame || !pDoc || !pDoc->GetDocumentManager())
+        return;
+    pFrame->SetTitle(pDoc->GetDocumentManager()->MakeFrameTitle(pDoc));
+}
+
+void CvekPallwickView::BindCommands() {
+    auto command = [this](UINT nID, void (CvekPallwickView::*handler)()) {
+        Bind(
+            wxEVT_MENU, [this, handler](wxCommandEvent&) { (this->*handler)(); }, BCGPToWxId(nID));
+    };
+    auto update = [this](UINT nID, bool (CvekPallwickView::*query)() const) {
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this, query](wxUpdateUIEvent& event) {
+                // Without a tab the command's state is left as it is.
+                if (GetActiveTab() >= 0)
+                    event.Enable((this->*query)());
+            },
+            BCGPToWxId(nID));
+    };
+    command(ID_ADD_TAB, &CvekPallwickView::OnAddTab);
+    command(ID_RENAME_TAB, &CvekPallwickView::OnRenameTab);
+    command(ID_EDIT_COPY, &CvekPallwickView::OnEditCopy);
+    command(ID_MOVE_ROW_UP, &CvekPallwickView::OnMoveRowUp);
+    command(ID_MOVE_ROW_DOWN, &CvekPallwickView::OnMoveRowDown);
+    command(ID_MOVE_ROW_TO_TAB, &CvekPallwickView::OnMoveRowToNextTab);
+    update(ID_MOVE_ROW_UP, &CvekPallwickView::CanMoveRowUp);
+    update(ID_MOVE_ROW_DOWN, &CvekPallwickView::CanMoveRowDown);
+    update(ID_MOVE_ROW_TO_TAB, &CvekPallwickView::CanMoveRowToNextTab);
+    for (UINT nID : {ID_ADD_TAB, ID_RENAME_TAB, ID_EDIT_COPY})
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, BCGPToWxId(nID));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintPreview(); }, wxID_PREVIEW);
+}
+
+HWND CvekPallwickView::GetSafeHwnd() const {
+    return m_pTarget ? m_pTarget->GetSafeHwnd() : nullptr;
+}
+
+CvekPallwickDoc* CvekPallwickView::GetPwkDocument() const {
+    return dynamic_cast<CvekPallwickDoc*>(GetDocument());
+}
+
+void CvekPallwickView::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (m_pTabs) {
+        wxSize size = m_pWnd->GetClientSize();
+        // One pixel past the left and top edges, so the tab window's border does not double
+        // the frame's.
+        m_pTabs->SetSize(-1, -1, size.x + 1, size.y + 3);
+    }
+}
+
+// ---- Tabs.
+
+int CvekPallwickView::GetTabCount() const {
+    return m_pTabs ? m_pTabs->GetTabsNum() : 0;
+}
+
+int CvekPallwickView::GetActiveTab() const {
+    return m_pTabs ? m_pTabs->GetActiveTab() : -1;
+}
+
+std::string CvekPallwickView::GetTabLabel(int nTab) const {
+    std::string label;
+    if (m_pTabs)
+        m_pTabs->GetTabLabel(nTab, label);
+    return label;
+}
+
+UINT CvekPallwickView::GetTabImage(int nTab) const {
+    return m_pTabs ? m_pTabs->GetTabIcon(nTab) : NO_IMAGE;
+}
+
+CDGridPFolio* CvekPallwickView::GetGrid(int nTab) const {
+    wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
+    if (!pWnd)
+        return nullptr;
+    for (const auto& grid : m_lstGrids)
+        if (GetGridWxWindow(*grid) == pWnd)
+            return grid.get();
+    return nullptr;
+}
+
+CDGridPFolio* CvekPallwickView::GetActiveGrid() const {
+    return GetGrid(GetActiveTab());
+}
+
+CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
+    if (!m_pTabs)
+        return nullptr;
+    const int n = m_pTabs->GetTabsNum();
+    auto grid = std::make_unique<CDGridPFolio>();
+    CUGWxParent parent(m_pTabs);
+    if (!grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &parent,
+                          static_cast<UINT>(n + 1)))
+        return nullptr;
+    grid->InitGrid();
+    grid->SetOwner(this, m_nNextGridId);
+    m_nNextGridId += GRID_ID_STEP;
+    CDGridPFolio* pGrid = grid.get();
+    m_lstGrids.push_back(std::move(grid));
+    m_pTabs->AddTab(GetGridWxWindow(*pGrid), strTitle, NO_IMAGE, false);
+    return pGrid;
+}
+
+void CvekPallwickView::OnAddTab() {
+    const int n = GetTabCount();
+    char title[32];
+    std::snprintf(title, sizeof title, "Portfolio %i", n + 1);
+    if (AddPortfolioTab(title))
+        m_pTabs->SetActiveTab(n);
+}
+
+void CvekPallwickView::OnRenameTab() {
+    const int nTab = GetActiveTab();
+    if (nTab < 0)
+        return;
+    CDlgRenameTab dlg;
+    dlg.m_strCurrentName = GetTabLabel(nTab);
+    if (dlg.ShowModal() == wxID_OK)
+        RenameActiveTab(dlg.m_strNewName);
+}
+
+void CvekPallwickView::RenameActiveTab(const std::string& strLabel) {
+    const int nTab = GetActiveTab();
+    if (nTab < 0)
+        return;
+    if (strLabel == GetTabLabel(nTab))
+        return;
+    m_pTabs->SetTabLabel(nTab, strLabel);
+    // A saved tab's title is part of the file: a rename must not be lost on quit.
+    MarkDocumentModified();
+}
+
+void CvekPallwickView::OnEditCopy() {
+    if (CDGridPFolio* pGrid = GetActiveGrid())
+        pGrid->CopySelection();
+}
+
+bool CvekPallwickView::CanMoveRowUp() const {
+    CDGridPFolio* pGrid = GetActiveGrid();
+    return pGrid && pGrid->CanMoveRow(1);
+}
+
+bool CvekPallwickView::CanMoveRowDown() const {
+    CDGridPFolio* pGrid = GetActiveGrid();
+    return pGrid && pGrid->CanMoveRow(0);
+}
+
+bool CvekPallwickView::CanMoveRowToNextTab() const {
+    CDGridPFolio* pGrid = GetActiveGrid();
+    return pGrid && pGrid->CanMoveRow(2) && GetTabCount() > 1;
+}
+
+void CvekPallwickView::OnMoveRowUp() {
+    if (CDGridPFolio* pGrid = GetActiveGrid())
+        pGrid->MoveRow(1);
+}
+
+void CvekPallwickView::OnMoveRowDown() {
+    if (CDGridPFolio* pGrid = GetActiveGrid())
+        pGrid->MoveRow(0);
+}
+
+void CvekPallwickView::OnMoveRowToNextTab() {
+    // Checked here too: a command can arrive without its state having been updated.
+    if (!CanMoveRowToNextTab())
+        return;
+    const int a = GetActiveTab();
+    const int target = a + 1 < GetTabCount() ? a + 1 : 0;
+    MoveRowToTab(ID_MOVE_ROW_TO_TAB_FIRST + static_cast<UINT>(target));
+}
+
+std::vector<std::pair<UINT, std::string>> CvekPallwickView::GetMoveRowToTabItems() const {
+    std::vector<std::pair<UINT, std::string>> items;
+    if (!CanMoveRowToNextTab())
+        return items;
+    const int a = GetActiveTab();
+    for (int i = 0; i < GetTabCount() && i <= 255; ++i)
+        if (i != a)
+            items.emplace_back(ID_MOVE_ROW_TO_TAB_FIRST + static_cast<UINT>(i), GetTabLabel(i));
+    return items;
+}
+
+bool CvekPallwickView::FillMoveRowToTabMenu(CBCGPPopupMenu* pMenu) {
+    if (!pMenu)
+        return true;
+    pMenu->RemoveAllItems();
+    for (const auto& [nID, strLabel] : GetMoveRowToTabItems())
+        pMenu->InsertItem(CBCGPToolbarMenuButton(nID, nullptr, -1, strLabel));
+    return true;
+}
+
+void CvekPallwickView::MoveRowToTab(UINT nID) {
+    const int t = static_cast<int>(nID) - static_cast<int>(ID_MOVE_ROW_TO_TAB_FIRST);
+    CDGridPFolio* pSource = GetActiveGrid();
+    CDGridPFolio* pTarget = GetGrid(t);
+    if (!pSource || !pTarget || pSource == pTarget || !pSource->CanMoveRow(2))
+        return;
+    if (COXParserElement* pElement = pSource->CutRowXml())
+        pTarget->PasteRowXml(pElement);
+}
+
+void CvekPallwickView::DeleteCurrentRow() {
+    if (CDGridPFolio* pGrid = GetActiveGrid())
+        pGrid->DeleteCurrentRow();
+}
+
+void CvekPallwickView::RemoveAllGrids(bool bClosing) {
+    if (!bClosing) {
+        // The panes let go of rows that are about to leave.
+        EndPendingFieldEdits();
+        ShowFieldsRow(nullptr, nullptr);
+        if (m_links.showTotals)
+            m_links.showTotals(nullptr);
+    }
+    if (m_pTabs)
+        m_pTabs->RemoveAllTabs();
+    for (auto& grid : m_lstGrids) {
+        const int nId = grid->GetGridId();
+        const bool bHadRows = grid->GetGridData() != nullptr;
+        grid.reset();
+        // A grid that is gone never asks for its row set again: its rows leave the passes.
+        if (bHadRows && m_pWorker && !bClosing)
+            m_pWorker->RetireGridData(static_cast<std::uint32_t>(nId));
+    }
+    m_lstGrids.clear();
+}
+
+// ---- Messages.
+
+void CvekPallwickView::ShowTotals(CDGridPFolio* pGrid) {
+    if (m_links.showTotals)
+        m_links.showTotals(pGrid ? pGrid->GetGridData() : nullptr);
+}
+
+LRESULT CvekPallwickView::OnDataReady(WPARAM, LPARAM) {
+    CDGridPFolio* pGrid = GetActiveGrid();
+    if (!pGrid)
+        return 0;
+    pGrid->RefreshFromData();
+    if (pGrid->GetGridData())
+        ShowTotals(pGrid);
+    return 0;
+}
+
+LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
+    const int nGridId = static_cast<int>(wParam);
+    const bool bAlert = lParam != 0;
+    for (int i = 0; i < GetTabCount(); ++i) {
+        CDGridPFolio* pGrid = GetGrid(i);
+        if (!pGrid || pGrid->GetGridId() != nGridId)
+            continue;
+        const UINT image = bAlert ? ALERT_IMAGE : NO_IMAGE;
+        if (m_pTabs->GetTabIcon(i) != image) {
+            m_pTabs->SetTabIcon(i, image);
+            m_pTabs->InvalidateTab(i);
+        }
+        UpdateAlertIcon();
+        break;
+    }
+    // A grid id no tab has belongs to a grid that is gone: nothing changes.
+    return 0;
+}
+
+LRESULT CvekPallwickView::OnRowEdited(WPARAM, LPARAM) {
+    CDGridPFolio* pGrid = GetActiveGrid();
+    if (!pGrid)
+        return 0;
+    pGrid->MarkModifiedAndWake();
+    pGrid->RedrawRows(static_cast<int>(pGrid->GetCurrentRow()), 0);
+    pGrid->FlushRowRedraws();
+    return 0;
+}
+
+void CvekPallwickView::OnChangingActiveTab(int nTab) {
+    if (nTab < 0)
+        return;
+    CDGridPFolio* pGrid = GetGrid(nTab);
+    if (!pGrid)
+        return;
+    // The panes follow the tab: its totals (zeros before its first row) and its current row.
+    ShowTotals(pGrid);
+    CPalData* pRow = pGrid->GetRowData(pGrid->GetCurrentRow());
+    ShowFieldsRow(pRow, pRow ? pGrid->GetGridData() : nullptr);
+}
+
+void CvekPallwickView::UpdateAlertIcon() {
+    bool bAny = false;
+    for (int i = 0; i < GetTabCount() && !bAny; ++i)
+        bAny = m_pTabs->GetTabIcon(i) == ALERT_IMAGE;
+    SetAlertIcon(bAny);
+}
+
+void CvekPallwickView::SetAlertIcon(bool bAlert) {
+    m_bAlertIcon = bAlert;
+    if (m_links.setAlertIcon)
+        m_links.setAlertIcon(bAlert);
+}
+
+// ---- The grid's host.
+
+void CvekPallwickView::MarkDocumentModified() {
+    if (wxDocument* pDoc = GetDocument())
+        pDoc->Modify(true);
+}
+
+CPalGridData* CvekPallwickView::GetGridData(int nGridId) {
+    return m_pWorker ? m_pWorker->GetGridData(static_cast<std::uint32_t>(nGridId)) : nullptr;
+}
+
+void CvekPallwickView::WakeWorker() {
+    if (m_pWorker)
+        m_pWorker->WakeUp();
+}
+
+void CvekPallwickView::ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) {
+    if (m_links.showFieldsRow)
+        m_links.showFieldsRow(pRow, pGridData);
+}
+
+void CvekPallwickView::EndPendingFieldEdits() {
+    if (m_links.endFieldEdits)
+        m_links.endFieldEdits();
+}
+
+// ---- The document's operations.
+
+bool CvekPallwickView::ResetDocument() {
+    SetAlertIcon(false);
+    RemoveAllGrids();
+    OnAddTab();
+    if (wxDocument* pDoc = GetDocument())
+        pDoc->Modify(false);
+    return true;
+}
+
+bool CvekPallwickView::LoadDocumentXml(const std::string& strPath) {
+    SetAlertIcon(false);
+    RemoveAllGrids();
+    m_bParseError = false;
+    COXParser parser;
+    parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
+    // A file with no portfolio element (foreign XML, an empty file) is not a document.
+    if (!CPortfolioFile::ReadFile(strPath, parser) || !CPortfolioFile::HasRoot(parser))
+        return false;
+    for (const CPortfolioFile::GridEntry& entry : CPortfolioFile::FindGrids(parser))
+        if (CDGridPFolio* pGrid = AddPortfolioTab(entry.strTitle))
+            pGrid->LoadXml(entry.pElement);
+    if (wxDocument* pDoc = GetDocument())
+        pDoc->Modify(false);
+    // The loaded rows have no quote yet: a pass fills them now rather than at the next notice.
+    WakeWorker();
+    return true;
+}
+
+bool CvekPallwickView::SaveDocumentXml(const std::string& strPath) {
+    COXParser parser;
+    parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
+    COXParserElement* pRoot = CPortfolioFile::AddRoot(parser);
+    for (int i = 0; i < GetTabCount(); ++i) {
+        CDGridPFolio* pGrid = GetGrid(i);
+        if (!pGrid)
+            continue;
+        // Null for a grid without data rows: an empty tab is not saved.
+        if (COXParserElement* pGridElement = pGrid->SaveXml())
+            CPortfolioFile::AddGrid(pRoot, pGridElement, GetTabLabel(i));
+    }
+    const bool bWritten = parser.WriteFile(strPath);
+    if (bWritten)
+        if (wxDocument* pDoc = GetDocument())
+            pDoc->Modify(false);
+    return bWritten;
+}
+
+int CvekPallwickView::OnXmlParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
+                                      void* pContext) {
+    if (auto* pView = static_cast<CvekPallwickView*>(pContext))
+        pView->m_bParseError = true;
+    PwkMessageBox(CPortfolioFile::FormatParseError(nCode, pszMessage, nLine, nColumn),
+                  wxOK | wxICON_EXCLAMATION);
+    return 0;
+}
+
+// ---- Printing.
+
+wxPrintout* CvekPallwickView::OnCreatePrintout() {
+    CDGridPFolio* pGrid = GetActiveGrid();
+    if (!pGrid)
+        return nullptr;
+    return new CGridPrintout(this, pGrid);
+}
+
+void CvekPallwickView::OnFilePrintPreview() {
+    wxPrintout* pPreview = OnCreatePrintout();
+    if (!pPreview)
+        return;
+    wxPrintDialogData data;
+    if (wxDocument* pDoc = GetDocument())
+        if (wxDocManager* pManager = pDoc->GetDocumentManager())
+            data = wxPrintDialogData(pManager->GetPageSetupDialogData().GetPrintData());
+    auto* preview = new wxPrintPreview(pPreview, OnCreatePrintout(), &data);
+    if (!preview->IsOk()) {
+        delete preview;
+        return;
+    }
+    auto* frame = new wxPreviewFrame(preview, GetFrame(), "Print Preview", wxDefaultPosition,
+                                     wxSize(900, 700));
+    // Modal to the program: the grid being previewed cannot go (New, Open) under it.
+    frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    frame->Centre(wxBOTH);
+    frame->Show(true);
 }

@@ -1,28 +1,157 @@
-// The view: one tab per portfolio in the main frame's client area.
+// The one view of the document: a tab window holding one portfolio grid per tab. It creates
+// and deletes the grids and gives each its id, adds and renames tabs, routes the row commands
+// to the active tab's grid, prints that grid, and handles the worker's and the Fields pane's
+// posted messages. It also carries out the document's new, open and save (vekPallwickDoc.h).
+//
+// wx's document manager would make a new view for every document; this program keeps one
+// view, and with it the grid-id counter, for its whole run (vekPallwickDocManager.h), so a
+// new grid never meets the row set of an old one.
 #pragma once
 
-#include "platform/dockkit/core/BCGPPopupMenu.h"
+#include "app/PFolioGridHost.h"
+#include "platform/WinTypes.h"
 #include "platform/win/MsgTarget.h"
 
+#include "platform/dockkit/wx/BCGPTabWnd.h"
+
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
-class CvekPallwickView : public wxView {
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBCGPPopupMenu;
+class CDGridPFolio;
+class CPalDataThread;
+class CvekPallwickDoc;
+
+// What the view needs from the frame and panes around it. The application fills these in;
+// an empty one is skipped.
+struct CViewLinks {
+    // The Summary pane shows a row set's totals (zeros for null).
+    std::function<void(CPalGridData*)> showTotals;
+    // The Fields pane shows a row of a row set, or its blank row for null.
+    std::function<void(CPalData*, CPalGridData*)> showFieldsRow;
+    // The Fields pane drops a property edit still open.
+    std::function<void()> endFieldEdits;
+    // The main window's icon: the alert form or the normal one.
+    std::function<void(bool)> setAlertIcon;
+};
+
+class CvekPallwickView : public wxView, public CPFolioGridHost {
 public:
-    CvekPallwickView() = default;
+    static constexpr int FIRST_GRID_ID = 100000;
+    static constexpr int GRID_ID_STEP = 100000;
+    // Tab image 0 marks a portfolio with an alert.
+    static constexpr UINT ALERT_IMAGE = 0;
+    static constexpr UINT NO_IMAGE = static_cast<UINT>(-1);
 
-    bool OnCreate(wxDocument* pDoc, long nFlags) override;
-    void OnDraw(wxDC*) override {}
-    bool OnClose(bool bDeleteWindow) override;
-    // The frame's title: the document's name and the program's.
+    CvekPallwickView();
+    ~CvekPallwickView() override;
+
+    // ---- wx view.
+    bool OnCreate(wxDocument* doc, long flags) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnDraw(wxDC* dc) override;
     void OnChangeFilename() override;
+    // Null without a tab: there is nothing to print.
+    wxPrintout* OnCreatePrintout() override;
 
-    // The target of the worker's and the panes' messages.
-    HWND GetSafeHwnd() const { return nullptr; }
-    // The "Move Row To Tab" list: the other tabs.
-    void FillMoveRowToTabMenu(CBCGPPopupMenu* pMenu);
+    // ---- Links set by the application at start-up.
+    void SetWorker(CPalDataThread* pWorker) { m_pWorker = pWorker; }
+    CPalDataThread* GetWorker() const { return m_pWorker; }
+    CViewLinks& Links() { return m_links; }
+    // The target of the worker's and the Fields pane's posted messages.
+    HWND GetSafeHwnd() const;
+    wxWindow* GetWindow() const { return m_pWnd; }
+    CBCGPTabWnd& GetTabWnd() const { return *m_pTabs; }
+
+    // ---- The document's operations.
+    bool ResetDocument();
+    // False when the file gave nothing to read (missing, unreadable, empty, no root element);
+    // the tabs are gone then. HadParseError tells whether the parser reported an error.
+    bool LoadDocumentXml(const std::string& strPath);
+    bool HadParseError() const { return m_bParseError; }
+    bool SaveDocumentXml(const std::string& strPath);
+    static int OnXmlParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
+                               void* pContext);
+
+    // ---- Tabs and row commands.
+    CDGridPFolio* AddPortfolioTab(const std::string& strTitle);
+    void OnAddTab();
+    void OnRenameTab();
+    // The active tab gets the label (what the Rename Tab dialog does on OK).
+    void RenameActiveTab(const std::string& strLabel);
+    void OnEditCopy();
+    void OnMoveRowUp();
+    void OnMoveRowDown();
+    void OnMoveRowToNextTab();
+    bool CanMoveRowUp() const;
+    bool CanMoveRowDown() const;
+    bool CanMoveRowToNextTab() const;
+    bool FillMoveRowToTabMenu(CBCGPPopupMenu* pMenu);
+    // The labels and command ids the Move Row To Tab drop-down lists.
+    std::vector<std::pair<UINT, std::string>> GetMoveRowToTabItems() const;
     void MoveRowToTab(UINT nID);
+    void DeleteCurrentRow();
+
+    // ---- Posted messages.
+    LRESULT OnDataReady(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAlertChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRowEdited(WPARAM wParam, LPARAM lParam);
+    void OnChangingActiveTab(int nTab);
+
+    // ---- Printing of the active tab's grid.
+    // A preview modal to the program, so the grid it shows stays while it is open.
+    void OnFilePrintPreview();
+
+    // ---- Queries.
+    int GetTabCount() const;
+    int GetActiveTab() const;
+    std::string GetTabLabel(int nTab) const;
+    UINT GetTabImage(int nTab) const;
+    CDGridPFolio* GetGrid(int nTab) const;
+    CDGridPFolio* GetActiveGrid() const;
+    int GetNextGridId() const { return m_nNextGridId; }
+    bool IsAlertIconShown() const { return m_bAlertIcon; }
+    CvekPallwickDoc* GetPwkDocument() const;
+
+    // ---- What a grid needs from its view.
+    void MarkDocumentModified() override;
+    CPalGridData* GetGridData(int nGridId) override;
+    void WakeWorker() override;
+    void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) override;
+    void EndPendingFieldEdits() override;
+
+    int m_nNextGridId = FIRST_GRID_ID;
+    bool m_bPrinting = false;
+    int m_nPrintPage = 0;
 
 private:
-    wxWindow* m_pWnd = nullptr;
+    class CMessageTarget;
+
+    // Every tab goes, every grid is deleted; their row sets leave the worker's passes. At the
+    // view's end the panes and the worker may be gone already and are not touched.
+    void RemoveAllGrids(bool bClosing = false);
+    // The view's commands, as the frame and the document manager pass them on.
+    void BindCommands();
+    void SetAlertIcon(bool bAlert);
+    // The window icon follows the tabs: the alert form while any tab shows its marker.
+    void UpdateAlertIcon();
+    void OnSize(wxSizeEvent& event);
+    void ShowTotals(CDGridPFolio* pGrid);
+
+    // The frame may destroy these first, at program end.
+    wxWeakRef<wxWindow> m_pWnd;
+    wxWeakRef<CBCGPTabWnd> m_pTabs;
+    std::vector<std::unique_ptr<CDGridPFolio>> m_lstGrids;
+    std::unique_ptr<CMessageTarget> m_pTarget;
+    CPalDataThread* m_pWorker = nullptr;
+    CViewLinks m_links;
+    bool m_bAlertIcon = false;
+    bool m_bParseError = false;
+
     wxDECLARE_DYNAMIC_CLASS(CvekPallwickView);
 };

@@ -21,6 +21,9 @@ CPalDataThread::~CPalDataThread() {
     for (auto& entry : m_mapGridData)
         delete entry.second;
     m_mapGridData.clear();
+    for (CPalGridData* rowSet : m_retired)
+        delete rowSet;
+    m_retired.clear();
 }
 
 CPalGridData* CPalDataThread::GetGridData(std::uint32_t nGridId) {
@@ -31,6 +34,30 @@ CPalGridData* CPalDataThread::GetGridData(std::uint32_t nGridId) {
         data->SetId(nGridId);
     }
     return data;
+}
+
+void CPalDataThread::RetireGridData(std::uint32_t nGridId) {
+    std::lock_guard<std::mutex> lock(m_MapLock);
+    auto it = m_mapGridData.find(nGridId);
+    if (it == m_mapGridData.end())
+        return;
+    m_retired.push_back(it->second);
+    m_mapGridData.erase(it);
+}
+
+bool CPalDataThread::HasGridData(std::uint32_t nGridId) {
+    std::lock_guard<std::mutex> lock(m_MapLock);
+    return m_mapGridData.count(nGridId) != 0;
+}
+
+void CPalDataThread::FreeRetired() {
+    std::vector<CPalGridData*> retired;
+    {
+        std::lock_guard<std::mutex> lock(m_MapLock);
+        retired.swap(m_retired);
+    }
+    for (CPalGridData* rowSet : retired)
+        delete rowSet;
 }
 
 void CPalDataThread::Stop() {
@@ -54,6 +81,8 @@ bool CPalDataThread::InitInstance() {
 }
 
 void CPalDataThread::RunPass() {
+    // Passes run one after another, so no earlier pass holds a retired row set now.
+    FreeRetired();
     // Before any row set's lock is taken: finding or starting the engine again may take a
     // while.
     m_Engine.BeginPass();
@@ -91,5 +120,6 @@ int CPalDataThread::ExitInstance() {
             delete entry.second;
         m_mapGridData.clear();
     }
+    FreeRetired();
     return CWinThreadvekClient::ExitInstance();
 }

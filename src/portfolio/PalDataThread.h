@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 class CPalGridData;
 
@@ -27,6 +28,10 @@ public:
     void WakeUp() { m_evWake.SetEvent(); }
     // The row set of a grid, made on first use; valid until the worker ends.
     CPalGridData* GetGridData(std::uint32_t nGridId);
+    // The row set of a grid that is gone leaves the passes at once. It is freed before the
+    // worker's next pass, never under a pass that may still be using it.
+    void RetireGridData(std::uint32_t nGridId);
+    bool HasGridData(std::uint32_t nGridId);
     // Ends the loop after the pass it may be running.
     void Stop();
 
@@ -44,7 +49,10 @@ public:
 private:
     HWND m_hNotifyWnd = nullptr;
     CEvent m_evWake;
+    void FreeRetired();
+
     std::unordered_map<std::uint32_t, CPalGridData*> m_mapGridData;
+    std::vector<CPalGridData*> m_retired;
     std::atomic<bool> m_bRunning{true};
     std::mutex m_MapLock;
 };

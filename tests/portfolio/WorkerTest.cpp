@@ -157,3 +157,26 @@ TEST_F(WorkerTest, EngineNotices) {
     queue.Pump();
     EXPECT_EQ(dataReady, 4);
 }
+
+TEST_F(WorkerTest, RetiredRowSetsLeaveThePassesAndAreFreedSafely) {
+    // Retired while a pass is inside the engine for that very row set.
+    Gate gate;
+    engine.onRequest = [&gate] { gate(); };
+    AddRow(100000, "IBM");
+    AddRow(200000, "MSFT");
+    worker->WakeUp();
+    ASSERT_TRUE(gate.entered.Lock(5000));
+    worker->RetireGridData(100000);
+    worker->RetireGridData(200000);
+    worker->RetireGridData(300000); // never had one: nothing happens
+    EXPECT_FALSE(worker->HasGridData(100000));
+    gate.release.SetEvent();
+    ASSERT_TRUE(WaitDataReady(1));
+    const int requestsAfterFirst = engine.requests;
+    // The next pass has no row to ask about; the retired sets are freed before it runs.
+    worker->WakeUp();
+    ASSERT_TRUE(WaitDataReady(2));
+    EXPECT_EQ(engine.requests, requestsAfterFirst);
+    // A new grid id gets a new, empty row set.
+    EXPECT_EQ(worker->GetGridData(300000)->GetRowCount(), 0u);
+}

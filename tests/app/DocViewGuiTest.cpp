@@ -1,0 +1,589 @@
+// The document and its view in a real window under an X server, with the worker and the
+// stand-in engine on the private session bus: tabs, typed rows, save and open, rename, moving
+// rows between tabs, the alert markers, printing, and the boxes of failed opens and saves.
+#include "app/AppPrompts.h"
+#include "app/DGridPFolio.h"
+#include "app/GridPrintout.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickDocManager.h"
+#include "app/vekPallwickView.h"
+#include "grid/DGridBase.h"
+#include "platform/engine/EngineConnection.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "platform/registry/Registry.h"
+#include "portfolio/EngineDriver.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalDataThread.h"
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioMessages.h"
+#include "quotes/BaseQuote.h"
+#include "quotes/GlobalOptions.h"
+#include "support/TempHive.h"
+#include "support/WxTestSupport.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/print.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void StopRunningEngine() {
+    std::unique_ptr<CEngineConnection> connection;
+    if (FAILED(CEngineConnection::Find(connection)))
+        return;
+    const DWORD pid = connection->GetEngineProcessId();
+    connection.reset();
+    if (pid == 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        std::unique_ptr<CEngineConnection> again;
+        if (FAILED(CEngineConnection::Find(again)))
+            return;
+        g_usleep(10000);
+    }
+}
+
+fs::path SourceDir() {
+    const char* src = std::getenv("PWK_SOURCE_DIR");
+    return src ? fs::path(src) : fs::path(".");
+}
+
+class DocView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus";
+        StopRunningEngine();
+        char pattern[] = "/tmp/pwk-docview-XXXXXX";
+        dir = mkdtemp(pattern);
+        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+        const std::string args = "--data '" + (SourceDir() / "engine" / "data").string() +
+                                 "' --registry-hive '" +
+                                 std::string(std::getenv("TORVAN_REGISTRY_HIVE")) + "'";
+        setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
+        SetEngineMessageBox([this](const std::string& text, const std::string&, DWORD) {
+            engineBoxes.push_back(text);
+        });
+        SetPwkMessageBox([this](const std::string& text, long) {
+            boxes.push_back(text);
+            return answer;
+        });
+        SetPwkFileDialog([this](bool bSave, const std::string& initial) {
+            dialogInitial = initial;
+            dialogSave = bSave;
+            return dialogAnswer;
+        });
+        theGlobalOptions.Reload();
+
+        frame = new wxFrame(nullptr, wxID_ANY, "vekPallwick", wxPoint(0, 0), wxSize(1200, 600));
+        wxTheApp->SetTopWindow(frame);
+        manager = new CvekPallwickDocManager;
+        manager->AddPortfolioTemplate();
+        doc = dynamic_cast<CvekPallwickDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
+        ASSERT_NE(doc, nullptr);
+        view = doc->GetView();
+        ASSERT_NE(view, nullptr);
+        view->Links().showTotals = [this](CPalGridData* p) { totalsShown.push_back(p); };
+        view->Links().setAlertIcon = [this](bool b) { iconAlert = b; };
+
+        worker = new CPalDataThread;
+        worker->SetNotifyWnd(view->GetSafeHwnd());
+        view->SetWorker(worker);
+        ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+        worker->ResumeThread();
+
+        frame->Show();
+        frame->Raise();
+        ASSERT_TRUE(Wait([&] { return view->GetWindow()->IsShownOnScreen(); }, 3000));
+        testsupport::Pump(200);
+    }
+
+    void TearDown() override {
+        // The grids go before the worker frees the row sets they show.
+        if (manager) {
+            if (doc)
+                doc->Modify(false);
+            manager->CloseDocuments(true);
+            delete manager;
+        }
+        if (worker) {
+            worker->Stop();
+            EXPECT_TRUE(worker->WaitForExit(5000));
+        }
+        delete worker;
+        if (frame)
+            frame->Destroy();
+        testsupport::Pump(20);
+        SetPwkMessageBox(nullptr);
+        SetPwkFileDialog(nullptr);
+        SetEngineMessageBox(nullptr);
+        unsetenv("VEK_ENGINE");
+        unsetenv("VEK_ENGINE_ARGS");
+        StopRunningEngine();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    bool Wait(const std::function<bool()>& cond, int ms = 8000) {
+        return testsupport::PumpUntil(cond, ms);
+    }
+
+    CUGWxView* GridWindow(CDGridPFolio* grid) { return dynamic_cast<CUGWxView*>(grid->GetView()); }
+
+    wxPoint CellScreen(CDGridPFolio* grid, int field, long row) {
+        RECT r;
+        grid->GetCellRect(grid->FindFieldColumn(field), row, &r);
+        return GridWindow(grid)->GetGridWindow()->ClientToScreen(wxPoint(r.left + 10, r.top + 8));
+    }
+
+    // Clicks the active grid's trailing Symbol cell and types the symbol with Enter.
+    void TypeSymbol(const std::string& symbol) {
+        CDGridPFolio* grid = view->GetActiveGrid();
+        ASSERT_NE(grid, nullptr);
+        const long trailing = grid->GetNumberRows() - 1;
+        wxUIActionSimulator sim;
+        sim.MouseMove(CellScreen(grid, FIELD_SYMBOL, trailing));
+        testsupport::Pump(30);
+        sim.MouseClick();
+        testsupport::Pump(60);
+        sim.Text(symbol.c_str());
+        testsupport::Pump(60);
+        sim.Char(WXK_RETURN);
+        ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == trailing + 2; }))
+            << "the symbol made a row";
+    }
+
+    // A copy of the sample document: a test's saves never reach the one in the tree.
+    fs::path Sample() {
+        fs::copy_file(SourceDir() / "res" / "sample.pwk", dir / "sample.pwk",
+                      fs::copy_options::overwrite_existing);
+        return dir / "sample.pwk";
+    }
+    void Open(const fs::path& path) { manager->CreateDocument(wxString(path.string()), 0); }
+    void Save(const fs::path& path) {
+        dialogAnswer = path.string();
+        doc->SaveAs();
+    }
+
+    // The symbols of a grid, in its list order.
+    static std::string Symbols(CDGridPFolio* grid) {
+        std::string s;
+        for (long row = 0; row + 1 < grid->GetNumberRows(); ++row)
+            if (CPalData* data = grid->GetRowData(row))
+                s += data->m_strSymbol + " ";
+        return s;
+    }
+    std::string Tabs() {
+        std::string s;
+        for (int i = 0; i < view->GetTabCount(); ++i)
+            s += view->GetTabLabel(i) + "|";
+        return s;
+    }
+
+    fs::path dir;
+    wxFrame* frame = nullptr;
+    CvekPallwickDocManager* manager = nullptr;
+    CvekPallwickDoc* doc = nullptr;
+    CvekPallwickView* view = nullptr;
+    CPalDataThread* worker = nullptr;
+    std::vector<std::string> boxes;
+    std::vector<std::string> engineBoxes;
+    std::vector<CPalGridData*> totalsShown;
+    int answer = wxNO; // to "Save changes?"
+    std::string dialogAnswer;
+    std::string dialogInitial;
+    bool dialogSave = false;
+    bool iconAlert = false;
+};
+
+} // namespace
+
+TEST_F(DocView, FreshStartAddTabAndGridIds) {
+    // The grid made with the window is replaced by New's: the second id of the run.
+    ASSERT_EQ(view->GetTabCount(), 1);
+    EXPECT_EQ(view->GetTabLabel(0), "Portfolio 1");
+    EXPECT_EQ(view->GetGrid(0)->GetGridId(), 200000);
+    EXPECT_FALSE(doc->IsModified());
+    view->OnAddTab();
+    EXPECT_EQ(Tabs(), "Portfolio 1|Portfolio 2|");
+    EXPECT_EQ(view->GetActiveTab(), 1);
+    EXPECT_EQ(view->GetActiveGrid()->GetGridId(), 300000);
+    EXPECT_FALSE(doc->IsModified()) << "an empty tab is not saved, so not a change";
+    // After loading three tabs, Add Tab adds Portfolio 4.
+    Open(Sample());
+    ASSERT_EQ(view->GetTabCount(), 3);
+    view->OnAddTab();
+    EXPECT_EQ(view->GetTabLabel(3), "Portfolio 4");
+    EXPECT_EQ(view->GetNextGridId(), 800000) << "ids never go back";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DocView, TypedRowsSurviveSaveNewAndOpen) {
+    TypeSymbol("ACME");
+    TypeSymbol("BLUE");
+    EXPECT_TRUE(doc->IsModified());
+    view->OnAddTab();
+    TypeSymbol("CRNR");
+    view->OnAddTab(); // stays empty: not saved
+    view->GetTabWnd().SetActiveTab(1);
+    view->RenameActiveTab("Say \"cheese\" <&>");
+
+    // Save of a new document offers its title with the extension.
+    dialogAnswer = (dir / "typed.pwk").string();
+    ASSERT_TRUE(doc->Save());
+    EXPECT_TRUE(dialogSave);
+    EXPECT_EQ(dialogInitial, "Untitled.pwk");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetFilename(), dialogAnswer);
+    const std::string saved = ReadAll(dir / "typed.pwk");
+    EXPECT_NE(saved.find("   <Grid Title=\"Portfolio 1\">\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("   <Grid Title=\"Say [/034]cheese[/034] <&>\">\r\n"), std::string::npos);
+    EXPECT_EQ(saved.find("Portfolio 3"), std::string::npos);
+
+    const int oldId = view->GetGrid(0)->GetGridId();
+    manager->CreateDocument(wxString(), wxDOC_NEW);
+    EXPECT_EQ(Tabs(), "Portfolio 1|");
+    EXPECT_FALSE(worker->HasGridData(static_cast<std::uint32_t>(oldId)))
+        << "the row set of a grid that is gone left the worker";
+
+    Open(dir / "typed.pwk");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Tabs(), "Portfolio 1|Say \"cheese\" <&>|");
+    EXPECT_EQ(Symbols(view->GetGrid(0)), "ACME BLUE ");
+    EXPECT_EQ(Symbols(view->GetGrid(1)), "CRNR ");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(manager->GetRecentFiles().at(0), (dir / "typed.pwk").string());
+    // The worker was woken by the open: the rows get their prices without an engine notice.
+    ASSERT_TRUE(Wait([&] {
+        CDGridPFolio* grid = view->GetGrid(0);
+        CPalData* row = grid->GetRowData(0);
+        if (!row || !grid->GetGridData())
+            return false;
+        auto lock = grid->GetGridData()->Lock();
+        return row->GetQuote() && row->GetQuote()->GetDouble(100) == 29.30;
+    })) << "rows filled after the open's pass";
+    // Saved again, the file is the same byte for byte (columns and widths included).
+    Save(dir / "again.pwk");
+    EXPECT_EQ(ReadAll(dir / "again.pwk"), saved);
+    EXPECT_TRUE(engineBoxes.empty());
+}
+
+TEST_F(DocView, RenameTabThroughTheDialogMarksTheDocumentModified) {
+    view->CallAfter([] {});
+    wxTheApp->CallAfter([this] {
+        Wait([] { return false; }, 300);
+        wxUIActionSimulator sim;
+        sim.Text("Growth");
+        testsupport::Pump(60);
+        sim.Char(WXK_RETURN);
+    });
+    view->OnRenameTab();
+    EXPECT_EQ(view->GetTabLabel(0), "Growth");
+    EXPECT_TRUE(doc->IsModified());
+    // An empty name gives a tab without a label.
+    view->RenameActiveTab("");
+    EXPECT_EQ(view->GetTabLabel(0), "");
+}
+
+TEST_F(DocView, MoveRowToAnotherTab) {
+    Open(Sample());
+    ASSERT_EQ(Tabs(), "Growth|Income|Watch|");
+    view->GetTabWnd().SetActiveTab(0);
+    CDGridPFolio* growth = view->GetGrid(0);
+    growth->GotoRow(0);
+    auto items = view->GetMoveRowToTabItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], std::make_pair(8193u, std::string("Income")));
+    EXPECT_EQ(items[1], std::make_pair(8194u, std::string("Watch")));
+    view->MoveRowToTab(8194);
+    EXPECT_EQ(Symbols(growth), "DYNX KSTL ");
+    EXPECT_EQ(Symbols(view->GetGrid(2)), "^SAMPLE HRBR GLDN ACME ");
+    EXPECT_TRUE(doc->IsModified());
+
+    // From the last tab the next tab is the first.
+    view->GetTabWnd().SetActiveTab(2);
+    view->GetGrid(2)->GotoRow(3);
+    view->OnMoveRowToNextTab();
+    EXPECT_EQ(Symbols(growth), "DYNX KSTL ACME ");
+
+    // On the trailing row nothing moves, whichever way the command comes.
+    CDGridPFolio* watch = view->GetGrid(2);
+    watch->GotoRow(watch->GetNumberRows() - 1);
+    EXPECT_FALSE(view->CanMoveRowToNextTab());
+    EXPECT_TRUE(view->GetMoveRowToTabItems().empty());
+    view->OnMoveRowToNextTab();
+    view->MoveRowToTab(8192);
+    EXPECT_EQ(Symbols(growth), "DYNX KSTL ACME ");
+    EXPECT_EQ(Symbols(watch), "^SAMPLE HRBR GLDN ");
+
+    // One tab: nothing to move to.
+    manager->CreateDocument(wxString(), wxDOC_NEW);
+    EXPECT_EQ(boxes.size(), 1u) << "asked to save the changes";
+    EXPECT_FALSE(view->CanMoveRowToNextTab());
+}
+
+TEST_F(DocView, AlertMarkersOnTabsAndWindow) {
+    Open(Sample());
+    // The sample's Growth tab holds hit alerts: the worker's first pass marks it.
+    ASSERT_TRUE(Wait([&] { return view->GetTabImage(0) == CvekPallwickView::ALERT_IMAGE; }));
+    EXPECT_TRUE(view->IsAlertIconShown());
+    EXPECT_TRUE(iconAlert);
+    // The engine's prices stay put, so the worker posts no further flips: only the test's
+    // messages count from here.
+    testsupport::Pump(300);
+    const auto id = [&](int tab) { return static_cast<WPARAM>(view->GetGrid(tab)->GetGridId()); };
+    const int income = view->GetTabImage(1) == CvekPallwickView::ALERT_IMAGE;
+    ASSERT_EQ(income, 0);
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(1), 1);
+    ASSERT_TRUE(Wait([&] { return view->GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }));
+    // Growth's alert goes: Income still has one, so the window keeps the alert icon.
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(0), 0);
+    ASSERT_TRUE(Wait([&] { return view->GetTabImage(0) == CvekPallwickView::NO_IMAGE; }));
+    EXPECT_TRUE(view->IsAlertIconShown());
+    // A grid id that no tab has changes nothing.
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, 100000, 0);
+    testsupport::Pump(100);
+    EXPECT_TRUE(view->IsAlertIconShown());
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(1), 0);
+    ASSERT_TRUE(Wait([&] { return !view->IsAlertIconShown(); }));
+    EXPECT_FALSE(iconAlert);
+    // New takes the alert icon away too.
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(2), 1);
+    ASSERT_TRUE(Wait([&] { return view->IsAlertIconShown(); }));
+    doc->Modify(false);
+    manager->CreateDocument(wxString(), wxDOC_NEW);
+    EXPECT_FALSE(view->IsAlertIconShown());
+}
+
+TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {
+    Open(Sample());
+    view->OnAddTab(); // a tab without a row set
+    totalsShown.clear();
+    view->GetTabWnd().SetActiveTab(1);
+    testsupport::Pump(50);
+    ASSERT_FALSE(totalsShown.empty());
+    EXPECT_EQ(totalsShown.back(), view->GetGrid(1)->GetGridData());
+    EXPECT_NE(totalsShown.back(), nullptr);
+    view->GetTabWnd().SetActiveTab(3);
+    testsupport::Pump(50);
+    EXPECT_EQ(totalsShown.back(), nullptr) << "zeros for a tab without rows";
+}
+
+TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
+    // No tab (a file without Grid elements): nothing to print, nothing touched.
+    std::ofstream(dir / "empty.pwk", std::ios::binary) << "<vekPallwickDataFile/>\r\n";
+    Open(dir / "empty.pwk");
+    EXPECT_EQ(view->GetTabCount(), 0);
+    EXPECT_EQ(view->OnCreatePrintout(), nullptr);
+    view->OnFilePrintPreview();
+    view->OnEditCopy();
+    view->OnMoveRowUp();
+    view->OnDataReady(0, 0);
+    view->OnRowEdited(0, 0);
+    view->DeleteCurrentRow();
+
+    // 50 rows: every column and all 51 rows (the trailing one too) are on the pages.
+    std::ostringstream text;
+    text << "<vekPallwickDataFile>\r\n   <Grid Title=\"Fifty\">\r\n";
+    for (int i = 0; i < 50; ++i)
+        text << "      <Data Symbol=\"S" << i << "\" Quantity=\"" << i + 1 << "\"/>\r\n";
+    text << "   </Grid>\r\n</vekPallwickDataFile>\r\n";
+    std::ofstream(dir / "fifty.pwk", std::ios::binary) << text.str();
+    Open(dir / "fifty.pwk");
+    ASSERT_EQ(view->GetTabCount(), 1);
+    view->GetTabWnd().SetActiveTab(0);
+    CDGridPFolio* grid = view->GetActiveGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 51);
+
+    auto* preview = new wxPrintPreview(view->OnCreatePrintout(), view->OnCreatePrintout());
+    ASSERT_TRUE(preview->IsOk());
+    auto* previewFrame =
+        new wxPreviewFrame(preview, frame, "Print Preview", wxPoint(0, 0), wxSize(900, 700));
+    previewFrame->InitializeWithModality(wxPreviewFrame_NonModal);
+    previewFrame->Show();
+    // The preview splits the grid when it draws its first page.
+    ASSERT_TRUE(Wait([&] { return grid->GetPrintPageCount() > 0; }, 5000));
+    const int pages = preview->GetMaxPage();
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(pages, grid->GetPrintPageCount());
+    long lastRow = -1;
+    int lastCol = -1;
+    for (int p = 1; p <= pages; ++p) {
+        auto range = grid->GetPrintPageRange(p);
+        lastRow = std::max(lastRow, range.endRow);
+        lastCol = std::max(lastCol, range.endCol);
+    }
+    EXPECT_EQ(lastRow, 50);
+    EXPECT_EQ(lastCol, grid->GetNumberCols() - 1);
+    if (const char* shot = std::getenv("PWK_SHOT_PREVIEW")) {
+        testsupport::Pump(500);
+        wxExecute(wxString::Format("import -window root %s", shot), wxEXEC_SYNC);
+    }
+    previewFrame->Close(true);
+    testsupport::Pump(100);
+    EXPECT_FALSE(view->m_bPrinting);
+}
+
+TEST_F(DocView, OpenFailuresAndTheirBoxes) {
+    TypeSymbol("ACME");
+    struct Case {
+        const char* name;
+        const char* text; // null: no file
+    } cases[] = {{"missing.pwk", nullptr},
+                 {"empty.pwk", ""},
+                 {"foreign.pwk", "<html><body/></html>"},
+                 {"binary.pwk", "\x01\x02garbage"}};
+    for (const Case& c : cases) {
+        if (c.text)
+            std::ofstream(dir / c.name, std::ios::binary) << c.text;
+        boxes.clear();
+        Open(dir / c.name);
+        ASSERT_FALSE(boxes.empty()) << c.name;
+        EXPECT_EQ(boxes.back(), CvekPallwickDoc::INVALID_FILE_TEXT) << c.name;
+        EXPECT_EQ(Tabs(), "Portfolio 1|") << c.name;
+        EXPECT_FALSE(doc->IsModified()) << c.name;
+        EXPECT_TRUE(doc->GetFilename().empty()) << c.name;
+    }
+    // A missing file opened from the recent list leaves the list.
+    manager->AddFileToHistory((dir / "gone.pwk").string());
+    boxes.clear();
+    manager->OpenRecentFile(0);
+    EXPECT_EQ(boxes, std::vector<std::string>{CvekPallwickDoc::INVALID_FILE_TEXT});
+    for (const std::string& f : manager->GetRecentFiles())
+        EXPECT_NE(f, (dir / "gone.pwk").string());
+}
+
+TEST_F(DocView, ParseErrorOpensWhatWasReadUnnamedAndModified) {
+    const std::string text = "<vekPallwickDataFile>\r\n"
+                             "   <Grid Title=\"Kept\">\r\n"
+                             "      <Data Symbol=\"ACME\" Quantity=\"5\"/>\r\n"
+                             "   </Grid>\r\n"
+                             "   <Grid Title=\"Cut\r\n";
+    std::ofstream(dir / "broken.pwk", std::ios::binary) << text;
+    Open(dir / "broken.pwk");
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Error parsing file.\n\nLine ", 0), 0u) << boxes[0];
+    EXPECT_EQ(view->GetTabLabel(0), "Kept");
+    EXPECT_EQ(Symbols(view->GetGrid(0)), "ACME ");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetFilename().empty());
+    // Save asks for a name: the broken file is never overwritten with the fragment.
+    dialogAnswer = "";
+    EXPECT_FALSE(doc->Save());
+    EXPECT_TRUE(dialogSave);
+    EXPECT_EQ(ReadAll(dir / "broken.pwk"), text);
+    for (const std::string& f : manager->GetRecentFiles())
+        EXPECT_NE(f, (dir / "broken.pwk").string());
+}
+
+TEST_F(DocView, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+    TypeSymbol("ACME");
+    Save(dir / "keep.pwk");
+    ASSERT_FALSE(doc->IsModified());
+    const std::string old = ReadAll(dir / "keep.pwk");
+    // A title the file cannot hold (a NUL byte) makes the write fail.
+    view->RenameActiveTab(std::string("bad\0name", 8));
+    ASSERT_TRUE(doc->IsModified());
+    boxes.clear();
+    EXPECT_FALSE(doc->Save());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The file could not be saved", 0), 0u);
+    EXPECT_EQ(ReadAll(dir / "keep.pwk"), old);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetFilename(), (dir / "keep.pwk").string());
+    // Save As to a folder that does not exist: nothing is created or deleted.
+    dialogAnswer = (dir / "no" / "such.pwk").string();
+    EXPECT_FALSE(doc->SaveAs());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadAll(dir / "keep.pwk"), old);
+    EXPECT_EQ(doc->GetFilename(), (dir / "keep.pwk").string());
+}
+
+TEST_F(DocView, RecentFilesLiveInTheRegistry) {
+    for (int i = 1; i <= 5; ++i) {
+        TypeSymbol("ACME");
+        Save(dir / ("r" + std::to_string(i) + ".pwk"));
+    }
+    auto files = manager->GetRecentFiles();
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0], (dir / "r5.pwk").string());
+    EXPECT_EQ(files[3], (dir / "r2.pwk").string());
+    // Another run of the program reads the same list.
+    CvekPallwickDocManager other;
+    other.LoadRecentFiles();
+    EXPECT_EQ(other.GetRecentFiles(), files);
+}
+
+TEST_F(DocView, DraggedWidthsAndCustomizeAreChangesOfTheDocument) {
+    TypeSymbol("ACME");
+    Save(dir / "layout.pwk");
+    ASSERT_FALSE(doc->IsModified());
+    CDGridPFolio* grid = view->GetActiveGrid();
+    CUGWxView* wnd = GridWindow(grid);
+    // The user drags the right border of the first column 40 pixels to the right.
+    RECT r;
+    grid->GetCellRect(0, -1, &r);
+    const int before = grid->GetColumnWidth(0);
+    const wxPoint border =
+        wnd->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.right - 1, (r.top + r.bottom) / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(border);
+    testsupport::Pump(60);
+    sim.MouseDown();
+    testsupport::Pump(60);
+    for (int dx = 10; dx <= 40; dx += 10) {
+        sim.MouseMove(border + wxPoint(dx, 0));
+        testsupport::Pump(30);
+    }
+    sim.MouseUp();
+    testsupport::Pump(100);
+    ASSERT_GT(grid->GetColumnWidth(0), before + 20);
+    EXPECT_TRUE(doc->IsModified());
+    const int dragged = grid->GetColumnWidth(0);
+    ASSERT_TRUE(doc->Save());
+
+    // Reopened: the width is back and laying it out is no change of the user's.
+    Open(dir / "layout.pwk");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(view->GetGrid(0)->GetColumnWidth(0), dragged);
+
+    // Customize: a confirmed change of the columns marks the document; an unchanged one not.
+    grid = view->GetGrid(0);
+    SetGridPrefsDialog([](CStringList*, CStringList*, CStringList*) { return true; });
+    grid->OnPopupCommand(0, 0, 0, ID_GRID_CUSTOMIZE);
+    EXPECT_FALSE(doc->IsModified());
+    SetGridPrefsDialog([](CStringList* hidden, CStringList* shown, CStringList*) {
+        // The last shown column is hidden.
+        hidden->push_back(shown->back());
+        shown->pop_back();
+        return true;
+    });
+    const int cols = grid->GetNumberCols();
+    grid->OnPopupCommand(0, 0, 0, ID_GRID_CUSTOMIZE);
+    SetGridPrefsDialog(nullptr);
+    EXPECT_EQ(grid->GetNumberCols(), cols - 1);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+int main(int argc, char** argv) {
+    return testsupport::RunWxTests(argc, argv);
+}
