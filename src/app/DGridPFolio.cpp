@@ -56,37 +56,60 @@ void CDGridPFolio::BuildColumns() {
         CUGCellFormat* format;
     };
     const Shown shown[] = {
-        {1000, -1, nullptr},          {1001, -1, nullptr},          {112, 140, nullptr},
-        {113, -1, nullptr},           {1002, -1, nullptr},          {1003, -1, nullptr},
-        {1004, -1, nullptr},          {1005, -1, nullptr},          {1006, -1, nullptr},
-        {100, -1, nullptr},           {1007, -1, nullptr},          {1008, -1, &m_fmtBracketRed},
-        {1009, -1, &m_fmtPercentRed}, {1020, -1, nullptr},          {1019, -1, nullptr},
-        {1021, -1, nullptr},          {1016, -1, nullptr},          {1015, -1, nullptr},
-        {1026, -1, nullptr},          {300, -1, nullptr},           {1010, -1, nullptr},
-        {1011, -1, nullptr},          {1018, -1, nullptr},          {1012, -1, nullptr},
-        {1013, -1, &m_fmtBracketRed}, {1014, -1, &m_fmtPercentRed}, {1024, 140, nullptr},
-        {1025, -1, nullptr},          {1027, 40, nullptr},
+        {FID_SYMBOL, -1, nullptr},
+        {FID_SOURCE, -1, nullptr},
+        {FID_NAME, 140, nullptr},
+        {FID_EXCHANGE, -1, nullptr},
+        {FID_PURCHASE_DATE, -1, nullptr},
+        {FID_PURCHASE_PRICE, -1, nullptr},
+        {FID_BUY_QTY, -1, nullptr},
+        {FID_BUY_FEES, -1, nullptr},
+        {FID_COST, -1, nullptr},
+        {FID_LAST_PRICE, -1, nullptr},
+        {FID_VALUE, -1, nullptr},
+        {FID_GAIN, -1, &m_fmtBracketRed},
+        {FID_GAIN_PCT, -1, &m_fmtPercentRed},
+        {FID_ALERT_LOW, -1, nullptr},
+        {FID_ALERT_HIGH, -1, nullptr},
+        {FID_ALERT_TS_PCT, -1, nullptr},
+        {FID_TRAILING_STOP, -1, nullptr},
+        {FID_HIGHEST_CLOSE, -1, nullptr},
+        {FID_LOWEST_CLOSE, -1, nullptr},
+        {FID_DAY_LAST_CLOSE, -1, nullptr},
+        {FID_SELL_DATE, -1, nullptr},
+        {FID_SELL_PRICE, -1, nullptr},
+        {FID_SELL_FEES, -1, nullptr},
+        {FID_REALIZED_VALUE, -1, nullptr},
+        {FID_SELL_GAIN, -1, &m_fmtBracketRed},
+        {FID_SELL_GAIN_PCT, -1, &m_fmtPercentRed},
+        {FID_CUSTOM_TEXT1, 140, nullptr},
+        {FID_CUSTOM_VALUE1, -1, nullptr},
+        {FID_LONG_SHORT, 40, nullptr},
     };
     for (const Shown& c : shown)
         m_columns.AddColumn(c.id, c.format, c.width);
 
     for (int id : OptionalFieldIds()) {
         CUGCellFormat* format = nullptr;
-        if (id == 115)
+        if (id == FID_CHANGE_PCT)
             format = &m_fmtPercentRed;
-        else if (id == 101 || id == 124 || id == 116 || id == 118 || id == 117 || id == 129 ||
-                 id == 128 || (id >= 131 && id <= 134))
+        else if (id == FID_CHANGE || id == FID_PRICE_EARN || id == FID_PE_MKT ||
+                 id == FID_EARN_SHARE || id == FID_YIELD || id == FID_PRICE_BOOK ||
+                 id == FID_PRICE_SALES || (id >= FID_EPS_EST_CUR_YEAR && id <= FID_PEG_RATIO))
             format = &m_fmtBracketRed;
-        m_columns.AddOptionalColumn(id, format, (id == 106 || id == 135) ? 140 : -1);
+        m_columns.AddOptionalColumn(id, format,
+                                    (id == FID_TRADE_TIME || id == FID_LAST_UPDATE) ? 140 : -1);
     }
 
     m_columns.SetColumnCellType(FIELD_PURCHASE_DATE, 1);
     m_columns.SetColumnCellType(FIELD_SELL_DATE, 1);
-    m_columns.SetColumnCellType(100, m_nArrowIndex);
-    for (int id : {1020, 1019, 1021})
+    m_columns.SetColumnCellType(FID_LAST_PRICE, m_nArrowIndex);
+    for (int id : {FID_ALERT_LOW, FID_ALERT_HIGH, FID_ALERT_TS_PCT})
         m_columns.SetColumnCellType(id, m_nAlertIndex);
     for (int id :
-         {1000, 1002, 1003, 1004, 1005, 1010, 1011, 1018, 1019, 1020, 1021, 1022, 1024, 1025, 1027})
+         {FID_SYMBOL, FID_PURCHASE_DATE, FID_PURCHASE_PRICE, FID_BUY_QTY, FID_BUY_FEES,
+          FID_SELL_DATE, FID_SELL_PRICE, FID_SELL_FEES, FID_ALERT_HIGH, FID_ALERT_LOW,
+          FID_ALERT_TS_PCT, FID_HIST_SYMBOL, FID_CUSTOM_TEXT1, FID_CUSTOM_VALUE1, FID_LONG_SHORT})
         m_columns.SetColumnEditable(id);
     m_columns.ParsePlacement("");
 }
@@ -301,15 +324,15 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
         return IsBlank(strText) || TryParseDisplayNumber(strText.c_str(), &number);
     };
     switch (nFieldId) {
-    case 1003:
-    case 1004:
-    case 1005:
-    case 1011:
-    case 1018:
-    case 1019:
-    case 1020:
-    case 1021:
-    case 1025:
+    case FID_PURCHASE_PRICE:
+    case FID_BUY_QTY:
+    case FID_BUY_FEES:
+    case FID_SELL_PRICE:
+    case FID_SELL_FEES:
+    case FID_ALERT_HIGH:
+    case FID_ALERT_LOW:
+    case FID_ALERT_TS_PCT:
+    case FID_CUSTOM_VALUE1:
         if (!readNumber())
             return false;
         break;
@@ -317,37 +340,37 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
         break;
     }
     switch (nFieldId) {
-    case 1000:
+    case FID_SYMBOL:
         pData->SetSymbol(strText);
         break;
-    case 1003:
+    case FID_PURCHASE_PRICE:
         pData->SetPrice(number);
         break;
-    case 1004:
+    case FID_BUY_QTY:
         pData->SetQuantity(static_cast<float>(number));
         break;
-    case 1005:
+    case FID_BUY_FEES:
         pData->SetFees(number);
         break;
-    case 1011:
+    case FID_SELL_PRICE:
         pData->SetSellPrice(number);
         break;
-    case 1018:
+    case FID_SELL_FEES:
         pData->SetSellFees(number);
         break;
-    case 1019:
+    case FID_ALERT_HIGH:
         pData->SetAlertHigh(number);
         break;
-    case 1020:
+    case FID_ALERT_LOW:
         pData->SetAlertLow(number);
         break;
-    case 1021:
+    case FID_ALERT_TS_PCT:
         pData->SetAlertTrailingStop(number);
         break;
-    case 1025:
+    case FID_CUSTOM_VALUE1:
         pData->SetCustomValue1(number);
         break;
-    case 1022:
+    case FID_HIST_SYMBOL:
         pData->SetHistoricSymbol(strText);
         break;
     case FIELD_CUSTOM_TEXT1:

@@ -9,6 +9,7 @@
 #include "grid/CellTypes.h"
 #include "grid/DGridBase.h"
 #include "portfolio/RowInfo.h"
+#include "quotes/FieldIds.h"
 
 #include <list>
 #include <memory>
@@ -21,14 +22,14 @@ class CPalGridData;
 constexpr UINT ID_GRID_UNSORT = 9501;
 
 // Field ids the grid handles itself.
-constexpr int FIELD_SYMBOL = 1000;
-constexpr int FIELD_SOURCE = 1001;
-constexpr int FIELD_PURCHASE_DATE = 1002;
-constexpr int FIELD_SELL_DATE = 1010;
-constexpr int FIELD_HIST_SOURCE = 1023;
-constexpr int FIELD_CUSTOM_TEXT1 = 1024;
-constexpr int FIELD_CUSTOM_VALUE1 = 1025;
-constexpr int FIELD_SHORT = 1027;
+constexpr int FIELD_SYMBOL = FID_SYMBOL;
+constexpr int FIELD_SOURCE = FID_SOURCE;
+constexpr int FIELD_PURCHASE_DATE = FID_PURCHASE_DATE;
+constexpr int FIELD_SELL_DATE = FID_SELL_DATE;
+constexpr int FIELD_HIST_SOURCE = FID_HIST_SOURCE;
+constexpr int FIELD_CUSTOM_TEXT1 = FID_CUSTOM_TEXT1;
+constexpr int FIELD_CUSTOM_VALUE1 = FID_CUSTOM_VALUE1;
+constexpr int FIELD_SHORT = FID_LONG_SHORT;
 
 class CDGridPFolio : public CDGridBaseEdit {
 public:
