@@ -158,6 +158,37 @@ TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
+TEST_F(ProgramTest, TheInstalledProgramFindsItsHelpAndEngine) {
+    const fs::path prefix = m_home.Dir() / "prefix";
+    ASSERT_EQ(std::system(("cmake --install '" + BinaryDir().string() + "' --prefix '" +
+                           prefix.string() + "' >/dev/null")
+                              .c_str()),
+              0);
+    for (const char* file :
+         {"bin/vekPallwick", "bin/vekengine", "share/vekPallwick/help/vek.hhp",
+          "share/vekPallwick/help/Pallwick.htm", "share/vekPallwick/engine-data/quotes.csv",
+          "share/vekPallwick/sample.pwk", "share/mime/packages/vekPallwick.xml",
+          "share/icons/hicolor/48x48/apps/vekPallwick.png"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    EXPECT_NE(ReadText(prefix / "share/applications/vekPallwick.desktop")
+                  .find("Exec=\"" + (prefix / "bin/vekPallwick").string() + "\" %f"),
+              std::string::npos);
+    // The installed engine reads the installed sample data.
+    EXPECT_NE(Shell("'" + (prefix / "bin/vekengine").string() + "' --help")
+                  .find("/bin/../share/vekPallwick/engine-data"),
+              std::string::npos);
+
+    // The installed program shows the installed help book.
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}, {}, true, prefix / "bin" / "vekPallwick"));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
+    SlowKeys(w, "alt+h Return");
+    CWindow help;
+    ASSERT_TRUE(WaitForWindowNamed("Working with vekPallwick", help)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 TEST_F(ProgramTest, CtrlPOpensThePrintPreviewItsMenuItemShows) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {}));
@@ -179,7 +210,14 @@ TEST_F(ProgramTest, PrintToAFileWritesPostScript) {
         m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
     EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
     ASSERT_TRUE(fs::exists(out));
-    EXPECT_EQ(ReadText(out).rfind("%!PS", 0), 0u);
+    const std::string ps = ReadText(out);
+    EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
+    // Every row of the active portfolio ("Growth", the first tab) is on the page.
+    for (const char* symbol : {"(ACME)", "(DYNX)", "(KSTL)"})
+        EXPECT_NE(ps.find(symbol), std::string::npos) << symbol;
+    if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile=" +
+              std::string(dir) + "/printed-%d.png " + out.string());
 
     // --print goes to the default printer, which $PRINTER names.
     const fs::path out2 = m_home.Dir() / "default.ps";

@@ -142,14 +142,15 @@ public:
     }
 
     bool Start(const CProgramHome& home, const std::vector<std::string>& args,
-               const std::map<std::string, std::string>& extraEnv = {}, bool bOwnBus = true) {
+               const std::map<std::string, std::string>& extraEnv = {}, bool bOwnBus = true,
+               const fs::path& program = ProgramPath()) {
         m_out = home.Dir() / ("out-" + std::to_string(++s_nCount) + ".txt");
         m_err = home.Dir() / ("err-" + std::to_string(s_nCount) + ".txt");
         std::vector<std::string> argv;
         if (bOwnBus) {
             argv = {"dbus-run-session", "--"};
         }
-        argv.push_back(ProgramPath().string());
+        argv.push_back(program.string());
         argv.insert(argv.end(), args.begin(), args.end());
         m_pid = ::fork();
         if (m_pid == 0) {
