@@ -84,6 +84,16 @@ bool IsFilePrinter(const std::string& name, std::string& path) {
     return false;
 }
 
+// Without a dialog nobody chooses pages: the printers take the range as it stands, and an
+// empty one prints nothing.
+wxPrintDialogData EveryPage(const wxPrintData& data) {
+    wxPrintDialogData dialogData(data);
+    dialogData.SetAllPages(true);
+    dialogData.SetFromPage(1);
+    dialogData.SetToPage(32000);
+    return dialogData;
+}
+
 void ShowEngineBox(const std::string& text) {
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (parent && !parent->IsShown())
@@ -268,7 +278,8 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         m_bHidden = true;
-        if (!CreateMainFrame())
+        // The one view stands (with an empty document) before the file is read.
+        if (!NewDocument())
             return false;
         // The grids of the document ask the worker for their row sets as they load: it
         // runs before the document is read. Nothing is shown, so it has no window to tell.
@@ -337,13 +348,13 @@ bool CvekPallwickApp::PrintDirect(const std::string& strPrinter) {
     if (IsFilePrinter(strPrinter, path)) {
         data.SetPrintMode(wxPRINT_MODE_FILE);
         data.SetFilename(wxString::FromUTF8(path));
-        wxPrintDialogData dialogData(data);
+        wxPrintDialogData dialogData = EveryPage(data);
         wxPostScriptPrinter printer(&dialogData);
         ok = printer.Print(m_pMainWnd, printout, false);
     } else {
         if (!strPrinter.empty())
             data.SetPrinterName(wxString::FromUTF8(strPrinter));
-        wxPrintDialogData dialogData(data);
+        wxPrintDialogData dialogData = EveryPage(data);
         wxPrinter printer(&dialogData);
         ok = printer.Print(m_pMainWnd, printout, false);
     }

@@ -201,7 +201,8 @@ private:
         int ch = e.GetUnicodeKey();
         if (ch == WXK_NONE)
             ch = e.GetKeyCode() < 256 ? e.GetKeyCode() : 0;
-        const bool plain = ch >= 32 && !e.ControlDown();
+        // Alt with a letter opens a menu of the window; it never starts an edit.
+        const bool plain = ch >= 32 && !e.ControlDown() && !e.AltDown();
         const bool control = ch == VK_BACK || ch == VK_TAB || ch == VK_RETURN || ch == VK_ESCAPE;
         if (!ctrl || !(plain || control)) {
             e.Skip();

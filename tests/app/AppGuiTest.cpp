@@ -1,0 +1,194 @@
+// The whole application in this test program: started as the program starts (the sample
+// document named on its command line, the stand-in engine found or started on the test
+// command's bus), then used with real key input while the worker runs its passes.
+#include "app/DGridPFolio.h"
+#include "app/FloatingTotalBar.h"
+#include "app/MainFramevekPallwick.h"
+#include "app/vekPallwickApp.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickView.h"
+#include "display/kwProp.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "portfolio/PalData.h"
+#include "quotes/BaseQuote.h"
+#include "quotes/FieldIds.h"
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Pump;
+using testsupport::PumpUntil;
+
+CvekPallwickApp& App() {
+    return *CvekPallwickApp::Get();
+}
+
+CvekPallwickView& View() {
+    return *App().m_pPortfolioView;
+}
+
+// The row of a grid that holds the symbol, or -1.
+long FindRow(CDGridPFolio* grid, const std::string& symbol) {
+    for (long row = 0; row < grid->GetNumberRows(); ++row)
+        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
+            return row;
+    return -1;
+}
+
+// Whether the grid shows a price in the row's cell of the field, as the engine gave it.
+bool ShowsPrice(CDGridPFolio* grid, int fieldId, long row) {
+    const int col = grid->m_columns.GetFieldPosition(fieldId);
+    CPalData* data = grid->GetRowData(row);
+    if (col < 0 || !data || !data->GetQuote() || data->GetQuote()->GetDouble(fieldId) <= 0.0)
+        return false;
+    CUGCell cell;
+    grid->GetCell(col, row, &cell);
+    // As the grid fills the cell when it draws it.
+    grid->OnPrepareCell(col, row, &cell);
+    return cell.GetNumber() == data->GetQuote()->GetDouble(fieldId) || !cell.GetText().empty();
+}
+
+// Real keys into the grid's cell area, as the user types them.
+void TypeIntoGrid(CDGridPFolio* grid, int fieldId, long row, const std::string& text) {
+    grid->GotoCell(grid->m_columns.GetFieldPosition(fieldId), row);
+    auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
+    ASSERT_NE(view, nullptr);
+    view->GetGridWindow()->SetFocus();
+    Pump(100);
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    Pump(100);
+    sim.Char(WXK_RETURN);
+    Pump(200);
+}
+
+TEST(Application, TheSampleDocumentShowsLivePricesAndTotals) {
+    ASSERT_EQ(View().GetTabCount(), 3);
+    EXPECT_EQ(View().GetTabLabel(0), "Growth");
+    CDGridPFolio* grid = View().GetGrid(0);
+    const long acme = FindRow(grid, "ACME");
+    ASSERT_GE(acme, 0);
+    // The worker's passes fill the last price; the Summary pane the portfolio's value.
+    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, acme); }, 30000))
+        << "no price from the engine";
+    CFloatingTotalBar& totals = App().GetMainFrame()->m_wndTotalBar;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return BCGPVariantToDouble(totals.GetTotalItem(1)->GetValue()) > 0.0; }, 10000));
+    testsupport::Pump(300);
+    if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
+        std::system((std::string("import -window root ") + dir + "/app-live.png").c_str());
+}
+
+TEST(Application, ASymbolTypedIntoTheTrailingRowGetsItsPrice) {
+    CDGridPFolio* grid = View().GetGrid(0);
+    const long trailing = grid->GetNumberRows() - 1;
+    TypeIntoGrid(grid, 1000, trailing, "ELMR");
+    const long row = FindRow(grid, "ELMR");
+    ASSERT_GE(row, 0) << "the typed symbol made no row";
+    EXPECT_EQ(grid->GetNumberRows(), trailing + 2) << "a new trailing row follows";
+    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, row); }, 30000));
+}
+
+TEST(Application, ALowAlertAboveThePriceShowsTheAlertMarks) {
+    CDGridPFolio* grid = View().GetGrid(1);
+    View().GetTabWnd().SetActiveTab(1);
+    Pump(200);
+    const long blue = FindRow(grid, "BLUE");
+    ASSERT_GE(blue, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, blue); }, 30000));
+    TypeIntoGrid(grid, 1020, blue, "1000");
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(blue)->HasAlert(); }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return View().GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }, 10000));
+    EXPECT_TRUE(App().GetMainFrame()->HasAlertIcon());
+}
+
+TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
+    char pattern[] = "/tmp/pwk-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path file = fs::path(pattern) / "saved.pwk";
+    auto* doc = View().GetPwkDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->OnSaveDocument(file.string()));
+    std::vector<std::string> labels;
+    std::vector<std::vector<std::string>> rows;
+    for (int tab = 0; tab < View().GetTabCount(); ++tab) {
+        labels.push_back(View().GetTabLabel(tab));
+        rows.emplace_back();
+        CDGridPFolio* grid = View().GetGrid(tab);
+        for (long row = 0; row < grid->GetNumberRows(); ++row)
+            if (CPalData* data = grid->GetRowData(row))
+                rows.back().push_back(data->m_strSymbol);
+    }
+    ASSERT_TRUE(App().OpenDocumentFile(file.string()));
+    Pump(200);
+    ASSERT_EQ(View().GetTabCount(), static_cast<int>(labels.size()));
+    for (int tab = 0; tab < View().GetTabCount(); ++tab) {
+        EXPECT_EQ(View().GetTabLabel(tab), labels[static_cast<size_t>(tab)]);
+        CDGridPFolio* grid = View().GetGrid(tab);
+        std::vector<std::string> symbols;
+        for (long row = 0; row < grid->GetNumberRows(); ++row)
+            if (CPalData* data = grid->GetRowData(row))
+                symbols.push_back(data->m_strSymbol);
+        EXPECT_EQ(symbols, rows[static_cast<size_t>(tab)]) << labels[static_cast<size_t>(tab)];
+    }
+    fs::remove_all(pattern);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    char pattern[] = "/tmp/pwk-apptest-XXXXXX";
+    const fs::path home = mkdtemp(pattern);
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("TORVAN_REGISTRY_HIVE", (home / "registry.reg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
+
+    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
+    auto* app = new CvekPallwickApp;
+    wxApp::SetInstance(app);
+    int wxArgc = 2;
+    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "cannot start wx (no display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
+                      << ":" << line;
+    });
+    if (!app->CallOnInit()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    Pump(500);
+    const int rc = RUN_ALL_TESTS();
+    // The document is changed: close without asking.
+    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
+        doc->Modify(false);
+    if (wxWindow* frame = app->GetMainFrame())
+        frame->Destroy();
+    Pump(200);
+    app->OnExit();
+    wxEntryCleanup();
+    fs::remove_all(home);
+    return rc;
+}
