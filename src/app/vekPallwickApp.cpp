@@ -278,12 +278,12 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         m_bHidden = true;
-        // The one view stands (with an empty document) before the file is read.
-        if (!NewDocument())
+        if (!CreateMainFrame())
             return false;
         // The grids of the document ask the worker for their row sets as they load: it
-        // runs before the document is read. Nothing is shown, so it has no window to tell.
-        StartWorker(nullptr);
+        // stands before the document is read. It is not let run: the page is printed from
+        // the file as read, and no pass changes the rows while the printer reads them.
+        StartWorker(nullptr, false);
         if (auto* pView = dynamic_cast<CvekPallwickView*>(FirstView()))
             pView->SetWorker(m_pDataThread);
         if (OpenDocumentFile(cmdInfo.m_strFileName)) {
@@ -364,7 +364,7 @@ bool CvekPallwickApp::PrintDirect(const std::string& strPrinter) {
     return ok;
 }
 
-bool CvekPallwickApp::StartWorker(HWND hNotifyWnd) {
+bool CvekPallwickApp::StartWorker(HWND hNotifyWnd, bool bRun) {
     if (m_pDataThread)
         return true;
     m_pDataThread =
@@ -374,7 +374,9 @@ bool CvekPallwickApp::StartWorker(HWND hNotifyWnd) {
     // The application deletes the worker once its thread has ended.
     m_pDataThread->m_bAutoDelete = false;
     m_pDataThread->SetNotifyWnd(hNotifyWnd);
-    m_pDataThread->ResumeThread();
+    m_bWorkerResumed = bRun;
+    if (bRun)
+        m_pDataThread->ResumeThread();
     return true;
 }
 
@@ -384,6 +386,11 @@ void CvekPallwickApp::StopWorker() {
         m_pEngineBoxes->Close();
     if (m_pDataThread)
         m_pDataThread->Stop();
+    // A worker never let run is let go now: told to stop first, it ends after its start.
+    if (m_pDataThread && !m_bWorkerResumed) {
+        m_bWorkerResumed = true;
+        m_pDataThread->ResumeThread();
+    }
     while (m_pDataThread) {
         wxMilliSleep(150);
         DWORD code = 0;

@@ -80,7 +80,7 @@ private:
     bool CreateMainFrame();
     bool NewDocument();
     // Creates the worker suspended, gives it the notice window, then lets it run.
-    bool StartWorker(HWND hNotifyWnd);
+    bool StartWorker(HWND hNotifyWnd, bool bRun = true);
     void StopWorker();
     void LoadRecentFiles();
     void SaveRecentFiles();
@@ -94,4 +94,5 @@ private:
     std::unique_ptr<CStartupProbe> m_pStartupProbe;
     int m_nStartExitCode = 0;
     bool m_bHidden = false;
+    bool m_bWorkerResumed = false;
 };
