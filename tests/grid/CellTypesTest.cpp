@@ -2,7 +2,7 @@
 #include "grid/DGridCustomDateTimePicker.h"
 #include "grid/GridBitmaps.h"
 
-#include "gridkit/TestGrid.h"
+#include "platform/gridkit/TestGrid.h"
 
 #include <gtest/gtest.h>
 

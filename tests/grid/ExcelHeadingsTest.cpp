@@ -1,6 +1,6 @@
 #include "grid/ExcelHeadings.h"
 
-#include "gridkit/TestGrid.h"
+#include "platform/gridkit/TestGrid.h"
 
 #include <gtest/gtest.h>
 

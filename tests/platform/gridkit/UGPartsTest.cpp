@@ -1,5 +1,5 @@
 // The kit's headings, corner button, painting, cell types and printing, driven headless.
-#include "gridkit/TestGrid.h"
+#include "platform/gridkit/TestGrid.h"
 
 #include <gtest/gtest.h>
 

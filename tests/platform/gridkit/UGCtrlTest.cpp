@@ -1,4 +1,4 @@
-#include "gridkit/TestGrid.h"
+#include "platform/gridkit/TestGrid.h"
 
 #include <gtest/gtest.h>
 

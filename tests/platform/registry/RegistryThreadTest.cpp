@@ -1,6 +1,6 @@
+#include "platform/registry/HiveFixture.h"
 #include "platform/registry/RegHive.h"
 #include "platform/registry/Registry.h"
-#include "registry/HiveFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/xmlkit/OXParser.h"
 
-#include "xmlkit/XmlTestUtil.h"
+#include "platform/xmlkit/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/registry/Registry.h"
+#include "platform/registry/HiveFixture.h"
 #include "platform/registry/RegHive.h"
-#include "registry/HiveFixture.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gui/GridKitDemoGrid.h"
+#include "platform/gridkit/GridKitDemoGrid.h"
 
 #include "platform/ole/OleDateTime.h"
 
