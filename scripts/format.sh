@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- \
   'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' \
-  'fuzz/*.h' 'fuzz/*.cpp' 'engine/*.h' 'engine/*.cpp' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+  'fuzz/*.h' 'fuzz/*.cpp' 'engine/*.h' 'engine/*.cpp' 'examples/*.h' 'examples/*.cpp' \
+  | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 [ ${#files[@]} -gt 0 ] || exit 0
 if [ "${1:-}" = "--check" ]; then
   clang-format --dry-run --Werror "${files[@]}"
