@@ -47,7 +47,12 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     std::ifstream in(strPath, std::ios::binary);
     if (!in)
         return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the size seen; a file that grew since is read on to its end.
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (!in.bad() && in.peek() != std::ifstream::traits_type::eof())
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad())
         return false;
     if (!IsValidUtf8(text))

@@ -6,10 +6,18 @@
 #include "quotes/GlobalOptions.h"
 #include "quotes/NumberHelpers.h"
 
-CPalData::CPalData() : m_pFieldTable(std::make_unique<CFieldCatalog>()) {}
+namespace {
+
+const CFieldCatalog& RowCatalog() {
+    static const CFieldCatalog catalog;
+    return catalog;
+}
+
+} // namespace
+
+CPalData::CPalData() : m_pFieldTable(&RowCatalog()) {}
 
 CPalData::~CPalData() {
-    m_pFieldTable.reset();
     m_pQuote.reset();
 }
 
@@ -154,7 +162,7 @@ void CPalData::FetchData(CPalDataThread* pThread) {
         m_pQuote.reset();
     if (!m_pQuote) {
         m_pQuote = std::make_unique<CBaseQuote2>();
-        m_pQuote->SetFieldTable(m_pFieldTable.get());
+        m_pQuote->SetFieldTable(m_pFieldTable);
         m_pQuote->Init(m_strSymbol, code);
     }
     const double previousLast = m_pQuote->GetDouble(FID_LAST_PRICE);

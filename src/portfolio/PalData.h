@@ -57,10 +57,11 @@ public:
     static double ReadAttributeNumber(const char* pszName, COXParserElement* pElement);
 
     const CBaseQuote* GetQuote() const { return m_pQuote.get(); }
-    const CFieldCatalog* GetFieldTable() const { return m_pFieldTable.get(); }
+    const CFieldCatalog* GetFieldTable() const { return m_pFieldTable; }
 
     bool m_bFetchChanged = false;
-    std::unique_ptr<const CFieldCatalog> m_pFieldTable;
+    // Read-only and the same for every row: one catalogue serves them all.
+    const CFieldCatalog* m_pFieldTable;
     std::unique_ptr<CBaseQuote> m_pQuote;
     bool m_bDeleted = false;
     bool m_bChanged = false;
