@@ -23,8 +23,8 @@ bool ReadFile(const std::string& path, std::string& content) {
     return true;
 }
 
-// An argument of the Exec key: always quoted, with the characters the desktop entry
-// specification reserves inside quotes escaped, and '%' doubled.
+// An argument of the Exec key: always quoted, with the characters that desktop entries
+// reserve inside quotes escaped, and '%' doubled.
 std::string QuoteExecArgument(const std::string& arg) {
     std::string out = "\"";
     for (char c : arg) {
