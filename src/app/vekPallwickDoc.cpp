@@ -45,8 +45,9 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
         Modify(true);
         return true;
     }
-    SetFilename(path, true);
+    // The title first: the new name tells the views, and the frame's title is made from it.
     SetTitle(wxFileName(path).GetFullName());
+    SetFilename(path, true);
     SetDocumentSaved(true);
     Modify(false);
     return true;
@@ -84,8 +85,8 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
     }
     if (bReplace) {
         m_bOpenedWithErrors = false;
-        SetFilename(name, true);
         SetTitle(wxFileName(name).GetFullName());
+        SetFilename(name, true);
         SetDocumentSaved(true);
         if (wxDocManager* pManager = GetDocumentManager())
             pManager->AddFileToHistory(name);

@@ -192,6 +192,7 @@ protected:
                 s += data->m_strSymbol + " ";
         return s;
     }
+    std::string FrameTitle() const { return frame->GetTitle().utf8_string(); }
     std::string Tabs() {
         std::string s;
         for (int i = 0; i < view->GetTabCount(); ++i)
@@ -254,6 +255,7 @@ TEST_F(DocView, TypedRowsSurviveSaveNewAndOpen) {
     EXPECT_EQ(dialogInitial, "Untitled.pwk");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetFilename(), dialogAnswer);
+    EXPECT_EQ(FrameTitle(), "typed.pwk - vekPallwick");
     const std::string saved = ReadAll(dir / "typed.pwk");
     EXPECT_NE(saved.find("   <Grid Title=\"Portfolio 1\">\r\n"), std::string::npos);
     EXPECT_NE(saved.find("   <Grid Title=\"Say [/034]cheese[/034] <&>\">\r\n"), std::string::npos);
@@ -262,6 +264,7 @@ TEST_F(DocView, TypedRowsSurviveSaveNewAndOpen) {
     const int oldId = view->GetGrid(0)->GetGridId();
     manager->CreateDocument(wxString(), wxDOC_NEW);
     EXPECT_EQ(Tabs(), "Portfolio 1|");
+    EXPECT_EQ(FrameTitle(), "Untitled - vekPallwick");
     EXPECT_FALSE(worker->HasGridData(static_cast<std::uint32_t>(oldId)))
         << "the row set of a grid that is gone left the worker";
 
@@ -271,6 +274,7 @@ TEST_F(DocView, TypedRowsSurviveSaveNewAndOpen) {
     EXPECT_EQ(Symbols(view->GetGrid(0)), "ACME BLUE ");
     EXPECT_EQ(Symbols(view->GetGrid(1)), "CRNR ");
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(FrameTitle(), "typed.pwk - vekPallwick");
     EXPECT_EQ(manager->GetRecentFiles().at(0), (dir / "typed.pwk").string());
     // The worker was woken by the open: the rows get their prices without an engine notice.
     ASSERT_TRUE(Wait([&] {
