@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -111,6 +112,36 @@ TEST(Application, ALowAlertAboveThePriceShowsTheAlertMarks) {
     ASSERT_TRUE(
         PumpUntil([&] { return View().GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }, 10000));
     EXPECT_TRUE(App().GetMainFrame()->HasAlertIcon());
+}
+
+TEST(Application, ATabLabelWithAnAmpersandShowsItInTheMoveRowToTabMenu) {
+    View().GetTabWnd().SetActiveTab(2);
+    Pump(100);
+    const std::string old = View().GetTabLabel(2);
+    View().RenameActiveTab("R&D");
+    View().GetTabWnd().SetActiveTab(0);
+    Pump(100);
+    // The Edit menu as it opens: the frame fills its "Move Row To Tab" list then.
+    CMainFramevekPallwick* frame = App().GetMainFrame();
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, edit);
+    frame->ProcessWindowEvent(open);
+    wxMenu* list = nullptr;
+    for (wxMenuItem* item : edit->GetMenuItems())
+        if (item->GetItemLabelText() == "Move Row To Tab")
+            list = item->GetSubMenu();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (wxMenuItem* item : list->GetMenuItems())
+        shown.push_back(item->GetItemLabelText().utf8_string());
+    // The other tabs, each as its label reads; "&" is no mnemonic mark here.
+    EXPECT_EQ(shown, (std::vector<std::string>{View().GetTabLabel(1), "R&D"}));
+
+    View().GetTabWnd().SetActiveTab(2);
+    Pump(100);
+    View().RenameActiveTab(old);
+    View().GetTabWnd().SetActiveTab(0);
+    Pump(100);
 }
 
 TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
