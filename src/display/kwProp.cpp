@@ -153,6 +153,46 @@ bool CkwProp::UpdateNumber(double x) {
     return true;
 }
 
+// ---- CTotalsPropT
+
+template <class Base> void CTotalsPropT<Base>::DropEdit() {
+    if (this->IsInPlaceEditing()) {
+        this->m_bEditCancelled = true;
+        OnEndEdit();
+    }
+    this->m_bEditing = false;
+}
+
+template <class Base> bool CTotalsPropT<Base>::OnEndEdit() {
+    const bool dropped = this->m_bEditCancelled;
+    const bool ended = Base::OnEndEdit();
+    if (!ended)
+        return false;
+    CFieldsPropList* owner = this->m_pOwner;
+    CPalData* row = owner ? owner->GetCurrentRow() : nullptr;
+    if (dropped || !this->m_bEditing || !row) {
+        this->m_bEditing = false;
+        return ended;
+    }
+    bool keepRow = true;
+    {
+        auto lock = LockRowOf(*owner);
+        keepRow = PutValueInRow(*row);
+    }
+    if (!keepRow) {
+        // Not editing any more: the deletion makes the pane show another row, which ends
+        // the edits still open there.
+        this->m_bEditing = false;
+        owner->DeleteRow(row);
+    }
+    PostEditNotices(*owner);
+    this->m_bEditing = false;
+    return ended;
+}
+
+template class CTotalsPropT<CkwProp>;
+template class CTotalsPropT<CkwDateProp>;
+
 // ---- CTotalsProp
 
 bool CTotalsProp::OnEdit(LPPOINT lptClick) {
@@ -168,6 +208,7 @@ bool CTotalsProp::OnEdit(LPPOINT lptClick) {
     return started;
 }
 
+// Without an owner the cell edits like a plain line.
 bool CTotalsProp::PushChar(UINT nChar) {
     if (m_pOwner && !m_pOwner->GetCurrentRow())
         return false;
@@ -189,104 +230,79 @@ bool CTotalsProp::OnUpdateValue() {
     return ok;
 }
 
-void CTotalsProp::DropEdit() {
-    if (IsInPlaceEditing()) {
-        m_bEditCancelled = true;
-        OnEndEdit();
-    }
-    m_bEditing = false;
-}
-
-bool CTotalsProp::OnEndEdit() {
-    const bool dropped = m_bEditCancelled;
-    const bool ended = CBCGPProp::OnEndEdit();
-    if (!ended)
-        return false;
-    CPalData* row = m_pOwner ? m_pOwner->GetCurrentRow() : nullptr;
-    if (dropped || !m_bEditing || !row) {
-        m_bEditing = false;
-        return ended;
-    }
+bool CTotalsProp::PutValueInRow(CPalData& row) {
     const VARIANT& value = GetValue();
     const double d = BCGPVariantToDouble(value);
     const std::string text = TextOf(value);
-    bool deleteRow = false;
-    {
-        auto lock = LockRowOf(*m_pOwner);
-        switch (m_nFieldId) {
-        case 1020:
-            row->SetAlertLow(d);
-            break;
-        case 1019:
-            row->SetAlertHigh(d);
-            break;
-        case 1021:
-            row->SetAlertTrailingStop(d);
-            break;
-        case 1003:
-            row->SetPrice(d);
-            break;
-        case 1005:
-            row->SetFees(d);
-            break;
-        case 1018:
-            row->SetSellFees(d);
-            break;
-        case 1011:
-            row->SetSellPrice(d);
-            break;
-        case 1004:
-            row->SetQuantity(static_cast<float>(d));
-            break;
-        case 1025:
-            row->SetCustomValue1(d);
-            break;
-        case 1000:
-            if (text.empty())
-                deleteRow = true;
-            else
-                row->SetSymbol(text);
-            break;
-        case 1001:
-            row->SetSource(text);
-            break;
-        case 1024:
-            row->SetCustomText1(text);
-            break;
-        case 1022:
-            row->SetHistoricSymbol(text);
-            break;
-        case 1023:
-            row->SetHistoricSource(text);
-            break;
-        case 1027:
-            row->SetShort(text == "Short" ? "1" : "0");
-            break;
-        default:
-            break;
-        }
+    switch (m_nFieldId) {
+    case 1020:
+        row.SetAlertLow(d);
+        break;
+    case 1019:
+        row.SetAlertHigh(d);
+        break;
+    case 1021:
+        row.SetAlertTrailingStop(d);
+        break;
+    case 1003:
+        row.SetPrice(d);
+        break;
+    case 1005:
+        row.SetFees(d);
+        break;
+    case 1018:
+        row.SetSellFees(d);
+        break;
+    case 1011:
+        row.SetSellPrice(d);
+        break;
+    case 1004:
+        row.SetQuantity(static_cast<float>(d));
+        break;
+    case 1025:
+        row.SetCustomValue1(d);
+        break;
+    case 1000:
+        // An emptied symbol deletes the row.
+        if (text.empty())
+            return false;
+        row.SetSymbol(text);
+        break;
+    case 1001:
+        row.SetSource(text);
+        break;
+    case 1024:
+        row.SetCustomText1(text);
+        break;
+    case 1022:
+        row.SetHistoricSymbol(text);
+        break;
+    case 1023:
+        row.SetHistoricSource(text);
+        break;
+    case 1027:
+        row.SetShort(text == "Short" ? "1" : "0");
+        break;
+    default:
+        break;
     }
-    CFieldsPropList* owner = m_pOwner;
-    if (deleteRow) {
-        // Not editing any more: the deletion makes the pane show another row, which ends
-        // the edits still open there.
-        m_bEditing = false;
-        owner->DeleteRow(row);
-    }
-    PostEditNotices(*owner);
-    m_bEditing = false;
-    return ended;
+    return true;
+}
+
+// ---- CkwDateProp
+
+CkwDateProp::CkwDateProp(const CFieldDef& field, const COleDateTime& date, CFieldsPropList* pOwner)
+    : CBCGPDateTimeProp(field.GetLongName(), date, std::string(), 0,
+                        CBCGPDateTimeCtrl::DTM_DATE | CBCGPDateTimeCtrl::DTM_DROPCALENDAR),
+      m_pOwner(pOwner), m_nFieldId(field.GetId()) {
+    AllowEdit(field.IsEditable());
 }
 
 // ---- CTotalsPropDate
 
 CTotalsPropDate::CTotalsPropDate(const CFieldDef& field, const COleDateTime& date,
                                  CFieldsPropList* pOwner)
-    : CBCGPDateTimeProp(field.GetLongName(), date, std::string(), 0,
-                        CBCGPDateTimeCtrl::DTM_DATE | CBCGPDateTimeCtrl::DTM_DROPCALENDAR),
-      m_pOwner(pOwner), m_nFieldId(field.GetId()) {
-    AllowEdit(field.IsEditable());
-}
+    : CTotalsPropT<CkwDateProp>(field, date, pOwner) {}
 
 void CTotalsPropDate::SetDate(const COleDateTime& date) {
     CBCGPDateTimeProp::SetDate(date);
@@ -314,41 +330,20 @@ bool CTotalsPropDate::OnEdit(LPPOINT lptClick) {
     return started;
 }
 
+// Unlike the plain line, a date line without an owner takes no keys.
 bool CTotalsPropDate::PushChar(UINT nChar) {
     if (!m_pOwner || !m_pOwner->GetCurrentRow())
         return false;
     return CBCGPDateTimeProp::PushChar(nChar);
 }
 
-void CTotalsPropDate::DropEdit() {
-    if (IsInPlaceEditing()) {
-        m_bEditCancelled = true;
-        OnEndEdit();
-    }
-    m_bEditing = false;
-}
-
-bool CTotalsPropDate::OnEndEdit() {
-    const bool dropped = m_bEditCancelled;
-    const bool ended = CBCGPDateTimeProp::OnEndEdit();
-    if (!ended)
-        return false;
-    CPalData* row = m_pOwner ? m_pOwner->GetCurrentRow() : nullptr;
-    if (dropped || !m_bEditing || !row) {
-        m_bEditing = false;
-        return ended;
-    }
+bool CTotalsPropDate::PutValueInRow(CPalData& row) {
     double date = COleDateTime(GetValue()).m_dt;
     if (date == KWPROP_NO_DATE)
         date = 0.0;
-    {
-        auto lock = LockRowOf(*m_pOwner);
-        if (m_nFieldId == 1002)
-            row->SetDate(date);
-        else if (m_nFieldId == 1010)
-            row->SetSellDate(date);
-    }
-    PostEditNotices(*m_pOwner);
-    m_bEditing = false;
-    return ended;
+    if (m_nFieldId == 1002)
+        row.SetDate(date);
+    else if (m_nFieldId == 1010)
+        row.SetSellDate(date);
+    return true;
 }

@@ -1,7 +1,8 @@
 // The property cells of the Fields and Summary panes, over the docking kit's property line:
 //   CkwProp          a typed value: formats numbers and dates itself and draws right-aligned
 //   CTotalsProp      a CkwProp whose finished edit goes into the row its pane shows
-//   CTotalsPropDate  the kit's date line with the same write-back (purchase and sell dates)
+//   CkwDateProp      the kit's date line with the same owner, field and edit state
+//   CTotalsPropDate  a CkwDateProp with the same write-back (purchase and sell dates)
 // Callers tell them apart with dynamic_cast; test for CTotalsPropDate first.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 class CFieldDef;
 class CFieldsPropList;
+class CPalData;
 
 // Format types: the catalogue's data types, and two of the cells' own.
 constexpr int KWPROP_FORMAT_ONE_DECIMAL = 1;
@@ -52,34 +54,66 @@ protected:
     int m_nFieldId;
 };
 
-class CTotalsProp : public CkwProp {
+// A pane's date line: the kit's date cell with the owner, field and edit state a CkwProp
+// keeps.
+class CkwDateProp : public CBCGPDateTimeProp {
 public:
-    using CkwProp::CkwProp;
-
-    bool OnEdit(LPPOINT lptClick) override;
-    bool PushChar(UINT nChar) override;
-    // Writes a confirmed edit into the owner's row, then posts WM_PFOLIO_ROWEDITED and
-    // WM_PFOLIO_DATAREADY to its notice window. A dropped edit writes and posts nothing.
-    bool OnEndEdit() override;
-    // Refuses a quantity a float cannot hold, rather than narrowing it.
-    bool OnUpdateValue() override;
-
-    // Ends an open edit without taking its text.
-    void DropEdit();
-
-    static bool IsPickList(int nFieldId) {
-        return nFieldId == 1001 || nFieldId == 1023 || nFieldId == 1027;
-    }
-};
-
-class CTotalsPropDate : public CBCGPDateTimeProp {
-public:
-    // A date-only cell with a drop-down calendar; pOwner is never null.
-    CTotalsPropDate(const CFieldDef& field, const COleDateTime& date, CFieldsPropList* pOwner);
+    // A date-only cell with a drop-down calendar.
+    CkwDateProp(const CFieldDef& field, const COleDateTime& date, CFieldsPropList* pOwner);
 
     int GetFieldId() const { return m_nFieldId; }
     bool IsEditing() const { return m_bEditing; }
     CFieldsPropList* GetOwner() const { return m_pOwner; }
+
+protected:
+    bool m_bEditing = false;
+    CFieldsPropList* m_pOwner;
+    int m_nFieldId;
+};
+
+// The write-back both editable cells share, over a plain line (CkwProp) or a date line
+// (CkwDateProp); the base keeps m_pOwner, m_nFieldId and m_bEditing.
+template <class Base> class CTotalsPropT : public Base {
+public:
+    using Base::Base;
+
+    // Writes a confirmed edit into the owner's row, then posts WM_PFOLIO_ROWEDITED and
+    // WM_PFOLIO_DATAREADY to its notice window. A dropped edit writes and posts nothing.
+    bool OnEndEdit() override;
+    // Ends an open edit without taking its text.
+    void DropEdit();
+
+protected:
+    // Puts the finished value into the row, under its row set's lock; false when the value
+    // asks for the row to be deleted instead.
+    virtual bool PutValueInRow(CPalData& row) = 0;
+};
+
+extern template class CTotalsPropT<CkwProp>;
+extern template class CTotalsPropT<CkwDateProp>;
+
+class CTotalsProp : public CTotalsPropT<CkwProp> {
+public:
+    using CTotalsPropT<CkwProp>::CTotalsPropT;
+
+    bool OnEdit(LPPOINT lptClick) override;
+    bool PushChar(UINT nChar) override;
+    // Refuses a quantity a float cannot hold, rather than narrowing it.
+    bool OnUpdateValue() override;
+
+    static bool IsPickList(int nFieldId) {
+        return nFieldId == 1001 || nFieldId == 1023 || nFieldId == 1027;
+    }
+
+protected:
+    bool PutValueInRow(CPalData& row) override;
+};
+
+class CTotalsPropDate : public CTotalsPropT<CkwDateProp> {
+public:
+    // A date-only cell with a drop-down calendar; pOwner is never null.
+    CTotalsPropDate(const CFieldDef& field, const COleDateTime& date, CFieldsPropList* pOwner);
+
     // Shows a date (KWPROP_NO_DATE or 0: none); the date control follows.
     void SetDate(const COleDateTime& date);
 
@@ -87,11 +121,7 @@ public:
     std::string FormatProperty() override;
     bool OnEdit(LPPOINT lptClick) override;
     bool PushChar(UINT nChar) override;
-    bool OnEndEdit() override;
-    void DropEdit();
 
-private:
-    bool m_bEditing = false;
-    CFieldsPropList* m_pOwner;
-    int m_nFieldId;
+protected:
+    bool PutValueInRow(CPalData& row) override;
 };
