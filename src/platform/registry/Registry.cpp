@@ -58,21 +58,24 @@ int PredefinedRoot(HKEY h) {
     return -1;
 }
 
-LONG Resolve(SRegistryState& s, HKEY h, int& nRoot, std::string& strPath, REGSAM& sam) {
+LONG Resolve(SRegistryState& s, HKEY h, SKeyHandle& key) {
     const int root = PredefinedRoot(h);
     if (root >= 0) {
-        nRoot = root;
-        strPath.clear();
-        sam = KEY_ALL_ACCESS;
+        key = SKeyHandle{root, std::string(), KEY_ALL_ACCESS};
         return ERROR_SUCCESS;
     }
     auto it = s.handles.find(reinterpret_cast<std::uintptr_t>(h));
     if (it == s.handles.end())
         return ERROR_INVALID_HANDLE;
-    nRoot = it->second.nRoot;
-    strPath = it->second.strPath;
-    sam = it->second.sam;
+    key = it->second;
     return ERROR_SUCCESS;
+}
+
+// The key a handle names, when the handle grants the access.
+LONG ResolveFor(SRegistryState& s, HKEY h, REGSAM access, SKeyHandle& key) {
+    if (const LONG rc = Resolve(s, h, key))
+        return rc;
+    return (key.sam & access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 bool JoinPath(const std::string& base, const char* sub, std::string& out) {
@@ -86,6 +89,15 @@ bool JoinPath(const std::string& base, const char* sub, std::string& out) {
         out += part;
     }
     return CRegHive::SplitPath(out, parts);
+}
+
+// The key a handle names and the path of a sub key below it; a sub key name that no key can
+// have gives nBadName.
+LONG ResolveSubKey(SRegistryState& s, HKEY h, const char* sub, LONG nBadName, SKeyHandle& key,
+                   std::string& path) {
+    if (const LONG rc = Resolve(s, h, key))
+        return rc;
+    return JoinPath(key.strPath, sub, path) ? ERROR_SUCCESS : nBadName;
 }
 
 HKEY NewHandle(SRegistryState& s, int nRoot, std::string strPath, REGSAM sam) {
@@ -139,32 +151,29 @@ LONG Update(SRegistryState& s, const CRegHiveFile::FChange& change) {
     return ERROR_SUCCESS;
 }
 
-// The key a handle names, as the file has it now, when the handle grants the access.
-LONG FindOpenKey(SRegistryState& s, HKEY h, REGSAM access, const CRegHiveKey*& key) {
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, h, root, path, sam))
+// Answers read(key) from the key a handle names, as the file has it now, when the handle
+// grants the access.
+template <class F> LONG ReadOpenKey(HKEY h, REGSAM access, F read) {
+    SRegistryState& s = State();
+    std::lock_guard lock(s.mtx);
+    SKeyHandle open;
+    if (const LONG rc = ResolveFor(s, h, access, open))
         return rc;
-    if (!(sam & access))
-        return ERROR_ACCESS_DENIED;
     Refresh(s);
-    key = s.hive.FindKey(root, path);
-    return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    const CRegHiveKey* key = s.hive.FindKey(open.nRoot, open.strPath);
+    return key ? read(*key) : ERROR_KEY_DELETED;
 }
 
 // Applies change(key, bChanged) to the values of the key a handle names, when the handle
 // grants setting values.
-template <class F> LONG UpdateOpenKey(SRegistryState& s, HKEY h, F change) {
-    int root = 0;
-    std::string path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, h, root, path, sam))
+template <class F> LONG UpdateOpenKey(HKEY h, F change) {
+    SRegistryState& s = State();
+    std::lock_guard lock(s.mtx);
+    SKeyHandle open;
+    if (const LONG rc = ResolveFor(s, h, KEY_SET_VALUE, open))
         return rc;
-    if (!(sam & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     return Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
-        CRegHiveKey* key = hive.FindKey(root, path);
+        CRegHiveKey* key = hive.FindKey(open.nRoot, open.strPath);
         if (!key)
             return ERROR_KEY_DELETED;
         return change(*key, bChanged);
@@ -194,6 +203,12 @@ LONG CopyData(const std::vector<BYTE>& data, BYTE* lpData, DWORD* lpcbData) {
     if (lpcbData)
         *lpcbData = size;
     return ERROR_SUCCESS;
+}
+
+LONG CopyValue(const CRegHiveValue& value, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
+    if (lpType)
+        *lpType = value.dwType;
+    return CopyData(value.data, lpData, lpcbData);
 }
 
 } // namespace
@@ -231,18 +246,15 @@ LSTATUS RegOpenKeyEx(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSA
     *phkResult = nullptr;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string base, path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, base, sam))
-        return rc;
+    SKeyHandle parent;
+    std::string path;
     // A name that cannot be written cannot name an existing key either.
-    if (!JoinPath(base, lpSubKey, path))
-        return ERROR_FILE_NOT_FOUND;
+    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, ERROR_FILE_NOT_FOUND, parent, path))
+        return rc;
     Refresh(s);
-    if (!s.hive.FindKey(root, path))
+    if (!s.hive.FindKey(parent.nRoot, path))
         return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewHandle(s, root, std::move(path), samDesired);
+    *phkResult = NewHandle(s, parent.nRoot, std::move(path), samDesired);
     return ERROR_SUCCESS;
 }
 
@@ -255,20 +267,18 @@ LSTATUS RegCreateKeyEx(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, cons
     *phkResult = nullptr;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string base, path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, base, sam))
+    SKeyHandle parent;
+    std::string path;
+    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, ERROR_INVALID_PARAMETER, parent, path))
         return rc;
-    if (!JoinPath(base, lpSubKey, path))
-        return ERROR_INVALID_PARAMETER;
+    const int root = parent.nRoot;
     Refresh(s);
     bool created = false;
     if (!s.hive.FindKey(root, path)) {
-        if (!(sam & KEY_CREATE_SUB_KEY))
+        if (!(parent.sam & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
         const LONG rc = Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
-            if (!base.empty() && !hive.FindKey(root, base))
+            if (!parent.strPath.empty() && !hive.FindKey(root, parent.strPath))
                 return ERROR_KEY_DELETED;
             if (!hive.CreateKey(root, path, &created))
                 return ERROR_INVALID_PARAMETER;
@@ -297,17 +307,12 @@ LSTATUS RegQueryValueEx(HKEY hKey, const char* lpValueName, DWORD* lpReserved, D
                         BYTE* lpData, DWORD* lpcbData) {
     if (lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    const CRegHiveKey* key = nullptr;
-    if (const LONG rc = FindOpenKey(s, hKey, KEY_QUERY_VALUE, key))
-        return rc;
-    const CRegHiveValue* value = key->FindValue(lpValueName ? lpValueName : "");
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
-    if (lpType)
-        *lpType = value->dwType;
-    return CopyData(value->data, lpData, lpcbData);
+    return ReadOpenKey(hKey, KEY_QUERY_VALUE, [&](const CRegHiveKey& key) -> LONG {
+        const CRegHiveValue* value = key.FindValue(lpValueName ? lpValueName : "");
+        if (!value)
+            return ERROR_FILE_NOT_FOUND;
+        return CopyValue(*value, lpType, lpData, lpcbData);
+    });
 }
 
 LSTATUS RegSetValueEx(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType,
@@ -316,9 +321,7 @@ LSTATUS RegSetValueEx(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD 
     if (Reserved != 0 || (!lpData && cbData > 0) || cbData > REG_MAX_VALUE_BYTES ||
         !CRegHive::IsValidValueName(name))
         return ERROR_INVALID_PARAMETER;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    return UpdateOpenKey(s, hKey, [&](CRegHiveKey& key, bool& bChanged) -> LONG {
+    return UpdateOpenKey(hKey, [&](CRegHiveKey& key, bool& bChanged) -> LONG {
         bChanged = key.SetValue(name, dwType, lpData, cbData);
         return ERROR_SUCCESS;
     });
@@ -326,9 +329,7 @@ LSTATUS RegSetValueEx(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD 
 
 LSTATUS RegDeleteValue(HKEY hKey, const char* lpValueName) {
     const std::string_view name = lpValueName ? lpValueName : "";
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    return UpdateOpenKey(s, hKey, [&](CRegHiveKey& key, bool& bChanged) -> LONG {
+    return UpdateOpenKey(hKey, [&](CRegHiveKey& key, bool& bChanged) -> LONG {
         if (!key.RemoveValue(name))
             return ERROR_FILE_NOT_FOUND;
         bChanged = true;
@@ -341,13 +342,11 @@ LSTATUS RegDeleteKey(HKEY hKey, const char* lpSubKey) {
         return ERROR_INVALID_PARAMETER;
     SRegistryState& s = State();
     std::lock_guard lock(s.mtx);
-    int root = 0;
-    std::string base, path;
-    REGSAM sam = 0;
-    if (const LONG rc = Resolve(s, hKey, root, base, sam))
+    SKeyHandle parent;
+    std::string path;
+    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, ERROR_FILE_NOT_FOUND, parent, path))
         return rc;
-    if (!JoinPath(base, lpSubKey, path))
-        return ERROR_FILE_NOT_FOUND;
+    const int root = parent.nRoot;
     const size_t slash = path.rfind('\\');
     const std::string parentPath =
         slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -367,37 +366,29 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName, D
                      char* lpClass, DWORD* lpcchClass, FILETIME* /*lpftLastWriteTime*/) {
     if (!lpName || !lpcchName || lpReserved)
         return ERROR_INVALID_PARAMETER;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    const CRegHiveKey* key = nullptr;
-    if (const LONG rc = FindOpenKey(s, hKey, KEY_ENUMERATE_SUB_KEYS, key))
-        return rc;
-    if (dwIndex >= key->GetSubKeys().size())
-        return ERROR_NO_MORE_ITEMS;
-    if (const LONG rc = CopyName(key->GetSubKeys()[dwIndex]->GetName(), lpName, lpcchName))
-        return rc;
-    if (lpClass && lpcchClass && *lpcchClass > 0)
-        lpClass[0] = '\0';
-    if (lpcchClass)
-        *lpcchClass = 0;
-    return ERROR_SUCCESS;
+    return ReadOpenKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const CRegHiveKey& key) -> LONG {
+        if (dwIndex >= key.GetSubKeys().size())
+            return ERROR_NO_MORE_ITEMS;
+        if (const LONG rc = CopyName(key.GetSubKeys()[dwIndex]->GetName(), lpName, lpcchName))
+            return rc;
+        if (lpClass && lpcchClass && *lpcchClass > 0)
+            lpClass[0] = '\0';
+        if (lpcchClass)
+            *lpcchClass = 0;
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, char* lpValueName, DWORD* lpcchValueName,
                      DWORD* lpReserved, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
     if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    const CRegHiveKey* key = nullptr;
-    if (const LONG rc = FindOpenKey(s, hKey, KEY_QUERY_VALUE, key))
-        return rc;
-    if (dwIndex >= key->GetValues().size())
-        return ERROR_NO_MORE_ITEMS;
-    const CRegHiveValue& value = key->GetValues()[dwIndex];
-    if (const LONG rc = CopyName(value.strName, lpValueName, lpcchValueName))
-        return rc;
-    if (lpType)
-        *lpType = value.dwType;
-    return CopyData(value.data, lpData, lpcbData);
+    return ReadOpenKey(hKey, KEY_QUERY_VALUE, [&](const CRegHiveKey& key) -> LONG {
+        if (dwIndex >= key.GetValues().size())
+            return ERROR_NO_MORE_ITEMS;
+        const CRegHiveValue& value = key.GetValues()[dwIndex];
+        if (const LONG rc = CopyName(value.strName, lpValueName, lpcchValueName))
+            return rc;
+        return CopyValue(value, lpType, lpData, lpcbData);
+    });
 }
