@@ -8,7 +8,6 @@
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
 #include "grid/DGridBase.h"
-#include "platform/engine/EngineConnection.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/registry/Registry.h"
 #include "portfolio/EngineDriver.h"
@@ -18,10 +17,10 @@
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
+#include "support/EngineSandbox.h"
 #include "support/TempHive.h"
 #include "support/WxTestSupport.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -29,7 +28,6 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,23 +43,6 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
-void StopRunningEngine() {
-    std::unique_ptr<CEngineConnection> connection;
-    if (FAILED(CEngineConnection::Find(connection)))
-        return;
-    const DWORD pid = connection->GetEngineProcessId();
-    connection.reset();
-    if (pid == 0)
-        return;
-    ::kill(static_cast<pid_t>(pid), SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        std::unique_ptr<CEngineConnection> again;
-        if (FAILED(CEngineConnection::Find(again)))
-            return;
-        g_usleep(10000);
-    }
-}
-
 fs::path SourceDir() {
     const char* src = std::getenv("PWK_SOURCE_DIR");
     return src ? fs::path(src) : fs::path(".");
@@ -70,16 +51,10 @@ fs::path SourceDir() {
 class DocView : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        if (!testsupport::HaveSessionBus())
             GTEST_SKIP() << "no session bus";
-        StopRunningEngine();
-        char pattern[] = "/tmp/pwk-docview-XXXXXX";
-        dir = mkdtemp(pattern);
-        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-        const std::string args = "--data '" + (SourceDir() / "engine" / "data").string() +
-                                 "' --registry-hive '" +
-                                 std::string(std::getenv("TORVAN_REGISTRY_HIVE")) + "'";
-        setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
+        dir = engine.SetUp("docview", PWK_ENGINE_PROGRAM);
+        engine.SetArgs(SourceDir() / "engine" / "data");
         SetEngineMessageBox([this](const std::string& text, const std::string&, DWORD) {
             engineBoxes.push_back(text);
         });
@@ -136,11 +111,7 @@ protected:
         SetPwkMessageBox(nullptr);
         SetPwkFileDialog(nullptr);
         SetEngineMessageBox(nullptr);
-        unsetenv("VEK_ENGINE");
-        unsetenv("VEK_ENGINE_ARGS");
-        StopRunningEngine();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        engine.TearDown();
     }
 
     bool Wait(const std::function<bool()>& cond, int ms = 8000) {
@@ -160,14 +131,7 @@ protected:
         CDGridPFolio* grid = view->GetActiveGrid();
         ASSERT_NE(grid, nullptr);
         const long trailing = grid->GetNumberRows() - 1;
-        wxUIActionSimulator sim;
-        sim.MouseMove(CellScreen(grid, FIELD_SYMBOL, trailing));
-        testsupport::Pump(30);
-        sim.MouseClick();
-        testsupport::Pump(60);
-        sim.Text(symbol.c_str());
-        testsupport::Pump(60);
-        sim.Char(WXK_RETURN);
+        testsupport::ClickAndType(CellScreen(grid, FIELD_SYMBOL, trailing), symbol);
         ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == trailing + 2; }))
             << "the symbol made a row";
     }
@@ -200,6 +164,7 @@ protected:
         return s;
     }
 
+    testsupport::EngineSandbox engine;
     fs::path dir;
     wxFrame* frame = nullptr;
     CvekPallwickDocManager* manager = nullptr;

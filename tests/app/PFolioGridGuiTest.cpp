@@ -3,7 +3,6 @@
 // alert shows its disc and a red symbol, a heading double-click sorts.
 #include "PFolioGridTestSupport.h"
 
-#include "platform/engine/EngineConnection.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/win/MsgQueue.h"
@@ -11,10 +10,10 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/GlobalOptions.h"
+#include "support/EngineSandbox.h"
 #include "support/TempHive.h"
 #include "support/WxTestSupport.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
@@ -23,7 +22,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -40,23 +38,6 @@ void WriteQuotes(const fs::path& dir, double testLast) {
         << ",12.0\n"
         << "ZED,Zed Works,SMPX,USD,Stock,2025-06-16,15:30:00,40,41\n"
         << "ABC,Abc Corp,SMPX,USD,Stock,2025-06-16,15:30:00,5,5\n";
-}
-
-void StopRunningEngine() {
-    std::unique_ptr<CEngineConnection> connection;
-    if (FAILED(CEngineConnection::Find(connection)))
-        return;
-    const DWORD pid = connection->GetEngineProcessId();
-    connection.reset();
-    if (pid == 0)
-        return;
-    ::kill(static_cast<pid_t>(pid), SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        std::unique_ptr<CEngineConnection> again;
-        if (FAILED(CEngineConnection::Find(again)))
-            return;
-        g_usleep(10000);
-    }
 }
 
 // The view's part of the bargain, with the real worker.
@@ -78,17 +59,12 @@ public:
 class PFolioGridWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        if (!testsupport::HaveSessionBus())
             GTEST_SKIP() << "no session bus";
-        StopRunningEngine();
-        char pattern[] = "/tmp/pwk-gridgui-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = engine.SetUp("gridgui", PWK_ENGINE_PROGRAM);
         fs::create_directories(dir / "history");
         WriteQuotes(dir, 12.5);
-        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-        const std::string args = "--data '" + dir.string() + "' --registry-hive '" +
-                                 std::string(std::getenv("TORVAN_REGISTRY_HIVE")) + "'";
-        setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
+        engine.SetArgs(dir);
         SetEngineMessageBox(
             [this](const std::string& text, const std::string&, DWORD) { boxes.push_back(text); });
         theGlobalOptions.Reload();
@@ -135,11 +111,7 @@ protected:
         testsupport::Pump(20);
         delete worker;
         SetEngineMessageBox(nullptr);
-        unsetenv("VEK_ENGINE");
-        unsetenv("VEK_ENGINE_ARGS");
-        StopRunningEngine();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        engine.TearDown();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }
 
@@ -167,27 +139,13 @@ protected:
     // Clicks the trailing row's Symbol cell and types the symbol with Enter, as a user does.
     void TypeSymbol(const std::string& symbol) {
         const long trailing = grid->GetNumberRows() - 1;
-        wxUIActionSimulator sim;
-        sim.MouseMove(CellScreen(FIELD_SYMBOL, trailing));
-        testsupport::Pump(30);
-        sim.MouseClick();
-        testsupport::Pump(60);
-        sim.Text(symbol.c_str());
-        testsupport::Pump(60);
-        sim.Char(WXK_RETURN);
+        testsupport::ClickAndType(CellScreen(FIELD_SYMBOL, trailing), symbol);
         ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == trailing + 2; }))
             << "the symbol made a row";
     }
 
     void TypeIntoCell(int field, long row, const std::string& text) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(CellScreen(field, row));
-        testsupport::Pump(30);
-        sim.MouseClick();
-        testsupport::Pump(60);
-        sim.Text(text.c_str());
-        testsupport::Pump(60);
-        sim.Char(WXK_RETURN);
+        testsupport::ClickAndType(CellScreen(field, row), text);
         testsupport::Pump(60);
     }
 
@@ -221,6 +179,7 @@ protected:
         return cell;
     }
 
+    testsupport::EngineSandbox engine;
     fs::path dir;
     CMsgQueue queue;
     WorkerHost host;

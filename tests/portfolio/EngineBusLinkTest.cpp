@@ -9,6 +9,7 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
+#include "support/EngineSandbox.h"
 #include "support/TempHive.h"
 
 #include <glib.h>
@@ -46,40 +47,20 @@ void Write(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// Stops whatever engine owns the bus name, so every test starts without one.
-void StopRunningEngine() {
-    std::unique_ptr<CEngineConnection> connection;
-    if (FAILED(CEngineConnection::Find(connection)))
-        return;
-    const DWORD pid = connection->GetEngineProcessId();
-    connection.reset();
-    if (pid == 0)
-        return;
-    ::kill(static_cast<pid_t>(pid), SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        std::unique_ptr<CEngineConnection> again;
-        if (FAILED(CEngineConnection::Find(again)))
-            return;
-        g_usleep(10000);
-    }
-}
-
 struct EngineBusLinkTest : ::testing::Test {
+    testsupport::EngineSandbox engine;
     fs::path dir;
     CMsgQueue queue;
     int dataReady = 0;
     std::vector<std::string> boxes;
 
     void SetUp() override {
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        if (!testsupport::HaveSessionBus())
             GTEST_SKIP() << "no session bus";
-        StopRunningEngine();
-        char pattern[] = "/tmp/pwk-engine-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = engine.SetUp("engine", PWK_ENGINE_PROGRAM);
         fs::create_directories(dir / "history");
         Write(dir / "quotes.csv", kQuotes);
         Write(dir / "history" / "TEST.csv", kHistory);
-        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
         SetEngineArgs("");
         queue.SetHandler([this](const MSG& m) {
             if (m.message == WM_PFOLIO_DATAREADY)
@@ -91,17 +72,9 @@ struct EngineBusLinkTest : ::testing::Test {
     }
     void TearDown() override {
         SetEngineMessageBox(nullptr);
-        unsetenv("VEK_ENGINE");
-        unsetenv("VEK_ENGINE_ARGS");
-        StopRunningEngine();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        engine.TearDown();
     }
-    void SetEngineArgs(const std::string& extra) {
-        const std::string args = "--data '" + dir.string() + "' --registry-hive '" +
-                                 std::string(std::getenv("TORVAN_REGISTRY_HIVE")) + "' " + extra;
-        setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
-    }
+    void SetEngineArgs(const std::string& extra) { engine.SetArgs(dir, extra); }
     // Runs the default main context (where notices arrive) and the message queue.
     bool Spin(const std::function<bool()>& done, int ms = 5000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -243,12 +216,7 @@ TEST_F(EngineBusLinkTest, EngineKilledMidwayLeavesRowsUnanswered) {
     ASSERT_TRUE(SUCCEEDED(CEngineConnection::Find(connection)));
     ::kill(static_cast<pid_t>(connection->GetEngineProcessId()), SIGKILL);
     connection.reset();
-    for (int i = 0; i < 200; ++i) {
-        std::unique_ptr<CEngineConnection> again;
-        if (FAILED(CEngineConnection::Find(again)))
-            break;
-        g_usleep(10000);
-    }
+    testsupport::WaitUntilNoEngine();
     EXPECT_TRUE(row.Recalculate(&worker));
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 0.0);
     EXPECT_EQ(row.m_nTickDirection, 1);

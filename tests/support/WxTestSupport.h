@@ -6,10 +6,12 @@
 
 #include <wx/app.h>
 #include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
@@ -32,6 +34,18 @@ inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
         wxMilliSleep(5);
     }
     return true;
+}
+
+// Clicks a point of the screen and types text and Enter there, as a user does.
+inline void ClickAndType(const wxPoint& at, const std::string& text) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(30);
+    sim.MouseClick();
+    Pump(60);
+    sim.Text(text.c_str());
+    Pump(60);
+    sim.Char(WXK_RETURN);
 }
 
 // The body of a window test program's main: listing the tests needs no display; otherwise
