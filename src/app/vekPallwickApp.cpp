@@ -278,14 +278,15 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         m_bHidden = true;
-        if (!CreateMainFrame())
+        // As on a normal start: the one view, then the worker it hands the row sets of its
+        // grids from, both before the file is read. The worker is not let run: the page is
+        // printed from the file as read, and no pass changes the rows while it prints.
+        if (!NewDocument())
             return false;
-        // The grids of the document ask the worker for their row sets as they load: it
-        // stands before the document is read. It is not let run: the page is printed from
-        // the file as read, and no pass changes the rows while the printer reads them.
-        StartWorker(nullptr, false);
-        if (auto* pView = dynamic_cast<CvekPallwickView*>(FirstView()))
-            pView->SetWorker(m_pDataThread);
+        auto* pView = dynamic_cast<CvekPallwickView*>(FirstView());
+        if (!pView || !StartWorker(nullptr, false))
+            return false;
+        pView->SetWorker(m_pDataThread);
         if (OpenDocumentFile(cmdInfo.m_strFileName)) {
             const char* envPrinter = std::getenv("PRINTER");
             const std::string printer = cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo
@@ -403,22 +404,26 @@ void CvekPallwickApp::StopWorker() {
 
 int CvekPallwickApp::ExitInstance() {
     m_pStartupProbe.reset();
-    StopWorker();
-    SetEngineMessageBox(nullptr);
+    // The worker frees every row as it ends, so what shows rows goes first, as when the
+    // window is closed: the document with its view and grids, then the window with its
+    // panes (which paints the grids while it comes down). A start that ends early (printing)
+    // still has them here.
+    if (m_pDocManager) {
+        SaveRecentFiles();
+        m_pDocManager->Clear(true);
+    }
+    m_pPortfolioView = nullptr;
     if (m_pMainWnd) {
         wxWindow* frame = m_pMainWnd;
         m_pMainWnd = nullptr;
         delete frame;
     }
-    m_pPortfolioView = nullptr;
+    StopWorker();
+    SetEngineMessageBox(nullptr);
     delete m_pHelp;
     m_pHelp = nullptr;
-    if (m_pDocManager) {
-        SaveRecentFiles();
-        m_pDocManager->Clear(true);
-        delete m_pDocManager;
-        m_pDocManager = nullptr;
-    }
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
     // The kit's clean-up.
     CBCGPVisualManager::DestroyInstance();
     return wxApp::OnExit();
