@@ -1,6 +1,8 @@
 // The program itself, started as a user starts it and driven from outside.
 #include "app/ProgramHarness.h"
 
+#include <algorithm>
+
 namespace programtest {
 namespace {
 
@@ -203,7 +205,19 @@ TEST_F(ProgramTest, CtrlPOpensThePrintPreviewItsMenuItemShows) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
-TEST_F(ProgramTest, PrintToAFileWritesPostScript) {
+// Whether the printed text has each of the texts as a string of its own.
+testing::AssertionResult ShowsEvery(const std::vector<std::string>& shown,
+                                    const std::vector<std::string>& texts) {
+    std::string missing;
+    for (const std::string& text : texts)
+        if (std::find(shown.begin(), shown.end(), text) == shown.end())
+            missing += " " + text;
+    if (missing.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not printed:" << missing;
+}
+
+TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
     const fs::path out = m_home.Dir() / "printed.ps";
     CProgram program;
     ASSERT_TRUE(program.Start(
@@ -212,8 +226,19 @@ TEST_F(ProgramTest, PrintToAFileWritesPostScript) {
     ASSERT_TRUE(fs::exists(out));
     const std::string ps = ReadText(out);
     EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
-    // The active portfolio's grid is on the pages.
-    EXPECT_NE(ps.find("%%Page: 1"), std::string::npos);
+    EXPECT_GT(PostScriptPageCount(ps), 0);
+    // The first tab ("Growth") with its three rows and their values as the file holds them:
+    // symbol, source, purchase date and price, shares, fees, cost, the custom text. No pass
+    // ran, so there is no price.
+    const std::vector<std::string> shown = PostScriptStrings(ps);
+    EXPECT_TRUE(ShowsEvery(shown, {"Symbol", "Buy Qty", "Cost", "Custom Text1"}));
+    EXPECT_TRUE(ShowsEvery(
+        shown, {"ACME", "YAHOO", "15-Mar-24", "24.100", "200", "9.95", "4829.95", "Core"}));
+    EXPECT_TRUE(ShowsEvery(shown, {"DYNX", "03-Jun-24", "48.000", "50", "2409.95", "60.000"}));
+    EXPECT_TRUE(ShowsEvery(shown, {"KSTL", "10-Jan-25", "40.500", "100", "4050.00", "Hedge"}));
+    // The other tabs are not printed.
+    EXPECT_FALSE(ShowsEvery(shown, {"CRNR"}));
+    EXPECT_FALSE(ShowsEvery(shown, {"HRBR"}));
     if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
         Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile=" +
               std::string(dir) + "/printed-%d.png " + out.string());
@@ -224,7 +249,50 @@ TEST_F(ProgramTest, PrintToAFileWritesPostScript) {
     ASSERT_TRUE(print.Start(m_home, {"--print", (SourceDir() / "res" / "sample.pwk").string()},
                             {{"PRINTER", out2.string()}}));
     EXPECT_EQ(print.Wait(30000), 0) << print.Errors();
-    EXPECT_TRUE(fs::exists(out2));
+    ASSERT_TRUE(fs::exists(out2));
+    EXPECT_TRUE(ShowsEvery(PostScriptStrings(ReadText(out2)), {"ACME", "DYNX", "KSTL"}));
+}
+
+TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
+    // 120 rows on the first tab, a second tab that is not printed.
+    const fs::path doc = m_home.Docs() / "long.pwk";
+    std::vector<std::string> symbols;
+    {
+        std::ofstream out(doc);
+        out << "<vekPallwickDataFile>\n   <Grid Title=\"Long\">\n"
+               "      <ColumnSettings Value=\"\"/>\n      <ColumnWidths Value=\"\"/>\n";
+        for (int i = 0; i < 120; ++i) {
+            symbols.push_back("S" + std::to_string(1000 + i));
+            out << "      <Data Symbol=\"" << symbols.back() << "\" Source=\"YAHOO\" Quantity=\""
+                << i + 1 << "\" Price=\"10\" Fees=\"0\" Date=\"45366\"/>\n";
+        }
+        out << "   </Grid>\n   <Grid Title=\"Other\">\n      <Data Symbol=\"OTHR\"/>\n"
+               "   </Grid>\n</vekPallwickDataFile>\n";
+    }
+    const fs::path sampleOut = m_home.Dir() / "sample.ps";
+    const fs::path out = m_home.Dir() / "long.ps";
+    CProgram sample, program;
+    ASSERT_TRUE(sample.Start(
+        m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), sampleOut.string()}));
+    EXPECT_EQ(sample.Wait(30000), 0) << sample.Errors();
+    // The "file:" form of a file printer.
+    ASSERT_TRUE(program.Start(m_home, {"/pt", doc.string(), "file:" + out.string()}));
+    EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
+    const std::string ps = ReadText(out);
+    // The same columns over more rows: more pages than three rows take.
+    const int samplePages = PostScriptPageCount(ReadText(sampleOut));
+    EXPECT_GT(samplePages, 0);
+    EXPECT_GE(PostScriptPageCount(ps), 2 * samplePages);
+    const std::vector<std::string> shown = PostScriptStrings(ps);
+    EXPECT_TRUE(ShowsEvery(shown, symbols));
+    // Each symbol once: the rows are split into pages, not repeated.
+    for (const char* symbol : {"S1000", "S1059", "S1119"})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), symbol), 1) << symbol;
+    EXPECT_TRUE(ShowsEvery(shown, {"120"}));
+    EXPECT_FALSE(ShowsEvery(shown, {"OTHR"}));
+    if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile=" +
+              std::string(dir) + "/printed-long-%d.png " + out.string());
 }
 
 } // namespace

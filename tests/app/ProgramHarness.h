@@ -234,6 +234,66 @@ inline void Type(const CWindow& w, const std::string& text) {
           "'");
 }
 
+// The strings a PostScript file shows, decoded: every "(...)" literal outside comments,
+// with its backslash escapes (\n, \\, \(, octal \ddd ...) and nested brackets read as the
+// language reads them.
+inline std::vector<std::string> PostScriptStrings(const std::string& ps) {
+    std::vector<std::string> strings;
+    for (size_t i = 0; i < ps.size(); ++i) {
+        if (ps[i] == '%') {
+            const size_t end = ps.find('\n', i);
+            if (end == std::string::npos)
+                break;
+            i = end;
+            continue;
+        }
+        if (ps[i] != '(')
+            continue;
+        std::string text;
+        int depth = 1;
+        for (++i; i < ps.size(); ++i) {
+            const char c = ps[i];
+            if (c == '\\' && i + 1 < ps.size()) {
+                const char e = ps[++i];
+                if (e >= '0' && e <= '7') {
+                    int code = 0;
+                    for (int n = 0; n < 3 && i < ps.size() && ps[i] >= '0' && ps[i] <= '7'; ++n)
+                        code = code * 8 + (ps[i++] - '0');
+                    --i;
+                    text += static_cast<char>(code);
+                } else {
+                    static const std::string from = "nrtbf", to = "\n\r\t\b\f";
+                    const size_t k = from.find(e);
+                    if (k != std::string::npos)
+                        text += to[k];
+                    else if (e != '\n')
+                        text += e;
+                }
+            } else if (c == '(') {
+                ++depth;
+                text += c;
+            } else if (c == ')') {
+                if (--depth == 0)
+                    break;
+                text += c;
+            } else {
+                text += c;
+            }
+        }
+        strings.push_back(text);
+    }
+    return strings;
+}
+
+// The pages a PostScript file says it has ("%%Page:" comments).
+inline int PostScriptPageCount(const std::string& ps) {
+    int pages = 0;
+    for (size_t at = ps.find("\n%%Page:"); at != std::string::npos;
+         at = ps.find("\n%%Page:", at + 1))
+        ++pages;
+    return pages;
+}
+
 inline void Screenshot(const std::string& name) {
     if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
         Shell("import -window root " + std::string(dir) + "/" + name + ".png");
