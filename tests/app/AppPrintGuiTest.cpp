@@ -6,6 +6,7 @@
 #include "app/ProgramHarness.h"
 #include "app/vekPallwickApp.h"
 #include "platform/gridkit/wx/UGWxView.h"
+#include "support/EngineSandbox.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,15 +77,16 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    char pattern[] = "/tmp/pwk-printtest-XXXXXX";
-    const fs::path home = mkdtemp(pattern);
+    // The worker, let go at exit to end, meets the engine as it starts: the test's own.
+    testsupport::EngineSandbox engine;
+    const fs::path home = engine.SetUp("printtest", PWK_ENGINE_PROGRAM);
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
     setenv("TORVAN_REGISTRY_HIVE", (home / "registry.reg").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
+    testsupport::EngineSandbox::SetArgs(fs::path(PWK_SOURCE_DIR) / "engine" / "data",
+                                        "--simulate 0");
 
     std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
     std::string out = (home / "printed.ps").string();
@@ -112,6 +114,6 @@ int main(int argc, char** argv) {
     g_run.strPostScript = programtest::ReadText(out);
     const int rc = RUN_ALL_TESTS();
     wxEntryCleanup();
-    fs::remove_all(home);
+    engine.TearDown();
     return rc;
 }
