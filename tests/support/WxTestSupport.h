@@ -1,13 +1,17 @@
 // Scaffolding shared by the window test programs: pumping the toolkit's events, waiting for a
-// condition, and a main that reports the toolkit's assertions as test failures.
+// condition, typing as a user, reading the screen, and a main that reports the toolkit's
+// assertions as test failures.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <cstdio>
 #include <functional>
@@ -46,6 +50,26 @@ inline void ClickAndType(const wxPoint& at, const std::string& text) {
     sim.Text(text.c_str());
     Pump(60);
     sim.Char(WXK_RETURN);
+}
+
+// A part of the screen as the X server shows it, read by ImageMagick's import (the toolkit's
+// screen device context keeps showing its first picture under Xvfb); empty when that fails.
+inline wxImage CaptureScreen(const wxRect& r) {
+    const wxString path = wxFileName::CreateTempFileName("pwk-shot") + ".bmp";
+    const wxString command = wxString::Format(
+        "import -window root -crop %dx%d+%d+%d +repage bmp3:%s", r.width, r.height, r.x, r.y, path);
+    wxImage img;
+    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
+        img.LoadFile(path, wxBITMAP_TYPE_BMP);
+    wxRemoveFile(path);
+    return img;
+}
+
+// What the screen shows of a window's client area, once its pending paints are done.
+inline wxImage CaptureClient(wxWindow* w) {
+    w->Update();
+    Pump(80);
+    return CaptureScreen(wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize()));
 }
 
 // The body of a window test program's main: listing the tests needs no display; otherwise

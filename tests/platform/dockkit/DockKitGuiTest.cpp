@@ -14,7 +14,6 @@
 #include <wx/aui/auibook.h>
 #include <wx/calctrl.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbox.h>
@@ -31,6 +30,7 @@ using namespace dockdemo;
 
 namespace {
 
+using testsupport::CaptureScreen;
 using testsupport::Pump;
 
 bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
@@ -61,23 +61,10 @@ void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
     Pump(20);
 }
 
-// What the screen shows of a window's client area, read from the X server by ImageMagick's
-// import (the toolkit's screen device context keeps showing its first picture here).
+// What the screen shows of a window's client area, painted afresh.
 wxImage Capture(wxWindow* w) {
     w->Refresh();
-    w->Update();
-    Pump(80);
-    const wxSize size = w->GetClientSize();
-    const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
-    const wxString path = wxFileName::CreateTempFileName("dockkit") + ".bmp";
-    const wxString command =
-        wxString::Format("import -window root -crop %dx%d+%d+%d +repage bmp3:%s", size.x, size.y,
-                         origin.x, origin.y, path);
-    wxImage img;
-    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
-        img.LoadFile(path, wxBITMAP_TYPE_BMP);
-    wxRemoveFile(path);
-    return img;
+    return testsupport::CaptureClient(w);
 }
 
 int DarkPixels(const wxImage& img, const CRect& r) {
@@ -578,18 +565,6 @@ int PixelsOf(const wxImage& img, const wxColour& c) {
                 img.GetBlue(x, y) == c.Blue())
                 ++n;
     return n;
-}
-
-// A part of the screen as the X server shows it.
-wxImage CaptureScreen(const wxRect& r) {
-    const wxString path = wxFileName::CreateTempFileName("dockkit") + ".bmp";
-    const wxString command = wxString::Format(
-        "import -window root -crop %dx%d+%d+%d +repage bmp3:%s", r.width, r.height, r.x, r.y, path);
-    wxImage img;
-    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
-        img.LoadFile(path, wxBITMAP_TYPE_BMP);
-    wxRemoveFile(path);
-    return img;
 }
 
 class DockFrameInUse : public DockFrame {

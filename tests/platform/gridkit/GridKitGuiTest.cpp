@@ -13,7 +13,6 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcps.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbox.h>
@@ -30,6 +29,7 @@
 
 namespace {
 
+using testsupport::CaptureClient;
 using testsupport::Pump;
 
 // Pumps until cond holds or the time is up.
@@ -384,23 +384,6 @@ void Type(const char* text) {
     Pump(80);
 }
 
-// What the X server shows of a window's client area.
-wxImage Capture(wxWindow* w) {
-    w->Update();
-    Pump(80);
-    const wxSize size = w->GetClientSize();
-    const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
-    const wxString path = wxFileName::CreateTempFileName("gridkit") + ".bmp";
-    const wxString command =
-        wxString::Format("import -window root -crop %dx%d+%d+%d +repage bmp3:%s", size.x, size.y,
-                         origin.x, origin.y, path);
-    wxImage img;
-    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
-        img.LoadFile(path, wxBITMAP_TYPE_BMP);
-    wxRemoveFile(path);
-    return img;
-}
-
 // The box of the dark (text) pixels inside r; empty when there are none.
 wxRect Ink(const wxImage& img, const RECT& r) {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
@@ -457,7 +440,7 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
         RECT text = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
         if (col == CDemoGrid::COL_DATE)
             text.right -= 2 * (r.bottom - r.top); // clear of the drop button
-        const wxRect before = Ink(Capture(view->GetGridWindow()), text);
+        const wxRect before = Ink(CaptureClient(view->GetGridWindow()), text);
         ASSERT_FALSE(before.IsEmpty());
         wxUIActionSimulator sim;
         sim.MouseDblClick();
@@ -468,13 +451,13 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
         grid->ReadCell(col, row, &cell);
         EXPECT_EQ(shown.utf8_string(), cell.GetText());
         // Inside the cell's first and last letters (the caret stands beside them).
-        const wxRect after = Ink(Capture(view->GetGridWindow()), text);
+        const wxRect after = Ink(CaptureClient(view->GetGridWindow()), text);
         // Where the cell drew it (a pixel or two for the toolkit's own text drawing), and
         // all of it: no letter scrolled out of a narrow editor.
         EXPECT_NEAR(after.GetLeft(), before.GetLeft(), 2) << col;
         EXPECT_NEAR(after.GetRight(), before.GetRight(), 3) << col << " (the caret follows)";
         const RECT firstLetter = {before.GetLeft(), text.top, before.GetLeft() + 4, text.bottom};
-        const wxRect a = Ink(Capture(view->GetGridWindow()), firstLetter);
+        const wxRect a = Ink(CaptureClient(view->GetGridWindow()), firstLetter);
         EXPECT_NEAR(a.GetTop(), before.GetTop(), 1) << col << ": at the same height";
         EXPECT_NEAR(a.GetBottom(), before.GetBottom(), 1) << col << ": in the cell's font";
         Keys({WXK_ESCAPE});
