@@ -1,6 +1,7 @@
 // The Fields pane's list: its cells, showing rows, refreshing around an open edit, dropping
 // pending edits, and the deletion of the row shown.
 #include "display/FieldsPropList.h"
+#include "FieldsPaneFixture.h"
 #include "display/kwProp.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
@@ -44,33 +45,12 @@ std::string Shown(CBCGPProp* p) {
     return p->FormatProperty();
 }
 
-struct FieldsPane : ::testing::Test {
-    CMsgQueue queue;
-    std::vector<UINT> posted;
-    CFieldsPropList pane;
-    CBCGPWndHost host;
-
-    void SetUp() override {
-        queue.SetHandler([this](const MSG& m) { posted.push_back(m.message); });
-        ASSERT_TRUE(pane.CreateList(&host));
-        pane.SetNotifyWnd(queue.GetSafeHwnd());
-    }
+struct FieldsPane : FieldsPaneFixture {
     void TearDown() override {
         theGlobalOptions.SetString(OPTID_HEADER_CUSTOMTEXT1, "");
         theGlobalOptions.SetString(OPTID_HEADER_CUSTOMVALUE1, "");
     }
 
-    std::vector<UINT> Posted() {
-        queue.Pump();
-        auto out = posted;
-        posted.clear();
-        return out;
-    }
-    CBCGPProp* Cell(int id) {
-        CBCGPProp* p = pane.FindCell(id);
-        EXPECT_NE(p, nullptr) << id;
-        return p;
-    }
     void StartTyping(int id, const std::string& text) {
         CBCGPProp* p = Cell(id);
         ASSERT_TRUE(pane.GetPropList().EditItem(p)) << id;

@@ -1,6 +1,7 @@
 // The typed property cells: formatting by format type, drawing, UpdateNumber, and the
 // write-back of a finished pane edit into the row the pane shows.
 #include "display/kwProp.h"
+#include "FieldsPaneFixture.h"
 #include "display/FieldsPropList.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
@@ -205,36 +206,19 @@ TEST(KwPropUpdate, ReplacesOnlyAChangedNumber) {
 
 namespace {
 
-struct PaneEdit : ::testing::Test {
-    CMsgQueue queue;
-    std::vector<UINT> posted;
-    CFieldsPropList pane;
-    CBCGPWndHost host;
+struct PaneEdit : FieldsPaneFixture {
     CPalData row;
     std::vector<CPalData*> deleted;
 
     void SetUp() override {
-        queue.SetHandler([this](const MSG& m) { posted.push_back(m.message); });
-        ASSERT_TRUE(pane.CreateList(&host));
-        pane.SetNotifyWnd(queue.GetSafeHwnd());
+        FieldsPaneFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         pane.SetDeleteRowHandler([this](CPalData* p) { deleted.push_back(p); });
         row.SetSymbol("ACME");
         pane.ShowRow(&row);
         queue.Pump();
         posted.clear();
-    }
-
-    std::vector<UINT> Posted() {
-        queue.Pump();
-        auto out = posted;
-        posted.clear();
-        return out;
-    }
-
-    CBCGPProp* Cell(int id) {
-        CBCGPProp* p = pane.FindCell(id);
-        EXPECT_NE(p, nullptr) << id;
-        return p;
     }
 
     // Types a text into the cell and confirms it, as Enter does.
