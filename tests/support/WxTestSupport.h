@@ -3,6 +3,8 @@
 // assertions as test failures.
 #pragma once
 
+#include "support/WxStart.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -13,7 +15,6 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -40,16 +41,39 @@ inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
     return true;
 }
 
-// Clicks a point of the screen and types text and Enter there, as a user does.
-inline void ClickAndType(const wxPoint& at, const std::string& text) {
+// Clicks a point of the screen as a user does, then lets the window settle for settleMs.
+inline void Click(const wxPoint& at, int settleMs = 60) {
     wxUIActionSimulator sim;
     sim.MouseMove(at);
     Pump(30);
     sim.MouseClick();
-    Pump(60);
+    Pump(settleMs);
+}
+
+// Clicks a point of the screen and types text and Enter there, as a user does.
+inline void ClickAndType(const wxPoint& at, const std::string& text) {
+    Click(at);
+    wxUIActionSimulator sim;
     sim.Text(text.c_str());
     Pump(60);
     sim.Char(WXK_RETURN);
+}
+
+// A key as the toolkit delivers it to a window: key down, then the character unless the key
+// down was taken.
+inline void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = keyCode;
+    down.m_uniChar = unicode ? unicode : WXK_NONE;
+    down.SetEventObject(w);
+    if (!w->GetEventHandler()->ProcessEvent(down) && unicode) {
+        wxKeyEvent ch(wxEVT_CHAR);
+        ch.m_keyCode = keyCode;
+        ch.m_uniChar = unicode;
+        ch.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(ch);
+    }
+    Pump(20);
 }
 
 // A part of the screen as the X server shows it, read by ImageMagick's import (the toolkit's
@@ -78,14 +102,8 @@ inline int RunWxTests(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx (no display?)\n");
+    if (!StartWx(argv[0]))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
                           const wxString& cond, const wxString& msg) {
         ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file

@@ -32,33 +32,14 @@ namespace {
 
 using testsupport::CaptureScreen;
 using testsupport::Pump;
+using testsupport::SendKey;
 
 bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
 void Click(const wxPoint& screen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(30);
-    sim.MouseClick();
-    Pump(80);
-}
-
-// A key as the toolkit delivers it to a window: key down, then the character unless taken.
-void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
-    wxKeyEvent down(wxEVT_KEY_DOWN);
-    down.m_keyCode = keyCode;
-    down.m_uniChar = unicode ? unicode : WXK_NONE;
-    down.SetEventObject(w);
-    if (!w->GetEventHandler()->ProcessEvent(down) && unicode) {
-        wxKeyEvent ch(wxEVT_CHAR);
-        ch.m_keyCode = keyCode;
-        ch.m_uniChar = unicode;
-        ch.SetEventObject(w);
-        w->GetEventHandler()->ProcessEvent(ch);
-    }
-    Pump(20);
+    testsupport::Click(screen, 80);
 }
 
 // What the screen shows of a window's client area, painted afresh.

@@ -30,7 +30,9 @@
 namespace {
 
 using testsupport::CaptureClient;
+using testsupport::Click;
 using testsupport::Pump;
+using testsupport::SendKey;
 
 // Pumps until cond holds or the time is up.
 bool WaitFor(const std::function<bool()>& cond, int ms = 2000) {
@@ -78,30 +80,6 @@ protected:
         RECT r;
         grid->GetCellRect(col, row, &r);
         return view->GetGridWindow()->ClientToScreen(wxPoint(r.left + dx, r.top + dy));
-    }
-
-    void Click(const wxPoint& screen) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        Pump(30);
-        sim.MouseClick();
-        Pump(60);
-    }
-
-    // Key events straight to a window, the way the toolkit delivers them.
-    static void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
-        wxKeyEvent down(wxEVT_KEY_DOWN);
-        down.m_keyCode = keyCode;
-        down.m_uniChar = unicode ? unicode : WXK_NONE;
-        down.SetEventObject(w);
-        if (!w->GetEventHandler()->ProcessEvent(down) && unicode) {
-            wxKeyEvent ch(wxEVT_CHAR);
-            ch.m_keyCode = keyCode;
-            ch.m_uniChar = unicode;
-            ch.SetEventObject(w);
-            w->GetEventHandler()->ProcessEvent(ch);
-        }
-        Pump(20);
     }
 
     wxFrame* frame = nullptr;
