@@ -11,6 +11,7 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/RowInfo.h"
+#include "support/WxStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -171,14 +171,8 @@ BENCHMARK(BM_SaveDocument10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx (no display?)\n");
+    if (!testsupport::StartWx(argv[0]))
         return 1;
-    }
-    wxTheApp->CallOnInit();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;

@@ -6,13 +6,14 @@
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "quotes/FieldCatalog.h"
+#include "support/GridWindowBench.h"
+#include "support/WxStart.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/sizer.h>
 
 #include <cstdio>
 
@@ -40,39 +41,24 @@ struct Windows {
 
 Windows* g = nullptr;
 
-void Settle() {
-    for (int i = 0; i < 20; ++i)
-        wxTheApp->Yield(true);
-}
-
 void ShowOnly(wxFrame* show) {
-    for (wxFrame* f : {g->layerFrame, g->bareFrame, g->wideFrame})
-        if (f != show && f->IsShown())
-            f->Hide();
-    if (!show->IsShown()) {
-        show->Show();
-        show->Raise();
-    }
-    Settle();
+    benchsupport::ShowOnly(show, {g->layerFrame, g->bareFrame, g->wideFrame});
 }
 
-void Paint(CUGCtrl& grid) {
-    wxWindow* w = GetGridWxWindow(grid);
-    w->Refresh(false);
-    w->Update();
-}
+using benchsupport::PaintWindow;
+using benchsupport::Settle;
 
 void BM_GridLayer_PaintWindow(benchmark::State& state) {
     ShowOnly(g->layerFrame);
     for (auto _ : state)
-        Paint(*g->layer);
+        PaintWindow(*g->layer);
 }
 BENCHMARK(BM_GridLayer_PaintWindow)->Unit(benchmark::kMillisecond);
 
 void BM_BareKit_PaintWindow(benchmark::State& state) {
     ShowOnly(g->bareFrame);
     for (auto _ : state)
-        Paint(*g->bare);
+        PaintWindow(*g->bare);
 }
 BENCHMARK(BM_BareKit_PaintWindow)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +67,7 @@ void BM_GridLayer133_PaintWindow(benchmark::State& state) {
     g->wide->ClearSelections();
     g->wide->GotoCell(0, 0);
     for (auto _ : state)
-        Paint(*g->wide);
+        PaintWindow(*g->wide);
 }
 BENCHMARK(BM_GridLayer133_PaintWindow)->Unit(benchmark::kMillisecond);
 
@@ -92,7 +78,7 @@ void BM_GridLayer133_PaintWindowAllSelected(benchmark::State& state) {
     state.counters["selected"] = static_cast<double>(g->wide->GetColumnCount()) *
                                  static_cast<double>(g->wide->GetRowCount());
     for (auto _ : state)
-        Paint(*g->wide);
+        PaintWindow(*g->wide);
     g->wide->ClearSelections();
 }
 BENCHMARK(BM_GridLayer133_PaintWindowAllSelected)->Unit(benchmark::kMillisecond);
@@ -132,17 +118,6 @@ void BM_GridLayer133_PaintCellsAllSelected(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLayer133_PaintCellsAllSelected)->Unit(benchmark::kMillisecond);
 
-wxFrame* MakeFrame(const char* title, CUGCtrl& grid) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(1280, 800));
-    CUGWxParent parent(frame);
-    grid.CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &parent, 1);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(GetGridWxWindow(grid), 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->SetClientSize(1280, 800);
-    return frame;
-}
-
 // The bare kit grid gets the layer grid's texts, sizes and look, cell by cell.
 void CopyInto(CRowGrid& from, BareGrid& to) {
     to.SetUniformRowHeight(true);
@@ -174,14 +149,8 @@ void CopyInto(CRowGrid& from, BareGrid& to) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx: run under an X server (xvfb-run)\n");
+    if (!testsupport::StartWx(argv[0]))
         return 1;
-    }
-    wxTheApp->CallOnInit();
 
     Windows windows;
     g = &windows;
@@ -190,11 +159,11 @@ int main(int argc, char** argv) {
     windows.rows133 = LoadRows(document);
 
     windows.layer = new CRowGrid(&windows.rows);
-    windows.layerFrame = MakeFrame("grid layer", *windows.layer);
+    windows.layerFrame = benchsupport::MakeGridFrame("grid layer", *windows.layer);
     windows.layer->RefillRows();
 
     windows.bare = new BareGrid;
-    windows.bareFrame = MakeFrame("bare grid kit", *windows.bare);
+    windows.bareFrame = benchsupport::MakeGridFrame("bare grid kit", *windows.bare);
     CopyInto(*windows.layer, *windows.bare);
 
     // Every one of 133 catalogue fields shown: the layer's columns, then more optional ones.
@@ -209,7 +178,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < windows.wide->m_columns.GetColumnCount(); ++i)
         all += (i ? "," : "") + std::to_string(windows.wide->m_columns.GetColumn(i)->GetFieldId());
     windows.wide->m_columns.ParsePlacement(all);
-    windows.wideFrame = MakeFrame("grid layer, 133 columns", *windows.wide);
+    windows.wideFrame = benchsupport::MakeGridFrame("grid layer, 133 columns", *windows.wide);
     windows.wide->RefillRows();
     std::printf("rows %ld, columns %d and %d\n", windows.layer->GetRowCount(),
                 windows.layer->GetColumnCount(), windows.wide->GetColumnCount());

@@ -5,6 +5,8 @@
 #include "platform/gdi/wx/WxDC.h"
 #include "platform/gridkit/GridKitDemoGrid.h"
 #include "platform/gridkit/wx/UGWxView.h"
+#include "support/GridWindowBench.h"
+#include "support/WxStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +16,6 @@
 #include <wx/grid.h>
 #include <wx/sizer.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -59,25 +60,14 @@ struct Windows {
 
 Windows* g_windows = nullptr;
 
-void Settle() {
-    for (int i = 0; i < 20; ++i)
-        wxTheApp->Yield(true);
-}
+using benchsupport::Settle;
 
 void Show(wxFrame* show, wxFrame* hide) {
-    if (hide->IsShown())
-        hide->Hide();
-    if (!show->IsShown()) {
-        show->Show();
-        show->Raise();
-    }
-    Settle();
+    benchsupport::ShowOnly(show, {hide});
 }
 
 void PaintKit() {
-    wxWindow* w = GetGridWxWindow(*g_windows->kit);
-    w->Refresh(false);
-    w->Update();
+    benchsupport::PaintWindow(*g_windows->kit);
 }
 
 void PaintWxGrid() {
@@ -222,26 +212,14 @@ BENCHMARK(BM_WxGrid_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx: run under an X server (xvfb-run)\n");
+    if (!testsupport::StartWx(argv[0]))
         return 1;
-    }
-    wxTheApp->CallOnInit();
 
     Windows windows;
     g_windows = &windows;
-    windows.kitFrame = new wxFrame(nullptr, wxID_ANY, "grid kit", wxPoint(0, 0), wxSize(1280, 800));
     windows.kit = new CDemoGrid(kRows);
-    CUGWxParent parent(windows.kitFrame);
-    windows.kit->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &parent, 1);
+    windows.kitFrame = benchsupport::MakeGridFrame("grid kit", *windows.kit);
     windows.kit->Setup();
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(GetGridWxWindow(*windows.kit), 1, wxEXPAND);
-    windows.kitFrame->SetSizer(sizer);
-    windows.kitFrame->SetClientSize(1280, 800);
 
     windows.wxgFrame = new wxFrame(nullptr, wxID_ANY, "wxGrid", wxPoint(0, 0), wxSize(1280, 800));
     windows.wxg = new wxGrid(windows.wxgFrame, wxID_ANY);
@@ -254,9 +232,9 @@ int main(int argc, char** argv) {
         windows.wxg->SetColSize(c, windows.kit->GetColumnWidth(c));
     windows.wxg->SetScrollLineY(windows.kit->GetDefRowHeight());
     windows.wxg->SetDefaultCellFont(wxFont(wxFontInfo(wxSize(0, 11)).FaceName("Arial")));
-    auto* sizer2 = new wxBoxSizer(wxVERTICAL);
-    sizer2->Add(windows.wxg, 1, wxEXPAND);
-    windows.wxgFrame->SetSizer(sizer2);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(windows.wxg, 1, wxEXPAND);
+    windows.wxgFrame->SetSizer(sizer);
     windows.wxgFrame->SetClientSize(1280, 800);
 
     benchmark::RunSpecifiedBenchmarks();
