@@ -11,6 +11,7 @@
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/GlobalOptions.h"
 #include "support/EngineSandbox.h"
+#include "support/GridWindowSupport.h"
 #include "support/TempHive.h"
 #include "support/WxTestSupport.h"
 
@@ -87,13 +88,8 @@ protected:
         ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 500), &parent, 5));
         grid->InitGrid();
         grid->SetOwner(&host, 100000);
-        view = dynamic_cast<CUGWxView*>(grid->GetView());
+        view = testsupport::FillFrameWithGrid(frame, *grid);
         ASSERT_NE(view, nullptr);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Show();
-        frame->Raise();
         ASSERT_TRUE(Wait([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
         Wait([] { return false; }, 200);
     }

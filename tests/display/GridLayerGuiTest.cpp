@@ -7,6 +7,7 @@
 #include "platform/ole/OleDateTime.h"
 
 #include "support/ClipboardManager.h"
+#include "support/GridWindowSupport.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,13 +90,8 @@ protected:
         ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &parent, 7));
         grid->EnablePopupMenu(true);
         grid->RefillRows();
-        view = dynamic_cast<CUGWxView*>(grid->GetView());
+        view = testsupport::FillFrameWithGrid(frame, *grid);
         ASSERT_NE(view, nullptr);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Show();
-        frame->Raise();
         Pump(200);
         ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
     }

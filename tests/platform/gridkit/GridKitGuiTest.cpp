@@ -5,6 +5,7 @@
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
 
+#include "support/GridWindowSupport.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,13 +59,8 @@ protected:
         CUGWxParent parent(frame);
         ASSERT_TRUE(grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 600), &parent, 7));
         grid->Setup();
-        view = dynamic_cast<CUGWxView*>(grid->GetView());
+        view = testsupport::FillFrameWithGrid(frame, *grid);
         ASSERT_NE(view, nullptr);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Show();
-        frame->Raise();
         Pump(200);
         ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
     }
