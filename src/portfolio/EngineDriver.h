@@ -77,15 +77,16 @@ public:
     bool HasDispatch() const { return m_pDispatch != nullptr; }
 
     // Once a call times out or finds the engine gone, the link makes no more calls (each
-    // would wait its full time-out while the worker holds a row set's lock): the rest of
-    // the pass gets what no engine gives. The worker calls BeginPass before each pass; after
-    // a loss it looks for the engine again (find, else one start), registers the client
-    // again and renews the notice hook, so a restarted engine serves again.
+    // would wait its full time-out): the rest of the pass gets what no engine gives. The worker
+    // calls BeginPass before each pass; after a loss it looks for the engine again (find, else one
+    // start), registers the client again and renews the notice hook, so a restarted engine serves
+    // again.
     bool IsEngineLost() const { return m_bLost; }
     void BeginPass();
 
-    // While deferring, engine error boxes are collected instead of shown (the worker holds
-    // a row set's lock); ShowDeferredErrors shows each different text once.
+    // While deferring (a row set's pass), engine error boxes are collected instead of shown,
+    // so that an engine failing every row shows its text once, not once per row;
+    // ShowDeferredErrors shows each different text once.
     void BeginDeferErrors() { m_bDeferErrors = true; }
     void ShowDeferredErrors();
 

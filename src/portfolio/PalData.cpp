@@ -1,5 +1,6 @@
 #include "portfolio/PalData.h"
 
+#include "portfolio/PalDataThread.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/FieldIds.h"
@@ -81,6 +82,10 @@ bool CPalData::GetAndClearChanged() {
 
 bool CPalData::Recalculate(CPalDataThread* pThread) {
     FetchData(pThread);
+    return Calculate();
+}
+
+bool CPalData::Calculate() {
     bool changed = m_bFetchChanged;
     m_bFetchChanged = false;
     if (m_strSymbol.empty())
@@ -148,16 +153,8 @@ bool CPalData::Recalculate(CPalDataThread* pThread) {
     return changed;
 }
 
-void CPalData::FetchData(CPalDataThread* pThread) {
-    const std::string histSource = m_strHistoricSource.empty()
-                                       ? theGlobalOptions.GetString(OPTID_DEF_HIST_DATASOURCE)
-                                       : m_strHistoricSource;
-    const std::string source =
-        m_strSource.empty() ? theGlobalOptions.GetString(OPTID_DEF_DATASOURCE) : m_strSource;
-    if (m_strSymbol.empty())
-        return;
-
-    const std::string code = theGlobalOptions.m_QuoteSources.CodeFromName(source);
+double CPalData::PrepareQuote(const std::string& strSource) {
+    const std::string code = theGlobalOptions.m_QuoteSources.CodeFromName(strSource);
     if (m_pQuote && m_pQuote->GetString(FID_SOURCE) != code)
         m_pQuote.reset();
     if (!m_pQuote) {
@@ -165,8 +162,20 @@ void CPalData::FetchData(CPalDataThread* pThread) {
         m_pQuote->SetFieldTable(m_pFieldTable);
         m_pQuote->Init(m_strSymbol, code);
     }
-    const double previousLast = m_pQuote->GetDouble(FID_LAST_PRICE);
-    if (!pThread)
+    return m_pQuote->GetDouble(FID_LAST_PRICE);
+}
+
+void CPalData::FetchData(CPalDataThread* pThread) {
+    if (!pThread) {
+        if (!m_strSymbol.empty())
+            PrepareQuote(m_strSource.empty() ? theGlobalOptions.GetString(OPTID_DEF_DATASOURCE)
+                                             : m_strSource);
         return;
-    FetchFromEngine(pThread, source, histSource, previousLast);
+    }
+    CPalDataRequest request;
+    if (!MakeRequest(request))
+        return;
+    const double previousLast = PrepareQuote(request.m_strSource);
+    request.Ask(pThread->m_Engine);
+    TakeAnswers(request, previousLast);
 }

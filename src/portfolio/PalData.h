@@ -10,6 +10,34 @@ class CFieldCatalog;
 class CBaseQuote;
 class CPalDataThread;
 class COXParserElement;
+class CEngineRequestBatch;
+class CVEKEngineDriver;
+
+// What one row asks the engine in a refresh pass. The worker takes it from the row under the
+// row set's lock, asks the engine without the lock (the user interface can meanwhile read,
+// edit, delete and add rows), and hands the answers back under the lock; answers to a
+// request the row no longer makes are dropped.
+struct CPalDataRequest {
+    CPalDataRequest();
+    ~CPalDataRequest();
+    CPalDataRequest(CPalDataRequest&&) noexcept;
+    CPalDataRequest& operator=(CPalDataRequest&&) noexcept;
+
+    // Whether both describe the same two requests.
+    bool SameAs(const CPalDataRequest& other) const;
+    // Builds the live and the historic batch and hands them to the engine in turn.
+    void Ask(CVEKEngineDriver& engine);
+
+    std::string m_strSymbol;     // the live request's symbol
+    std::string m_strSource;     // the quote source name, the default one for an empty source
+    std::string m_strHistSymbol; // the historic request's symbol
+    std::string m_strHistSource; // the historic source name, likewise
+    bool m_bRange = false;       // a purchase date: the holding-period values are asked too
+    int m_nPurchase = 0;         // purchase and sell date in whole days
+    int m_nSell = 0;
+    std::unique_ptr<CEngineRequestBatch> m_pLive;
+    std::unique_ptr<CEngineRequestBatch> m_pHist;
+};
 
 class CPalData {
 public:
@@ -44,6 +72,12 @@ public:
     bool Recalculate(CPalDataThread* pThread);
     // Makes sure the quote record matches the source; with a thread also asks the engine.
     void FetchData(CPalDataThread* pThread);
+    // The worker's pass in two halves: the request the row makes now (false for a row
+    // without a symbol, which asks nothing), and the whole calculation with the engine's
+    // answers to it. Answers to another request than the row makes now are not taken: the
+    // row is then recalculated without the engine.
+    bool MakeRequest(CPalDataRequest& request) const;
+    bool RecalculateWith(const CPalDataRequest& answered);
     // False for a sold row; otherwise whether any alert is hit.
     bool HasAlert() const;
     bool GetAndClearChanged();
@@ -109,9 +143,13 @@ public:
     std::string m_strHistoricSource;
 
 private:
-    // The engine half of the fetch: live and historic requests through the worker's link.
-    void FetchFromEngine(CPalDataThread* pThread, const std::string& strSource,
-                         const std::string& strHistSource, double dPreviousLast);
+    // The quote record step of the fetch; returns the record's last price before the engine
+    // is asked.
+    double PrepareQuote(const std::string& strSource);
+    // The engine half of the fetch: takes the answers of both requests into the row.
+    void TakeAnswers(const CPalDataRequest& answered, double dPreviousLast);
+    // Everything after the fetch.
+    bool Calculate();
     void ClearLastUpdate();
     bool IsSold() const { return m_dSellDate > 0; }
 };

@@ -2,9 +2,10 @@
 // holding period.
 #include "portfolio/PalData.h"
 
-#include "portfolio/PalDataThread.h"
+#include "portfolio/EngineDriver.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/EngineRequestBatch.h"
+#include "quotes/GlobalOptions.h"
 #include "quotes/NumberHelpers.h"
 
 #include <cmath>
@@ -20,14 +21,64 @@ int WholeDays(double date) {
     return static_cast<int>(days);
 }
 
+constexpr int kRangeIds[] = {321, 322, 334, 335, 336, 337, 338, 339, 344, 345, 346, 347};
+
 } // namespace
 
-void CPalData::FetchFromEngine(CPalDataThread* pThread, const std::string& strSource,
-                               const std::string& strHistSource, double dPreviousLast) {
-    bool changed = false;
-    CEngineRequestBatch live(REQUEST_QUOTE, m_strSymbol, strSource);
-    pThread->m_Engine.RequestData(live);
-    changed = m_pQuote->Refresh(live);
+CPalDataRequest::CPalDataRequest() = default;
+CPalDataRequest::~CPalDataRequest() = default;
+CPalDataRequest::CPalDataRequest(CPalDataRequest&&) noexcept = default;
+CPalDataRequest& CPalDataRequest::operator=(CPalDataRequest&&) noexcept = default;
+
+bool CPalDataRequest::SameAs(const CPalDataRequest& other) const {
+    return m_strSymbol == other.m_strSymbol && m_strSource == other.m_strSource &&
+           m_strHistSymbol == other.m_strHistSymbol && m_strHistSource == other.m_strHistSource &&
+           m_bRange == other.m_bRange && m_nPurchase == other.m_nPurchase &&
+           m_nSell == other.m_nSell;
+}
+
+void CPalDataRequest::Ask(CVEKEngineDriver& engine) {
+    m_pLive = std::make_unique<CEngineRequestBatch>(REQUEST_QUOTE, m_strSymbol, m_strSource);
+    engine.RequestData(*m_pLive);
+    m_pHist =
+        std::make_unique<CEngineRequestBatch>(REQUEST_HISTORIC, m_strHistSymbol, m_strHistSource);
+    m_pHist->AddRequest(300, -1, 0, 0, 0);
+    if (m_bRange)
+        for (int id : kRangeIds)
+            m_pHist->AddRequest(id, m_nPurchase, m_nSell, 0, 0);
+    engine.RequestData(*m_pHist);
+}
+
+bool CPalData::MakeRequest(CPalDataRequest& request) const {
+    // Both default names are read at every fetch; the row's own members stay empty.
+    request.m_strHistSource = m_strHistoricSource.empty()
+                                  ? theGlobalOptions.GetString(OPTID_DEF_HIST_DATASOURCE)
+                                  : m_strHistoricSource;
+    request.m_strSource =
+        m_strSource.empty() ? theGlobalOptions.GetString(OPTID_DEF_DATASOURCE) : m_strSource;
+    if (m_strSymbol.empty())
+        return false;
+    request.m_strSymbol = m_strSymbol;
+    request.m_strHistSymbol = m_strHistoricSymbol.empty() ? m_strSymbol : m_strHistoricSymbol;
+    request.m_bRange = m_dDate != 0;
+    request.m_nPurchase = WholeDays(m_dDate);
+    request.m_nSell = WholeDays(m_dSellDate);
+    return true;
+}
+
+bool CPalData::RecalculateWith(const CPalDataRequest& answered) {
+    CPalDataRequest now;
+    if (!answered.m_pLive || !answered.m_pHist || !MakeRequest(now) || !now.SameAs(answered))
+        return Recalculate(nullptr);
+    const double previousLast = PrepareQuote(now.m_strSource);
+    TakeAnswers(answered, previousLast);
+    return Calculate();
+}
+
+void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast) {
+    const CEngineRequestBatch& live = *answered.m_pLive;
+    const CEngineRequestBatch& hist = *answered.m_pHist;
+    bool changed = m_pQuote->Refresh(live);
 
     const double last = live.GetDoubleResult(100, 0, 0, 0, 0);
     if (!(last == dPreviousLast)) {
@@ -41,20 +92,10 @@ void CPalData::FetchFromEngine(CPalDataThread* pThread, const std::string& strSo
         changed = true;
     }
 
-    const int purchase = WholeDays(m_dDate);
-    const int sell = WholeDays(m_dSellDate);
-    CEngineRequestBatch hist(REQUEST_HISTORIC,
-                             m_strHistoricSymbol.empty() ? m_strSymbol : m_strHistoricSymbol,
-                             strHistSource);
-    hist.AddRequest(300, -1, 0, 0, 0);
-    static constexpr int kRangeIds[] = {321, 322, 334, 335, 336, 337, 338, 339, 344, 345, 346, 347};
-    if (m_dDate != 0)
-        for (int id : kRangeIds)
-            hist.AddRequest(id, purchase, sell, 0, 0);
-    pThread->m_Engine.RequestData(hist);
-
     UpdateDoubleValue(&m_dLastClose, hist.GetDoubleResult(300, -1, 0, 0, 0), &changed);
-    if (m_dDate != 0) {
+    if (answered.m_bRange) {
+        const int purchase = answered.m_nPurchase;
+        const int sell = answered.m_nSell;
         struct Target {
             int id;
             double* member;

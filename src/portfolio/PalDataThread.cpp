@@ -94,7 +94,7 @@ void CPalDataThread::RunPass() {
             rowSets.push_back(entry.second);
     }
     for (CPalGridData* rowSet : rowSets) {
-        // Engine error boxes wait until the row set's lock is let go.
+        // Engine error boxes wait until the row set's pass is over.
         m_Engine.BeginDeferErrors();
         rowSet->CalculateTotals(this);
         m_Engine.ShowDeferredErrors();

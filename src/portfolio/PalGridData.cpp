@@ -5,6 +5,8 @@
 #include "portfolio/PortfolioMessages.h"
 #include "portfolio/RowInfo.h"
 
+#include <vector>
+
 CPalGridData::~CPalGridData() {
     for (auto& entry : m_mapRows)
         delete entry.second;
@@ -30,20 +32,85 @@ CPalData* CPalGridData::AddRow(CRowInfo* pRowInfo, const std::string& strSymbol,
     return row;
 }
 
+namespace {
+
+// Rows whose requests are copied under one taking of the lock, asked without it, and whose
+// answers are taken in under the next one: the lock is held for a few rows' own work at a
+// time, never while the engine answers.
+constexpr std::size_t kRowsPerTurn = 32;
+
+} // namespace
+
+void CPalGridData::DropDeletedRows() {
+    for (auto it = m_mapRows.begin(); it != m_mapRows.end();) {
+        if (it->second->m_bDeleted) {
+            delete it->second;
+            it = m_mapRows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CPalGridData::RefreshRows(CPalDataThread* pThread,
+                               std::unique_lock<std::recursive_mutex>& lock) {
+    struct Pending {
+        std::uint32_t id;
+        CPalData* row;
+        CPalDataRequest request;
+    };
+    // A row is found again by its id and its object: meanwhile the user interface may have
+    // deleted, replaced or moved it (a move changes only the grid's order).
+    auto find = [this](std::uint32_t id, CPalData* row) {
+        auto it = m_mapRows.find(id);
+        return it != m_mapRows.end() && it->second == row && !row->m_bDeleted;
+    };
+    std::vector<std::pair<std::uint32_t, CPalData*>> order(m_mapRows.begin(), m_mapRows.end());
+    std::vector<Pending> pending;
+    pending.reserve(kRowsPerTurn);
+    std::size_t next = 0;
+    for (;;) {
+        for (Pending& p : pending)
+            if (find(p.id, p.row))
+                p.row->RecalculateWith(p.request);
+        pending.clear();
+        while (next < order.size() && pending.size() < kRowsPerTurn) {
+            const auto [id, row] = order[next++];
+            if (!find(id, row))
+                continue;
+            CPalDataRequest request;
+            if (row->MakeRequest(request))
+                pending.push_back({id, row, std::move(request)});
+            else
+                row->Recalculate(nullptr);
+        }
+        if (pending.empty())
+            return;
+        lock.unlock();
+        for (Pending& p : pending)
+            p.request.Ask(pThread->m_Engine);
+        lock.lock();
+    }
+}
+
 void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
     auto lock = Lock();
+    DropDeletedRows();
+    if (pThread) {
+        RefreshRows(pThread, lock);
+        // Rows the user deleted while the engine answered go before summing too.
+        DropDeletedRows();
+    } else {
+        for (auto& entry : m_mapRows)
+            entry.second->Recalculate(nullptr);
+    }
+
     double soldCost = 0, soldValue = 0, soldGain = 0, realizedValue = 0, realizedGain = 0;
     double unsoldCost = 0, unsoldValue = 0, unsoldGain = 0;
     bool anyAlert = false;
 
-    for (auto it = m_mapRows.begin(); it != m_mapRows.end();) {
-        CPalData* row = it->second;
-        if (row->m_bDeleted) {
-            delete row;
-            it = m_mapRows.erase(it);
-            continue;
-        }
-        row->Recalculate(pThread);
+    for (const auto& entry : m_mapRows) {
+        const CPalData* row = entry.second;
         if (row->HasAlert())
             anyAlert = true;
         if (row->m_dSellDate == 0) {
@@ -57,7 +124,6 @@ void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
             realizedValue += row->m_dRealizedValue;
             realizedGain += row->m_dRealizedGain;
         }
-        ++it;
     }
 
     m_dSoldCost = soldCost;

@@ -28,8 +28,10 @@ public:
     CPalData* AddRow(CRowInfo* pRowInfo, const std::string& strSymbol, COXParserElement* pElement);
 
     // The totals pass: drops rows marked deleted, recalculates the others (with the engine
-    // through the worker), sums them and posts a change of the any-alert flag. Takes the
-    // lock for the whole pass.
+    // through the worker), sums them and posts a change of the any-alert flag. With the
+    // worker the lock is let go while the engine answers, a few rows at a time, so the user
+    // interface waits for a few rows' own work at most; the totals are summed and stored
+    // under one taking of the lock.
     void CalculateTotals(CPalDataThread* pThread);
 
     // The lock, for the user interface's single operations on rows and totals. It may be
@@ -60,5 +62,10 @@ public:
     std::uint32_t m_nId = 0;
 
 private:
+    void DropDeletedRows();
+    // Asks the engine for the rows there are now, in turns; called and left with the lock
+    // held.
+    void RefreshRows(CPalDataThread* pThread, std::unique_lock<std::recursive_mutex>& lock);
+
     mutable std::recursive_mutex m_Lock;
 };

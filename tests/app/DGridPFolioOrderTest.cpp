@@ -3,9 +3,17 @@
 #include "PFolioGridTestSupport.h"
 
 #include "grid/StringCodec.h"
+#include "platform/win/Event.h"
 #include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/FakeEngine.h"
+#include "portfolio/PalDataThread.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 using testsupport::AddSymbol;
 using testsupport::FakeGridHost;
@@ -318,4 +326,57 @@ TEST_F(PFolioOrder, LoadedLayoutKeepsTheSymbolColumnFirst) {
     EXPECT_EQ(grid->GetColumnField(1), 1003);
     EXPECT_EQ(grid->GetColumnField(2), 1004);
     EXPECT_EQ(GridOrder(), "A");
+}
+
+// The worker's pass asks the engine without the row set's lock: the user moves a row and
+// moves another to a second grid meanwhile, and every row still gets its own price.
+TEST_F(PFolioOrder, RowsMovedWhileThePassAsksTheEngineGetTheirOwnAnswers) {
+    testsupport::FakeEngine engine;
+    testsupport::FakeLocator locator(&engine);
+    testsupport::ScopedLocator scoped(&locator);
+    CPalDataThread worker;
+    ASSERT_TRUE(worker.ConnectEngine());
+    engine.quotes["A"].last = 1;
+    engine.quotes["B"].last = 2;
+    engine.quotes["C"].last = 3;
+    AddRows({"A", "B", "C"});
+    auto other = MakeGrid(&host, kGridId + 100000);
+
+    CEvent entered, release{false, true};
+    std::atomic<bool> armed{true};
+    engine.onRequest = [&] {
+        if (armed.exchange(false)) {
+            entered.SetEvent();
+            release.Lock(10000);
+        }
+    };
+    CPalGridData* rows = host.sets[kGridId].get();
+    std::thread pass([&] { rows->CalculateTotals(&worker); });
+    ASSERT_TRUE(entered.Lock(5000));
+    const auto start = std::chrono::steady_clock::now();
+    grid->GotoRow(0);
+    grid->MoveRow(0);
+    grid->GotoRow(2);
+    other->PasteRowXml(grid->CutRowXml());
+    const auto took = std::chrono::steady_clock::now() - start;
+    release.SetEvent();
+    pass.join();
+    engine.onRequest = nullptr;
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the moves waited for the engine";
+
+    auto shown = [this](CDGridPFolio& g) {
+        std::string out;
+        for (long r = 0; r < g.GetNumberRows() - 1; ++r) {
+            CUGCell symbol, last;
+            g.ReadCell(g.FindFieldColumn(1000), r, &symbol);
+            g.ReadCell(g.FindFieldColumn(100), r, &last);
+            out += (r ? "|" : "") + symbol.GetText() + ":" +
+                   std::to_string(std::atof(last.GetText().c_str())).substr(0, 4);
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(*grid), "B:2.00|A:1.00");
+    EXPECT_EQ(rows->GetRowCount(), 2u) << "the row cut away went in the pass";
+    host.sets[kGridId + 100000]->CalculateTotals(&worker);
+    EXPECT_EQ(shown(*other), "C:3.00");
 }

@@ -282,14 +282,20 @@ TEST_F(EngineBusLinkTest, AHungEngineHoldsTheRowSetLockForOneTimeOutAtMost) {
     });
     // Six rows once waited two time-outs each: two minutes.
     const bool inTime = Spin([&] { return got.load(); }, 25000);
-    ::kill(engine, SIGCONT);
+    if (!inTime)
+        ::kill(engine, SIGCONT);
     ui.join();
     ASSERT_TRUE(inTime) << "the row set stayed locked";
     const auto wait = gotAt - asked;
     std::printf("user interface waited %.2f s for the row set during the hung pass\n",
                 std::chrono::duration<double>(wait).count());
     EXPECT_LE(wait, std::chrono::milliseconds(CEngineConnection::DEFAULT_CALL_TIMEOUT_MS + 1000));
-    ASSERT_TRUE(Spin([&] { return dataReady > passes; }, 15000));
+    // The engine is asked without the row set's lock: the rows are there at once.
+    EXPECT_LT(wait, std::chrono::seconds(1));
+    // The engine stays stopped until its call has timed out and the pass is over.
+    const bool passEnded = Spin([&] { return dataReady > passes; }, 15000);
+    ::kill(engine, SIGCONT);
+    ASSERT_TRUE(passEnded);
     EXPECT_EQ(w.Last(0), 0.0) << "the rows of a lost engine get no values";
     EXPECT_TRUE(boxes.empty());
 

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace testsupport;
 
@@ -171,4 +174,185 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
     pass.join();
     data.CalculateTotals(&worker);
     EXPECT_EQ(data.GetRowCount(), 10u + 60u);
+}
+
+// ---- The pass lets go of the row set's lock while the engine answers
+
+namespace {
+
+// Holds the engine inside its first request until the test lets it go.
+struct EngineGate {
+    CEvent entered;
+    CEvent release{false, true};
+    std::atomic<bool> armed{true};
+    void operator()() {
+        if (!armed.exchange(false))
+            return;
+        entered.SetEvent();
+        release.Lock(10000);
+    }
+};
+
+struct PassLockTest : TotalsTest {
+    FakeEngine engine;
+    FakeLocator locator{&engine};
+    ScopedLocator scoped{&locator};
+    EngineGate gate;
+
+    void SetUp() override {
+        TotalsTest::SetUp();
+        ASSERT_TRUE(worker.ConnectEngine());
+        engine.quotes["IBM"].last = 10;
+        engine.quotes["MSFT"].last = 20;
+        engine.quotes["ORCL"].last = 40;
+        engine.quotes["AAPL"].last = 30;
+    }
+    CPalData* AddWithQuantity(const std::string& symbol, float quantity) {
+        CPalData* row = Add(symbol);
+        row->SetQuantity(quantity);
+        return row;
+    }
+    static double Last(const CPalData* row) {
+        return row->GetQuote() ? row->GetQuote()->GetDouble(100) : -1;
+    }
+    // Runs one pass on a thread of its own, held inside its first engine request while
+    // `whileHeld` runs on the test's thread as the user interface does: under the row set's
+    // lock, taken by a third thread so that a pass keeping the lock shows as a failure, not
+    // as a hang. True when the lock was had in time.
+    bool PassHeldWhile(const std::function<void()>& whileHeld) {
+        gate.armed = true;
+        engine.onRequest = [this] { gate(); };
+        std::thread pass([this] { data.CalculateTotals(&worker); });
+        bool inTime = false;
+        if (gate.entered.Lock(5000)) {
+            std::atomic<bool> done{false};
+            std::thread ui([&] {
+                auto lock = data.Lock();
+                whileHeld();
+                done = true;
+            });
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!done && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inTime = done;
+            gate.release.SetEvent();
+            ui.join();
+        } else {
+            ADD_FAILURE() << "the pass never asked the engine";
+            gate.release.SetEvent();
+        }
+        pass.join();
+        engine.onRequest = nullptr;
+        return inTime;
+    }
+};
+
+} // namespace
+
+TEST_F(PassLockTest, RowsCanBeReadAndEditedWhileTheEngineAnswers) {
+    CPalData* ibm = AddWithQuantity("IBM", 10);
+    CPalData* msft = AddWithQuantity("MSFT", 1);
+    double seenQuantity = 0;
+    ASSERT_TRUE(PassHeldWhile([&] {
+        seenQuantity = ibm->m_fQuantity;
+        (void)data.m_dTotalCost;
+        ibm->SetQuantity(20);
+    })) << "the user interface waited for the engine";
+    EXPECT_EQ(seenQuantity, 10);
+    // The edit did not change what the row asks: the answer is taken, with the new quantity.
+    EXPECT_EQ(Last(ibm), 10);
+    EXPECT_EQ(ibm->m_dValue, 200);
+    EXPECT_EQ(Last(msft), 20);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 220);
+}
+
+TEST_F(PassLockTest, RowsDeletedOrReplacedDuringTheEngineCallGetNoAnswers) {
+    CPalData* marked = AddWithQuantity("IBM", 1);
+    CPalData* dropped = AddWithQuantity("MSFT", 1);
+    CPalData* replaced = AddWithQuantity("ORCL", 1);
+    const int replacedId = 200000 + nextRow - 1;
+    CPalData* kept = AddWithQuantity("IBM", 3);
+    CPalData* replacement = nullptr;
+    CPalData* added = nullptr;
+    ASSERT_TRUE(PassHeldWhile([&] {
+        marked->MarkDeleted();
+        // Gone from the set at once, as the user interface may also drop a row.
+        for (auto it = data.m_mapRows.begin(); it != data.m_mapRows.end(); ++it)
+            if (it->second == dropped) {
+                delete it->second;
+                data.m_mapRows.erase(it);
+                break;
+            }
+        // A new row under an id that is in the pass (ids are never reused; should one come
+        // twice, the newer row replaces the older).
+        CRowInfo again;
+        again.m_nRowId = replacedId;
+        replacement = data.AddRow(&again, "AAPL", nullptr);
+        replacement->SetQuantity(5);
+        added = AddWithQuantity("AAPL", 7);
+    }));
+    (void)replaced; // freed by the replacement
+    EXPECT_EQ(data.GetRowCount(), 3u) << "the marked row went before summing";
+    EXPECT_EQ(Last(kept), 10);
+    EXPECT_EQ(Last(replacement), 0) << "the old row's answer (ORCL's 40) is not the new row's";
+    EXPECT_EQ(Last(added), 0) << "a row added during the pass waits for the next one";
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 30) << "every row there now is summed";
+
+    data.CalculateTotals(&worker);
+    EXPECT_EQ(Last(replacement), 30);
+    EXPECT_EQ(Last(added), 30);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 30 + 150 + 210);
+}
+
+TEST_F(PassLockTest, AnswersToWhatARowNoLongerAsksAreDropped) {
+    CPalData* row = AddWithQuantity("IBM", 1);
+    row->SetDate(45000);
+    engine.history["IBM:321|45000|0"] = 12;
+    engine.history["MSFT:321|45000|0"] = 25;
+    data.CalculateTotals(&worker);
+    ASSERT_EQ(Last(row), 10);
+    ASSERT_EQ(row->m_dHighestClose, 12);
+
+    engine.quotes["IBM"].last = 11;
+    engine.history["IBM:321|45000|0"] = 13;
+    ASSERT_TRUE(PassHeldWhile([&] { row->SetSymbol("MSFT"); }));
+    EXPECT_EQ(row->m_strSymbol, "MSFT");
+    EXPECT_NE(Last(row), 11) << "IBM's new price landed on a row that now holds MSFT";
+    EXPECT_EQ(row->m_dHighestClose, 12) << "IBM's new high landed on a row that now holds MSFT";
+
+    // The edit woke the worker: the next pass asks for what the row holds.
+    data.CalculateTotals(&worker);
+    EXPECT_EQ(Last(row), 20);
+    EXPECT_EQ(row->m_dHighestClose, 25);
+}
+
+TEST_F(PassLockTest, EveryRequestOfALargeSetIsAskedWithoutTheLock) {
+    for (int i = 0; i < 100; ++i)
+        AddWithQuantity(i % 2 ? "IBM" : "MSFT", 1);
+    // At every request another thread takes the lock, as the user interface would; one still
+    // waiting when the request goes on gets it once the pass lets go.
+    std::deque<std::atomic<bool>> had;
+    std::vector<std::thread> probes;
+    int lockHad = 0;
+    engine.onRequest = [&] {
+        std::atomic<bool>& flag = had.emplace_back(false);
+        probes.emplace_back([this, &flag] {
+            auto lock = data.Lock();
+            flag = true;
+        });
+        // After one miss the others are not waited for.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::seconds(lockHad == static_cast<int>(had.size()) - 1);
+        while (!flag && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (flag)
+            ++lockHad;
+    };
+    data.CalculateTotals(&worker);
+    engine.onRequest = nullptr;
+    for (std::thread& probe : probes)
+        probe.join();
+    EXPECT_EQ(had.size(), 200u);
+    EXPECT_EQ(lockHad, 200) << "a request was asked under the row set's lock";
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 50 * 10 + 50 * 20);
 }
