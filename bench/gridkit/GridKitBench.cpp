@@ -14,8 +14,10 @@
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -167,18 +169,26 @@ void BM_Floor_PaintWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor_PaintWindow)->Unit(benchmark::kMillisecond);
 
-// One pass: page by page from the first row to the last, each page painted.
+// One pass from the first row to the last, a page at a time as a press in the vertical scroll
+// bar's trough below the thumb scrolls, each step with the paint it causes: the scroll bar's
+// page event goes through the window's own handlers, then the window is updated.
 void BM_GridKit_ScrollThroughAllRows(benchmark::State& state) {
     Show(g_windows->kitFrame, g_windows->wxgFrame);
     CDemoGrid& grid = *g_windows->kit;
+    auto* view = static_cast<CUGWxView*>(GetGridWxWindow(grid));
+    wxScrollBar* bar = view->GetVScrollBar();
     long pages = 0;
     for (auto _ : state) {
         grid.SetTopRow(0);
         PaintKit();
-        while (grid.GetTopRow() < grid.GetMaxTopRow()) {
-            long page = grid.GetBottomRow() - grid.GetTopRow();
-            grid.SetTopRow(grid.GetTopRow() + page);
-            GetGridWxWindow(grid)->Update();
+        while (bar->GetThumbPosition() + bar->GetThumbSize() < bar->GetRange()) {
+            const int pos = std::min(bar->GetThumbPosition() + bar->GetPageSize(),
+                                     bar->GetRange() - bar->GetThumbSize());
+            bar->SetThumbPosition(pos);
+            wxScrollEvent page(wxEVT_SCROLL_PAGEDOWN, bar->GetId(), pos, wxVERTICAL);
+            page.SetEventObject(bar);
+            bar->GetEventHandler()->ProcessEvent(page);
+            view->Update();
             ++pages;
         }
     }
@@ -187,17 +197,26 @@ void BM_GridKit_ScrollThroughAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_GridKit_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// wxGrid's scroll bars belong to its own window, whose scroll helper turns a page event into
+// its scroll by a page.
 void BM_WxGrid_ScrollThroughAllRows(benchmark::State& state) {
     Show(g_windows->wxgFrame, g_windows->kitFrame);
     wxGrid& grid = *g_windows->wxg;
-    const int rowHeight = grid.GetDefaultRowSize();
-    const int visible = grid.GetGridWindow()->GetClientSize().y / rowHeight;
     long pages = 0;
     for (auto _ : state) {
         grid.Scroll(0, 0);
         PaintWxGrid();
-        for (long top = visible; top < kRows; top += visible) {
-            grid.Scroll(0, static_cast<int>(top));
+        int x = 0, y = 0;
+        for (;;) {
+            grid.GetViewStart(&x, &y);
+            wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEDOWN, y, wxVERTICAL);
+            page.SetEventObject(&grid);
+            grid.GetEventHandler()->ProcessEvent(page);
+            int after = 0;
+            grid.GetViewStart(&x, &after);
+            if (after == y)
+                break;
+            grid.Update();
             grid.GetGridWindow()->Update();
             grid.GetGridRowLabelWindow()->Update();
             ++pages;

@@ -439,6 +439,75 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
     }
 }
 
+// The pixels of two captures of the same window that differ.
+long Differing(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return -1;
+    const unsigned char* pa = a.GetData();
+    const unsigned char* pb = b.GetData();
+    long n = 0;
+    for (long i = 0; i < static_cast<long>(a.GetWidth()) * a.GetHeight(); ++i)
+        n += pa[3 * i] != pb[3 * i] || pa[3 * i + 1] != pb[3 * i + 1] ||
+             pa[3 * i + 2] != pb[3 * i + 2];
+    return n;
+}
+
+TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
+    // The cells and headings after each scroll by the user, against the same position drawn
+    // afresh: a wrongly moved or a missed strip of pixels shows as a difference. The current
+    // cell (highlight and dotted frame) and a selection scroll with the cells; the grid
+    // keeps a locked column and gets two locked rows; the last row shows in part.
+    grid->SetLockedRows(2);
+    Click(CellScreen(CDemoGrid::COL_PRICE, 8));
+    grid->SelectRange(CDemoGrid::COL_QTY, 9, CDemoGrid::COL_VALUE, 12);
+    Pump(50);
+    ASSERT_NE(grid->GetBottomRow(), grid->GetRowCount());
+    // A notch scrolls three rows: those are drawn, with the rows beside them for the lines
+    // that reach a pixel into their neighbours, and nothing else.
+    constexpr size_t kNotchRows = 3 + 4;
+    const struct Step {
+        const char* what;
+        const char* xdotool;
+        size_t rowsDrawn; // at most, when not 0
+    } steps[] = {
+        {"one notch down", "click 5", kNotchRows},
+        {"three notches down: the current cell goes under the locked rows",
+         "click 5 click 5 click 5", 0},
+        {"two notches up", "click 4 click 4", 0},
+        {"sideways", "keydown shift click 5 keyup shift", 0},
+        {"sideways back", "keydown shift click 4 keyup shift", 0},
+        {"a page down by key: the current cell moves too", "key Next", 0},
+        {"many notches down", "click --repeat 30 5", 0},
+        {"down to the last row", "key ctrl+End", 0},
+        {"up from the end", "click 4", kNotchRows},
+    };
+    wxUIActionSimulator sim;
+    sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 5));
+    Pump(50);
+    for (const Step& step : steps) {
+        const long top = grid->GetTopRow();
+        const int left = grid->GetLeftColumn();
+        grid->preparedRows.clear();
+        ASSERT_EQ(wxExecute(wxString("xdotool ") + step.xdotool, wxEXEC_SYNC | wxEXEC_NODISABLE), 0)
+            << step.what;
+        ASSERT_TRUE(WaitFor([&] {
+            return grid->GetTopRow() != top || grid->GetLeftColumn() != left;
+        })) << step.what;
+        Pump(100);
+        if (step.rowsDrawn) {
+            EXPECT_LE(grid->preparedRows.size(), step.rowsDrawn) << step.what;
+        }
+        const wxImage cells = CaptureClient(view->GetGridWindow());
+        const wxImage side = CaptureClient(view->GetSideHeadingWindow());
+        const wxImage top_ = CaptureClient(view->GetTopHeadingWindow());
+        view->Refresh(false);
+        const wxImage freshCells = CaptureClient(view->GetGridWindow());
+        EXPECT_EQ(Differing(cells, freshCells), 0) << step.what;
+        EXPECT_EQ(Differing(side, CaptureClient(view->GetSideHeadingWindow())), 0) << step.what;
+        EXPECT_EQ(Differing(top_, CaptureClient(view->GetTopHeadingWindow())), 0) << step.what;
+    }
+}
+
 TEST_F(GridKitWindow, ShiftWheelScrollsSideways) {
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));

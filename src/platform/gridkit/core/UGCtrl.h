@@ -425,6 +425,9 @@ private:
     void NotifyLayout();
     // Keeps an open editor over its cell after scrolling or sizing.
     void RepositionEditor();
+    // After a scroll from oldFirst to newFirst (rows or columns): asks the view to move the
+    // pixels it has drawn; false when it does not, and everything is to be repainted.
+    bool MoveDrawnCells(bool rows, long oldFirst, long newFirst);
     int HeightOfRows(long from, long to) const;
     int ClampedRowEdge(long row, bool bottomEdge) const;
     int ClampedColEdge(int col, bool rightEdge) const;

@@ -299,11 +299,37 @@ int CUGCtrl::ScrollTo(T& first, T wanted, T locked, T last, void (CUGCtrl::*chan
     (this->*changed)(old, to);
     NotifyLayout();
     RepositionEditor();
-    if (m_bUpdates) {
+    if (m_bUpdates && !MoveDrawnCells(heading == m_CUGSideHdg, old, to)) {
         m_CUGGrid->Invalidate();
         heading->Invalidate();
     }
     return UG_SUCCESS;
+}
+
+bool CUGCtrl::MoveDrawnCells(bool rows, long oldFirst, long newFirst) {
+    if (!m_pView || m_bDestroying)
+        return false;
+    const CUGGridInfo& gi = *m_GI;
+    const long from = std::min(oldFirst, newFirst), to = std::max(oldFirst, newFirst);
+    int locked = 0, extent = 0;
+    long long shift = 0;
+    if (rows) {
+        locked = HeightOfRows(0, gi.m_numLockRows);
+        extent = m_rcGrid.Height() - locked;
+        if (extent <= 0 || to - from > extent) // no row is shown in both places
+            return false;
+        shift = HeightOfRows(from, to);
+    } else {
+        for (int c = 0; c < gi.m_numLockCols; ++c)
+            locked += GetColumnWidth(c);
+        extent = m_rcGrid.Width() - locked;
+        for (long c = from; c < to && shift < extent; ++c)
+            shift += GetColumnWidth(static_cast<int>(c));
+    }
+    if (extent <= 0 || shift >= extent)
+        return false;
+    const int by = static_cast<int>(newFirst > oldFirst ? -shift : shift);
+    return rows ? m_pView->ScrollCells(0, by, 0, locked) : m_pView->ScrollCells(by, 0, locked, 0);
 }
 
 int CUGCtrl::SetTopRow(long row) {

@@ -40,6 +40,13 @@ public:
     virtual bool SetClipboardText(const std::string& text) = 0;
     // The control's own window.
     virtual void InvalidateControl(bool erase) = 0;
+    // The cells were scrolled by (dx, dy) pixels (cell-area coordinates; the locked rows and
+    // columns above lockedY and left of lockedX stay): the view moves what it has drawn of
+    // them and of the headings beside them, and repaints only what came into view. False
+    // when it cannot: the caller repaints the cell area and the heading.
+    virtual bool ScrollCells(int /*dx*/, int /*dy*/, int /*lockedX*/, int /*lockedY*/) {
+        return false;
+    }
     // The control is being destroyed: forget it and go.
     virtual void DetachControl() = 0;
 };

@@ -5,11 +5,14 @@
 #include "platform/gdi/wx/WxKeys.h"
 
 #ifdef __WXGTK3__
+#include <cairo.h>
 #include <dlfcn.h>
 #endif
 
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
@@ -17,6 +20,21 @@
 #include <wx/timer.h>
 
 // ---- One part of the control: cell area, a heading or the corner button.
+
+#ifdef __WXGTK3__
+namespace {
+
+// A graphics context made over a cairo context knows no size, and a DC over it takes its
+// size to bound what it draws once a clipping region is removed: it is given the buffer's.
+struct CGraphicsSize : wxGraphicsContext {
+    static void Set(wxGraphicsContext* gc, const wxSize& size) {
+        gc->*(&CGraphicsSize::m_width) = size.x;
+        gc->*(&CGraphicsSize::m_height) = size.y;
+    }
+};
+
+} // namespace
+#endif
 
 class CUGWxPart : public wxWindow {
 public:
@@ -54,6 +72,72 @@ public:
     }
     CWnd* GetPart() const { return m_part; }
     Kind GetKind() const { return m_kind; }
+
+    ~CUGWxPart() override { DropBuffer(); }
+
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override {
+        // Whatever is asked to be drawn again is drawn, not taken from the buffer.
+        if (rect)
+            m_reuse.Subtract(*rect);
+        else
+            m_reuse.Clear();
+        wxWindow::Refresh(eraseBackground, rect);
+    }
+
+    // Moves the pixels drawn in area by (dx, dy) and repaints only the part of area that came
+    // into view. False when nothing was moved.
+    bool MovePixels(const wxRect& area, int dx, int dy) {
+#ifdef __WXGTK3__
+        const wxSize size = GetClientSize();
+        const wxRect a = area.Intersect(wxRect(size));
+        // Moving less than half of the area is not worth its copying.
+        if (!m_back || size != m_backSize || !IsShownOnScreen() || a.IsEmpty() ||
+            2 * std::abs(dx) >= a.width || 2 * std::abs(dy) >= a.height)
+            return false;
+        // What was asked to be drawn before the scroll is drawn first, so that the buffer
+        // holds it when it moves.
+        wxWindow::Update();
+        if (!m_back || GetClientSize() != m_backSize)
+            return false;
+        // Cairo does not promise a copy of a surface onto itself: through a second one.
+        cairo_surface_t* copy =
+            cairo_surface_create_similar(m_back, CAIRO_CONTENT_COLOR, a.width, a.height);
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, m_back, -a.x, -a.y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cr = cairo_create(m_back);
+        cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, copy, a.x + dx, a.y + dy);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(copy);
+        // A smoothed shape may reach a pixel past its cell: the pixels along both edges of
+        // what moved are drawn again with their neighbours, the line of pixels before the
+        // area among them.
+        wxRect moved = wxRect(a.x + dx, a.y + dy, a.width, a.height).Intersect(a);
+        wxRect redraw = a;
+        if (dy) {
+            moved.Deflate(0, 1);
+            redraw.Inflate(0, 1);
+        } else {
+            moved.Deflate(1, 0);
+            redraw.Inflate(1, 0);
+        }
+        redraw.Intersect(wxRect(size));
+        wxWindow::Refresh(false, &redraw);
+        m_reuse = moved.IsEmpty() ? wxRegion() : wxRegion(moved);
+        return true;
+#else
+        (void)area;
+        (void)dx;
+        (void)dy;
+        return false;
+#endif
+    }
 
 private:
     class Peer : public CWndPeer {
@@ -93,7 +177,9 @@ private:
         CUGWxPart* m_w;
     };
 
-    CUGCtrl* Ctrl() const { return m_view->m_pCtrl; }
+    CUGCtrl* Ctrl() const {
+        return m_view->m_pCtrl;
+    }
 
     template <class F> void Dispatch(F f) {
         if (!Ctrl() || !m_part)
@@ -115,16 +201,87 @@ private:
     }
 
     void OnPaint(wxPaintEvent&) {
+#ifdef __WXGTK3__
+        wxPaintDC dc(this);
+        if (PaintThroughBuffer(dc))
+            return;
+#else
         wxAutoBufferedPaintDC dc(this);
+#endif
+        PaintInto(dc, GetUpdateRegion().GetBox());
+    }
+
+    void PaintInto(wxDC& dc, const wxRect& box) {
         if (!Ctrl() || !m_part) {
             dc.SetBackground(*wxWHITE_BRUSH);
             dc.Clear();
             return;
         }
         CWxDC cdc(dc, GetFont());
-        wxRect box = GetUpdateRegion().GetBox();
         RECT update = CRect(box.GetLeft(), box.GetTop(), box.GetRight() + 1, box.GetBottom() + 1);
         Dispatch([&](auto* p) { p->OnPaint(&cdc, &update); });
+    }
+
+#ifdef __WXGTK3__
+    // The part is drawn into a buffer that the window shows, kept on the display's side, so
+    // that a scroll moves the pixels drawn rather than drawing them again (the toolkit
+    // repaints a window whole when it scrolls). Every paint draws what it was asked to into
+    // the buffer, except what a scroll has just moved into place.
+    bool PaintThroughBuffer(wxDC& dc) {
+        wxGraphicsContext* gc = dc.GetGraphicsContext();
+        cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+        const wxSize size = GetClientSize();
+        if (!cr || size.x <= 0 || size.y <= 0)
+            return false;
+        if (!m_back || size != m_backSize) {
+            DropBuffer();
+            m_back = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR, size.x,
+                                                  size.y);
+            m_backSize = size;
+            if (cairo_surface_status(m_back) != CAIRO_STATUS_SUCCESS) {
+                DropBuffer();
+                return false;
+            }
+        }
+        wxRegion draw = GetUpdateRegion();
+        draw.Subtract(m_reuse);
+        m_reuse.Clear();
+        if (!draw.IsEmpty()) {
+            cairo_t* bcr = cairo_create(m_back);
+            {
+                wxGraphicsContext* bgc =
+                    wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(bcr);
+                CGraphicsSize::Set(bgc, size);
+                bgc->EnableOffset(true);
+                wxGCDC bdc(bgc);
+                bdc.SetFont(GetFont());
+                // Piece by piece: the strips a scroll leaves lie apart, and the cells between
+                // them are not drawn.
+                for (wxRegionIterator it(draw); it; ++it) {
+                    const wxRect r = it.GetRect();
+                    bdc.SetClippingRegion(r);
+                    PaintInto(bdc, r);
+                    bdc.DestroyClippingRegion();
+                }
+            }
+            cairo_destroy(bcr);
+        }
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, m_back, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return true;
+    }
+#endif
+
+    void DropBuffer() {
+#ifdef __WXGTK3__
+        if (m_back)
+            cairo_surface_destroy(m_back);
+        m_back = nullptr;
+        m_reuse.Clear();
+#endif
     }
 
     void OnMouse(wxMouseEvent& e) {
@@ -228,6 +385,12 @@ private:
     CWnd* m_part = nullptr;
     CPoint m_lastPoint;
     wxTimer m_dragTimer;
+#ifdef __WXGTK3__
+    cairo_surface_t* m_back = nullptr;
+    wxSize m_backSize;
+#endif
+    // Pixels of the buffer a scroll has moved into place since the last paint.
+    wxRegion m_reuse;
 };
 
 // ---- The in-place editor
@@ -626,6 +789,37 @@ bool CUGWxView::SetClipboardText(const std::string& text) {
         wxTheClipboard->Flush();
     wxTheClipboard->Close();
     return ok;
+}
+
+bool CUGWxView::ScrollCells(int dx, int dy, int lockedX, int lockedY) {
+    // An open editor or drop-down sits over the cells: they are drawn again around it.
+    if (!m_pCtrl || m_editor->IsShown() || m_calendarPopup || m_listPopup)
+        return false;
+    const wxSize grid = m_grid->GetClientSize();
+    if (!m_grid->MovePixels(wxRect(lockedX, lockedY, grid.x - lockedX, grid.y - lockedY), dx, dy))
+        return false;
+    CUGWxPart* heading = dy ? m_side : m_top;
+    const wxSize size = heading->GetClientSize();
+    const wxRect area = dy ? wxRect(0, lockedY, size.x, size.y - lockedY)
+                           : wxRect(lockedX, 0, size.x - lockedX, size.y);
+    if (heading->IsShown() && !heading->MovePixels(area, dx, dy))
+        heading->Refresh(false);
+    return true;
+}
+
+void CUGWxView::Refresh(bool eraseBackground, const wxRect* rect) {
+    wxWindow::Refresh(eraseBackground, rect);
+    // The parts draw all of it again, none of it taken from their buffers.
+    for (CUGWxPart* w : {m_grid, m_top, m_side, m_corner})
+        if (w) {
+            if (rect) {
+                wxRect r = *rect;
+                r.Offset(-w->GetPosition());
+                w->Refresh(eraseBackground, &r);
+            } else {
+                w->Refresh(eraseBackground);
+            }
+        }
 }
 
 void CUGWxView::InvalidateControl(bool) {

@@ -47,6 +47,10 @@ public:
     void CloseDropDowns() override;
     bool SetClipboardText(const std::string& text) override;
     void InvalidateControl(bool erase) override;
+    bool ScrollCells(int dx, int dy, int lockedX, int lockedY) override;
+
+    // A repaint of the window draws its parts again in full.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     void DetachControl() override;
 
     // A picked date or list item (the pop-ups call these).
