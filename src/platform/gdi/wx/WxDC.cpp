@@ -3,9 +3,11 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +105,19 @@ void CWxDC::FillSolidRect(const RECT& rc, COLORREF color) {
 void CWxDC::DrawLine(int x1, int y1, int x2, int y2, const CPen& pen) {
     if (pen.m_nStyle == PS_NULL)
         return;
+    // A thin solid line along an axis covers whole pixels from the start up to the end point
+    // left out: a filled run of them, which the toolkit draws much faster than a stroke and
+    // without the half-covered pixels a stroke leaves at its ends.
+    if (pen.m_nStyle == PS_SOLID && pen.m_nWidth <= 1 && (x1 == x2 || y1 == y2)) {
+        if (x1 == x2 && y1 == y2)
+            return;
+        const int left = x1 == x2 ? x1 : x1 < x2 ? x1 : x2 + 1;
+        const int top = y1 == y2 ? y1 : y1 < y2 ? y1 : y2 + 1;
+        const int width = x1 == x2 ? 1 : std::abs(x2 - x1);
+        const int height = y1 == y2 ? 1 : std::abs(y2 - y1);
+        FillSolidRect(CRect(left, top, left + width, top + height), pen.m_color);
+        return;
+    }
     auto key = std::make_tuple(pen.m_color, pen.m_nWidth, pen.m_nStyle);
     auto it = m_pens.find(key);
     if (it == m_pens.end()) {
@@ -182,11 +197,17 @@ void CWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, cons
         h = measured.height;
     }
     const wxString& s = *pText;
-    const wxColour colour = ToColour(color);
-    if (m_dc.GetTextForeground() != colour)
-        m_dc.SetTextForeground(colour);
-    if (m_dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
-        m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    // Screens only: pages are drawn to scale through the DC.
+    double scaleX = 1, scaleY = 1;
+    m_dc.GetUserScale(&scaleX, &scaleY);
+    wxGraphicsContext* gc = scaleX == 1 && scaleY == 1 ? m_dc.GetGraphicsContext() : nullptr;
+    if (!gc) {
+        const wxColour colour = ToColour(color);
+        if (m_dc.GetTextForeground() != colour)
+            m_dc.SetTextForeground(colour);
+        if (m_dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT)
+            m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    }
     int x = rc.left;
     if (nFormat & DT_RIGHT)
         x = rc.right - w;
@@ -197,12 +218,28 @@ void CWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, cons
         y = rc.bottom - h;
     else if (nFormat & DT_VCENTER)
         y = rc.top + (height - h) / 2;
+    std::optional<wxDCClipper> clip;
     if (w > width || h > height) {
-        wxDCClipper clip(m_dc, wxRect(rc.left, rc.top, width, height));
-        m_dc.DrawText(s, std::max<int>(x, rc.left), y);
+        clip.emplace(m_dc, wxRect(rc.left, rc.top, width, height));
+        x = std::max<int>(x, rc.left);
+    }
+    if (gc) {
+        // Straight to the graphics context: a DC over one measures every text it draws
+        // again to track the area drawn, which nothing here asks for.
+        gc->SetFont(GraphicsFontFor(*gc, font, color));
+        gc->DrawText(s, x, y);
     } else {
         m_dc.DrawText(s, x, y);
     }
+}
+
+const wxGraphicsFont& CWxDC::GraphicsFontFor(wxGraphicsContext& gc, const CFont* font,
+                                             COLORREF color) {
+    const auto key = std::make_pair(font ? font->GetId() : m_nDefaultFontKey, color);
+    auto it = m_graphicsFonts.find(key);
+    if (it == m_graphicsFonts.end())
+        it = m_graphicsFonts.emplace(key, gc.CreateFont(FontFor(font), ToColour(color))).first;
+    return it->second;
 }
 
 CSize CWxDC::GetTextExtent(const std::string& text, const CFont* font) {

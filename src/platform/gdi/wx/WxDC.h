@@ -7,6 +7,7 @@
 
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 
 #include <map>
 #include <tuple>
@@ -57,6 +58,7 @@ private:
     void UseBrush(COLORREF color);
     void UsePen(const wxPen& pen);
     void UseFont(const wxFont& font);
+    const wxGraphicsFont& GraphicsFontFor(wxGraphicsContext& gc, const CFont* font, COLORREF color);
 
     wxDC& m_dc;
     wxFont m_defaultFont;
@@ -65,4 +67,5 @@ private:
     unsigned long m_nDefaultFontKey = 0;
     std::map<COLORREF, wxBrush> m_brushes;
     std::map<std::tuple<COLORREF, int, int>, wxPen> m_pens;
+    std::map<std::pair<unsigned long, COLORREF>, wxGraphicsFont> m_graphicsFonts;
 };
