@@ -439,6 +439,11 @@ void CMainFramevekPallwick::OnMoveRowToTab(wxCommandEvent& event) {
         view->MoveRowToTab(BCGPFromWxId(event.GetId()));
 }
 
+void CMainFramevekPallwick::Raise() {
+    if (IsShown())
+        CBCGPFrameWnd::Raise();
+}
+
 bool CMainFramevekPallwick::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
     CBCGPFrameWnd::OnShowPopupMenu(pMenuPopup);
     if (!pMenuPopup)

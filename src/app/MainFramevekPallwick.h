@@ -38,6 +38,9 @@ public:
 
     int OnCreate() override;
     bool OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) override;
+    // The document framework raises the frame of each document it makes; a frame kept
+    // hidden (a print from the command line) stays hidden.
+    void Raise() override;
 
     // The view's window becomes the frame's client area.
     void SetViewWindow(wxWindow* pWnd);

@@ -294,6 +294,10 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
                                         : envPrinter ? envPrinter
                                                      : std::string();
             m_nStartExitCode = PrintDirect(printer) ? 0 : 1;
+            // A print changes nothing of the user's (a file read with an error opens
+            // modified): nothing to ask about as the run ends.
+            if (wxDocument* pDoc = m_pDocManager->GetCurrentDocument())
+                pDoc->Modify(false);
         } else {
             std::fprintf(stderr, "vekPallwick: cannot open %s\n", cmdInfo.m_strFileName.c_str());
             m_nStartExitCode = 1;

@@ -295,5 +295,41 @@ TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
               std::string(dir) + "/printed-long-%d.png " + out.string());
 }
 
+TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
+    // Two rows, then the file breaks off.
+    const fs::path doc = m_home.Docs() / "damaged.pwk";
+    {
+        std::ofstream out(doc);
+        out << "<vekPallwickDataFile>\n   <Grid Title=\"Cut\">\n"
+               "      <Data Symbol=\"ACME\" Quantity=\"5\"/>\n"
+               "      <Data Symbol=\"DYNX\" Quantity=\"7\"/>\n      <Data Sym";
+    }
+    const fs::path out = m_home.Dir() / "damaged.ps";
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {"--print-to", doc.string(), out.string()}));
+    // The parse error's box: answered, the rows read so far are printed and the run ends
+    // without a question about saving them.
+    CWindow box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto windows = VisibleWindows();
+            if (windows.empty())
+                return false;
+            box = windows.front();
+            return true;
+        },
+        20000))
+        << program.Errors();
+    Screenshot("program-print-damaged");
+    // The box stands alone: the main window of a print run is never shown.
+    EXPECT_EQ(VisibleWindows().size(), 1u);
+    EXPECT_LT(box.width, 800) << box.name;
+    Keys(box, "Return");
+    EXPECT_EQ(program.Wait(20000), 0)
+        << "still running: " << VisibleWindows().size() << " windows open";
+    const std::vector<std::string> shown = PostScriptStrings(ReadText(out));
+    EXPECT_TRUE(ShowsEvery(shown, {"ACME", "DYNX"}));
+}
+
 } // namespace
 } // namespace programtest
