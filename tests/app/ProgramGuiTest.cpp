@@ -119,6 +119,40 @@ TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
+// A document of one tab with many rows of the engine's sample symbols.
+void WriteLargeDocument(const fs::path& path, int rows) {
+    static const char* const symbols[] = {"ACME", "DYNX", "KSTL", "CRNR", "BLUE", "HRBR"};
+    std::ofstream out(path, std::ios::binary);
+    out << "<vekPallwickDataFile>\r\n   <Grid Title=\"Large\">\r\n";
+    for (int i = 0; i < rows; ++i)
+        out << "      <Data Symbol=\"" << symbols[i % 6] << "\" Source=\"YAHOO\" Quantity=\""
+            << (i % 90 + 10) << "\" Price=\"20\" Fees=\"0\" Date=\"45366\"/>\r\n";
+    out << "   </Grid>\r\n</vekPallwickDataFile>\r\n";
+}
+
+TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
+    // A pass over this many rows asks the engine for tens of seconds.
+    const fs::path doc = m_home.Docs() / "large.pwk";
+    WriteLargeDocument(doc, 20000);
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}, {{"VEK_ENGINE_ARGS", "--simulate 1"}}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w, 60000)) << program.Errors();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(program.IsRunning());
+    const auto start = std::chrono::steady_clock::now();
+    SlowKeys(w, "alt+f x");
+    // The menu's keys themselves take about a second; a pass run to its end takes far longer
+    // than the bound here.
+    EXPECT_EQ(program.Wait(8000), 0) << program.Errors();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    RecordProperty("exit_ms", static_cast<int>(ms));
+    std::printf("exit from the menu to the end of the program: %lld ms\n",
+                static_cast<long long>(ms));
+}
+
 // A visible window of the program whose title holds the text.
 bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = 15000) {
     return WaitUntil(
