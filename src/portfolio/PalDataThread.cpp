@@ -73,6 +73,9 @@ void CPalDataThread::OnEngineMessage(short nCode, const std::string&) {
 }
 
 bool CPalDataThread::InitInstance() {
+    // Told to stop before it ever ran (a print from the command line): no engine to meet.
+    if (IsStopping())
+        return true;
     ConnectEngine();
     std::string text;
     double value = 0.0;
@@ -94,6 +97,9 @@ void CPalDataThread::RunPass() {
             rowSets.push_back(entry.second);
     }
     for (CPalGridData* rowSet : rowSets) {
+        // Exit has begun: the rows not yet asked about keep what they show.
+        if (IsStopping())
+            break;
         // Engine error boxes wait until the row set's pass is over.
         m_Engine.BeginDeferErrors();
         rowSet->CalculateTotals(this);

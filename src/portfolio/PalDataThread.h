@@ -32,8 +32,9 @@ public:
     // worker's next pass, never under a pass that may still be using it.
     void RetireGridData(std::uint32_t nGridId);
     bool HasGridData(std::uint32_t nGridId);
-    // Ends the loop after the pass it may be running.
+    // Ends the loop: a pass under way stops after the few rows it is asking about.
     void Stop();
+    bool IsStopping() const { return !m_bRunning; }
 
     void OnEngineMessage(short nCode, const std::string& strText) override;
 

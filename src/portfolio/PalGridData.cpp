@@ -86,6 +86,9 @@ void CPalGridData::RefreshRows(CPalDataThread* pThread,
         }
         if (pending.empty())
             return;
+        // Asked to stop: the rows not yet asked about keep what they show.
+        if (pThread->IsStopping())
+            return;
         lock.unlock();
         for (Pending& p : pending)
             p.request.Ask(pThread->m_Engine);

@@ -356,3 +356,24 @@ TEST_F(PassLockTest, EveryRequestOfALargeSetIsAskedWithoutTheLock) {
     EXPECT_EQ(lockHad, 200) << "a request was asked under the row set's lock";
     EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 50 * 10 + 50 * 20);
 }
+
+TEST_F(PassLockTest, AStopDuringAPassEndsItAfterTheRowsBeingAsked) {
+    for (int i = 0; i < 100; ++i)
+        AddWithQuantity("IBM", 1);
+    // Exit begins while the engine answers the first rows.
+    int requests = 0;
+    engine.onRequest = [&] {
+        if (++requests == 1)
+            worker.Stop();
+    };
+    data.CalculateTotals(&worker);
+    engine.onRequest = nullptr;
+    EXPECT_GT(requests, 0);
+    EXPECT_LT(requests, 100) << "the pass went on over every row after the stop";
+    // The rows asked about before the stop still got their answers.
+    int answered = 0;
+    for (const auto& entry : data.m_mapRows)
+        answered += Last(entry.second) == 10;
+    EXPECT_GT(answered, 0);
+    EXPECT_LT(answered, 100);
+}

@@ -85,7 +85,7 @@ TEST_F(WorkerTest, EveryWakeUpPostsDataReadyEvenWithoutRows) {
     ASSERT_TRUE(WaitDataReady(2));
 }
 
-TEST_F(WorkerTest, StopDuringAPassFinishesItOnce) {
+TEST_F(WorkerTest, StopDuringAPassEndsItAfterTheRowsBeingAskedAndPostsOnce) {
     Gate gate;
     engine.onRequest = [&gate] { gate(); };
     AddRow(100000, "IBM");
@@ -97,7 +97,20 @@ TEST_F(WorkerTest, StopDuringAPassFinishesItOnce) {
     ASSERT_TRUE(worker->WaitForExit(5000));
     queue.Pump();
     EXPECT_EQ(dataReady, 1);
-    EXPECT_EQ(engine.requests, 4) << "both row sets were refreshed";
+    EXPECT_EQ(engine.requests, 2) << "the row being asked about finished, the other row set "
+                                     "was not asked about once exit began";
+}
+
+TEST_F(WorkerTest, AWorkerStoppedBeforeItRunsNeverMeetsTheEngine) {
+    const int finds = locator.findCalls, creates = locator.createCalls;
+    CPalDataThread idle;
+    ASSERT_TRUE(idle.CreateThread(CREATE_SUSPENDED));
+    idle.Stop();
+    idle.ResumeThread();
+    ASSERT_TRUE(idle.WaitForExit(5000));
+    EXPECT_EQ(locator.findCalls, finds);
+    EXPECT_EQ(locator.createCalls, creates);
+    EXPECT_EQ(engine.registrations, 1) << "only the running worker's";
 }
 
 TEST_F(WorkerTest, WakeUpsDuringAPassGiveOneMorePass) {
