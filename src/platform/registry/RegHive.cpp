@@ -334,13 +334,18 @@ bool CRegHive::IsValidValueName(std::string_view name) {
     return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+CRegHiveKey* CRegHive::RootOf(int nRoot, std::string_view path,
+                              std::vector<std::string_view>& parts) const {
+    if (nRoot < 0 || nRoot >= ROOT_COUNT || !SplitPath(path, parts))
+        return nullptr;
+    return m_roots[nRoot].get();
+}
+
 CRegHiveKey* CRegHive::FindKey(int nRoot, std::string_view path) const {
-    if (nRoot < 0 || nRoot >= ROOT_COUNT)
-        return nullptr;
     std::vector<std::string_view> parts;
-    if (!SplitPath(path, parts))
+    CRegHiveKey* key = RootOf(nRoot, path, parts);
+    if (!key)
         return nullptr;
-    CRegHiveKey* key = m_roots[nRoot].get();
     for (std::string_view part : parts) {
         key = key->FindSubKey(part);
         if (!key)
@@ -352,12 +357,10 @@ CRegHiveKey* CRegHive::FindKey(int nRoot, std::string_view path) const {
 CRegHiveKey* CRegHive::CreateKey(int nRoot, std::string_view path, bool* pbCreated) {
     if (pbCreated)
         *pbCreated = false;
-    if (nRoot < 0 || nRoot >= ROOT_COUNT)
-        return nullptr;
     std::vector<std::string_view> parts;
-    if (!SplitPath(path, parts))
+    CRegHiveKey* key = RootOf(nRoot, path, parts);
+    if (!key)
         return nullptr;
-    CRegHiveKey* key = m_roots[nRoot].get();
     bool created = false;
     for (std::string_view part : parts)
         key = key->AddSubKey(part, &created);

@@ -82,5 +82,10 @@ public:
     std::string Format() const;
 
 private:
+    // The root's key and the names of the path below it; null for an unknown root or an
+    // invalid path.
+    CRegHiveKey* RootOf(int nRoot, std::string_view path,
+                        std::vector<std::string_view>& parts) const;
+
     std::unique_ptr<CRegHiveKey> m_roots[ROOT_COUNT];
 };

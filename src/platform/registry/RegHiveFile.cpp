@@ -144,6 +144,16 @@ void RemoveStaleTemps(const std::string& path) {
     ::closedir(d);
 }
 
+// Writes text into the open file, flushes it to the disk and closes it; the first error.
+int WriteSyncClose(CFd& fd, std::string_view text) {
+    int err = 0;
+    if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0)
+        err = errno;
+    if (fd.Close() != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
 // Writes text to a new file in the hive's folder and renames it over the hive, so that
 // readers see either the old file or the new one, never a part.
 int ReplaceFile(const std::string& path, std::string_view text) {
@@ -151,11 +161,7 @@ int ReplaceFile(const std::string& path, std::string_view text) {
     CFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
     if (fd.Get() < 0)
         return errno;
-    int err = 0;
-    if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0)
-        err = errno;
-    if (fd.Close() != 0 && err == 0)
-        err = errno;
+    int err = WriteSyncClose(fd, text);
     if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0)
         err = errno;
     if (err != 0) {
@@ -181,11 +187,7 @@ int CopyExclusive(const std::string& from, const std::string& to) {
     CFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.Get() < 0)
         return errno;
-    int err = 0;
-    if (!WriteAll(out.Get(), data) || ::fsync(out.Get()) != 0)
-        err = errno;
-    if (out.Close() != 0 && err == 0)
-        err = errno;
+    const int err = WriteSyncClose(out, data);
     if (err != 0)
         ::unlink(to.c_str());
     return err;
