@@ -9,14 +9,6 @@
 
 namespace {
 
-VARIANT Number(double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    return v;
-}
-
 struct FieldsList {
     FieldsList() {
         list.Create(0, CRect(0, 0, 250, 700), &host, 2);
@@ -26,7 +18,7 @@ struct FieldsList {
         for (int g = 0; g < 8; ++g) {
             auto* group = new CBCGPProp("Group " + std::to_string(g));
             for (int i = 0; i < sizes[g]; ++i) {
-                auto* cell = new CBCGPProp("Field " + std::to_string(i), Number(i));
+                auto* cell = new CBCGPProp("Field " + std::to_string(i), MakeDoubleVariant(i));
                 cells.push_back(cell);
                 group->AddSubItem(cell);
             }
@@ -44,7 +36,7 @@ void BM_RefillValues(benchmark::State& state) {
     for (auto _ : state) {
         x += 1.0;
         for (CBCGPProp* cell : f.cells)
-            cell->SetValue(Number(x));
+            cell->SetValue(MakeDoubleVariant(x));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.cells.size()));
 }

@@ -92,15 +92,7 @@ void CFieldsPropList::BuildProperties() {
                 group->AddSubItem(new CTotalsPropDate(*def, COleDateTime(KWPROP_NO_DATE), this));
                 continue;
             }
-            VARIANT v;
-            VariantInit(&v);
-            if (IsTextCell(id)) {
-                v.vt = VT_BSTR;
-                v.bstrVal = SysAllocString("");
-            } else {
-                v.vt = VT_R8;
-                v.dblVal = 0.0;
-            }
+            VARIANT v = IsTextCell(id) ? MakeTextVariant("") : MakeDoubleVariant(0.0);
             auto* cell = new CTotalsProp(*def, v, this);
             VariantClear(&v);
             switch (id) {

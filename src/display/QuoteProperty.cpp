@@ -11,16 +11,8 @@ void PutFieldInProperty(const CBaseQuote& quote, CBCGPProp* pProp) {
     const int id = prop->GetFieldId();
     static const CFieldCatalog kCatalog;
     const CFieldCatalog* catalog = quote.GetFieldTable() ? quote.GetFieldTable() : &kCatalog;
-    VARIANT v;
-    VariantInit(&v);
-    if (catalog->IsTextField(id)) {
-        const std::string text = quote.GetString(id);
-        v.vt = VT_BSTR;
-        v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    } else {
-        v.vt = VT_R8;
-        v.dblVal = quote.GetDouble(id);
-    }
+    VARIANT v = catalog->IsTextField(id) ? MakeTextVariant(quote.GetString(id))
+                                         : MakeDoubleVariant(quote.GetDouble(id));
     prop->SetValue(v);
     VariantClear(&v);
 }

@@ -106,11 +106,7 @@ void SetText(CBCGPProp* pItem, const std::string& text) {
 }
 
 void SetNumber(CBCGPProp* pItem, double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    pItem->SetValue(v);
+    pItem->SetValue(MakeDoubleVariant(d));
 }
 
 } // namespace

@@ -61,10 +61,7 @@ void CTotalsPropList::BuildProperties() {
         return;
     m_wndPropList.EnableHeaderCtrl(false, "Property", "Value");
     m_wndPropList.SetVSDotNetLook(true);
-    VARIANT zero;
-    VariantInit(&zero);
-    zero.vt = VT_R8;
-    zero.dblVal = 0.0;
+    const VARIANT zero = MakeDoubleVariant(0.0);
     std::vector<CBCGPProp*> groups;
     int n = 0;
     for (const SGroup& g : kGroups) {

@@ -62,14 +62,6 @@ void GroupThousands(std::string& text) {
     }
 }
 
-VARIANT R8(double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    return v;
-}
-
 std::string TextOf(const VARIANT& v) {
     return v.vt == VT_BSTR ? BstrToString(v.bstrVal) : BCGPFormatVariant(v);
 }
@@ -149,7 +141,7 @@ void CkwProp::OnDrawValue(CDC* pDC, CRect rect) {
 bool CkwProp::UpdateNumber(double x) {
     if (BCGPVariantToDouble(GetValue()) == x)
         return false;
-    SetValue(R8(x));
+    SetValue(MakeDoubleVariant(x));
     return true;
 }
 

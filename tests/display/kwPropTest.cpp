@@ -18,19 +18,11 @@
 namespace {
 
 VARIANT R8(double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    return v;
+    return MakeDoubleVariant(d);
 }
 
 VARIANT Text(const std::string& s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-    return v;
+    return MakeTextVariant(s);
 }
 
 std::string Format(double value, int type) {

@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 
 #include <string>
+#include <string_view>
 
 using VARTYPE = std::uint16_t;
 using DATE = double;
@@ -88,6 +89,25 @@ ULONG SafeArrayElementCount(const SAFEARRAY* psa);
 inline VARIANT MakeEmptyVariant() {
     VARIANT v;
     VariantInit(&v);
+    return v;
+}
+inline VARIANT MakeDoubleVariant(double d) {
+    VARIANT v = MakeEmptyVariant();
+    v.vt = VT_R8;
+    v.dblVal = d;
+    return v;
+}
+inline VARIANT MakeDateVariant(DATE date) {
+    VARIANT v = MakeEmptyVariant();
+    v.vt = VT_DATE;
+    v.date = date;
+    return v;
+}
+// The variant owns a copy of the text; the caller clears it.
+inline VARIANT MakeTextVariant(std::string_view text) {
+    VARIANT v = MakeEmptyVariant();
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return v;
 }
 std::string BstrToString(BSTR bstr);

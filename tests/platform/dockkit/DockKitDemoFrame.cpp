@@ -17,25 +17,8 @@ namespace dockdemo {
 
 namespace {
 
-VARIANT R8(double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    return v;
-}
-
-// The variant owns a copy of the text; the caller clears it.
-VARIANT Text(const char* s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(s);
-    return v;
-}
-
 CBCGPProp* TextProp(const char* name, const char* value) {
-    VARIANT v = Text(value);
+    VARIANT v = MakeTextVariant(value);
     auto* p = new CBCGPProp(name, v);
     VariantClear(&v);
     return p;
@@ -81,7 +64,7 @@ wxBitmap MakeImageStrip(int n, int w, int h) {
 // ---- Number line
 
 CNumberProp::CNumberProp(const std::string& name, double value, bool editable)
-    : CBCGPProp(name, R8(value)) {
+    : CBCGPProp(name, MakeDoubleVariant(value)) {
     AllowEdit(editable);
 }
 

@@ -58,11 +58,7 @@ int DarkPixels(const wxImage& img, const CRect& r) {
 }
 
 VARIANT Text(const char* s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(s);
-    return v;
+    return MakeTextVariant(s);
 }
 
 std::string TextOf(const VARIANT& v) {

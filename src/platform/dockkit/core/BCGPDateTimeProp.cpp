@@ -8,14 +8,6 @@
 
 namespace {
 
-VARIANT DateVariant(DATE date) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DATE;
-    v.date = date;
-    return v;
-}
-
 std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -110,13 +102,13 @@ bool CBCGPDateTimeCtrl::ParseDate(const std::string& strText, COleDateTime& date
 
 CBCGPDateTimeProp::CBCGPDateTimeProp(const std::string& strName, const COleDateTime& date,
                                      const std::string& strDescr, DWORD_PTR dwData, UINT nFlags)
-    : CBCGPProp(strName, DateVariant(date.m_dt), strDescr, dwData), m_nFlags(nFlags) {
+    : CBCGPProp(strName, MakeDateVariant(date.m_dt), strDescr, dwData), m_nFlags(nFlags) {
     m_wndDateTime.SetState(nFlags);
     m_wndDateTime.SetDate(date);
 }
 
 void CBCGPDateTimeProp::SetDate(COleDateTime date) {
-    SetValue(DateVariant(date.m_dt));
+    SetValue(MakeDateVariant(date.m_dt));
 }
 
 COleDateTime CBCGPDateTimeProp::GetDate() const {
@@ -166,7 +158,7 @@ bool CBCGPDateTimeProp::TextToVar(const std::string& strText) {
     if (!blank && !m_wndDateTime.ParseDate(strText, date))
         return false;
     VariantClear(&m_varValue);
-    m_varValue = DateVariant(date.m_dt);
+    m_varValue = MakeDateVariant(date.m_dt);
     m_wndDateTime.SetDate(date);
     return true;
 }
