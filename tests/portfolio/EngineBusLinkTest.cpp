@@ -232,7 +232,7 @@ pid_t RunningEnginePid() {
     return static_cast<pid_t>(connection->GetEngineProcessId());
 }
 
-// Starts a worker with one row set of rows of TEST and waits for its first pass.
+// A worker with one row set of rows of TEST, stopped at the end.
 struct CRunningWorker {
     CPalDataThread* worker = new CPalDataThread;
     CPalGridData* rowSet = nullptr;
@@ -241,6 +241,21 @@ struct CRunningWorker {
         worker->Stop();
         worker->WaitForExit(30000);
         delete worker;
+    }
+    // Starts the worker with its notices going to the test's queue, waits until it has joined
+    // the engine, adds nRows rows and wakes it for a first pass.
+    void Start(EngineBusLinkTest& test, int nRows) {
+        worker->SetNotifyWnd(test.queue.GetSafeHwnd());
+        ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+        worker->ResumeThread();
+        ASSERT_TRUE(test.Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
+        rowSet = worker->GetGridData(100000);
+        for (int i = 0; i < nRows; ++i) {
+            CRowInfo info;
+            info.m_nRowId = 100100 + i;
+            rows.push_back(rowSet->AddRow(&info, "TEST", nullptr));
+        }
+        worker->WakeUp();
     }
     double Last(size_t i) {
         auto lock = rowSet->Lock();
@@ -252,17 +267,7 @@ struct CRunningWorker {
 
 TEST_F(EngineBusLinkTest, AHungEngineHoldsTheRowSetLockForOneTimeOutAtMost) {
     CRunningWorker w;
-    w.worker->SetNotifyWnd(queue.GetSafeHwnd());
-    ASSERT_TRUE(w.worker->CreateThread(CREATE_SUSPENDED));
-    w.worker->ResumeThread();
-    ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
-    w.rowSet = w.worker->GetGridData(100000);
-    for (int i = 0; i < 6; ++i) {
-        CRowInfo info;
-        info.m_nRowId = 100100 + i;
-        w.rows.push_back(w.rowSet->AddRow(&info, "TEST", nullptr));
-    }
-    w.worker->WakeUp();
+    ASSERT_NO_FATAL_FAILURE(w.Start(*this, 6));
     ASSERT_TRUE(Spin([&] { return dataReady >= 1 && w.Last(5) == 12.5; }));
     const pid_t engine = RunningEnginePid();
     ASSERT_GT(engine, 0);
@@ -309,15 +314,7 @@ TEST_F(EngineBusLinkTest, AHungEngineHoldsTheRowSetLockForOneTimeOutAtMost) {
 
 TEST_F(EngineBusLinkTest, ARestartedEngineServesAgainWithItsNotices) {
     CRunningWorker w;
-    w.worker->SetNotifyWnd(queue.GetSafeHwnd());
-    ASSERT_TRUE(w.worker->CreateThread(CREATE_SUSPENDED));
-    w.worker->ResumeThread();
-    ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
-    w.rowSet = w.worker->GetGridData(100000);
-    CRowInfo info;
-    info.m_nRowId = 100100;
-    w.rows.push_back(w.rowSet->AddRow(&info, "TEST", nullptr));
-    w.worker->WakeUp();
+    ASSERT_NO_FATAL_FAILURE(w.Start(*this, 1));
     ASSERT_TRUE(Spin([&] { return w.Last(0) == 12.5; }));
 
     // The engine is killed, and started again (by hand, say) with a new price.
