@@ -1,6 +1,7 @@
 // Row-set work: a totals pass without an engine, a refresh pass against an in-process
-// engine and against the stand-in engine over D-Bus (next to bare round trips), and the
-// rows' document form written and read for 10,000 rows.
+// engine and against the stand-in engine over D-Bus (next to bare round trips, and with the
+// user interface's waits for the row set during it), and the rows' document form written
+// and read for 10,000 rows.
 #include "FakeEngine.h"
 #include "platform/engine/EngineConnection.h"
 #include "platform/xmlkit/OXParser.h"
@@ -14,10 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -136,6 +141,49 @@ void BM_RefreshPassBusEngine(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RefreshPassBusEngine)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// How long the user interface waits for a row set while the worker's pass asks the stand-in
+// engine for its rows: it takes the lock every millisecond, as painting and editing do.
+void BM_RowSetWaitDuringBusPass(benchmark::State& state) {
+    if (!PointAtBuiltEngine()) {
+        state.SkipWithError("no session bus (run under dbus-run-session)");
+        return;
+    }
+    CPalDataThread worker;
+    if (!worker.ConnectEngine()) {
+        state.SkipWithError("the engine could not be started");
+        return;
+    }
+    CPalGridData data;
+    FillRows(data, static_cast<int>(state.range(0)));
+    double longest = 0, total = 0;
+    long takes = 0;
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::thread pass([&] {
+            data.CalculateTotals(&worker);
+            done = true;
+        });
+        while (!done) {
+            const auto asked = std::chrono::steady_clock::now();
+            {
+                auto lock = data.Lock();
+                benchmark::DoNotOptimize(data.m_dTotalCost);
+            }
+            const double waited =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - asked)
+                    .count();
+            longest = std::max(longest, waited);
+            total += waited;
+            ++takes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pass.join();
+    }
+    state.counters["longest_wait_us"] = longest;
+    state.counters["mean_wait_us"] = takes ? total / static_cast<double>(takes) : 0.0;
+}
+BENCHMARK(BM_RowSetWaitDuringBusPass)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The bus's own cost: as many liveness calls as a pass over the same rows makes requests.
 void BM_BareRoundTrips(benchmark::State& state) {
