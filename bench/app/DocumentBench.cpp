@@ -1,11 +1,11 @@
 // The portfolio document with 10,000 rows: opened to its first painted grid, and saved; beside
-// them the bare work underneath an open, the XML parse of the file and AddRow of its rows.
+// them the bare work underneath an open, the XML parse of the file and AddRow of its rows. The
+// open also runs that reference beside each of its rounds and reports the ratio of their
+// medians (x_reference), which a busy machine disturbs less than two separate runs.
 #include "app/DGridPFolio.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
-#include "platform/gdi/wx/WxDC.h"
-#include "platform/gridkit/core/UGGrid.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/xmlkit/OXParser.h"
 #include "portfolio/PalDataThread.h"
@@ -16,14 +16,20 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +71,26 @@ fs::path LargeDocument() {
     return path;
 }
 
+// Counts the paint events the toolkit dispatches, per window.
+class CPaintCounter : public wxEventFilter {
+public:
+    CPaintCounter() { wxEvtHandler::AddFilter(this); }
+    ~CPaintCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT)
+            ++m_paints[event.GetEventObject()];
+        return Event_Skip;
+    }
+    int PaintsOf(const wxObject* pWnd) const {
+        auto it = m_paints.find(pWnd);
+        return it == m_paints.end() ? 0 : it->second;
+    }
+    void Clear() { m_paints.clear(); }
+
+private:
+    std::map<const wxObject*, int> m_paints;
+};
+
 // The program's document and view in a frame, with a worker that never runs (its row sets
 // are all the view asks of it).
 struct App {
@@ -78,16 +104,34 @@ struct App {
         worker = std::make_unique<CPalDataThread>();
         view->SetWorker(worker.get());
         frame->Show();
+        Settle();
     }
-    // The grid's cell area painted once, as the first paint after an open draws it.
-    void PaintActiveGrid() {
-        CDGridPFolio* grid = view->GetGrid(0);
-        auto* wnd = dynamic_cast<CUGWxView*>(grid->GetView());
-        const wxSize size = wnd->GetGridWindow()->GetClientSize();
-        wxBitmap bmp(std::max(size.x, 100), std::max(size.y, 100));
-        wxMemoryDC mdc(bmp);
-        CWxDC dc(mdc, wnd->GetGridWindow()->GetFont());
-        grid->m_CUGGrid->OnPaint(&dc);
+    // The cell area of a tab's grid: the window the user sees the rows in.
+    wxWindow* CellArea(int nTab) const {
+        CDGridPFolio* grid = view->GetGrid(nTab);
+        auto* wnd = grid ? dynamic_cast<CUGWxView*>(grid->GetView()) : nullptr;
+        return wnd ? wnd->GetGridWindow() : nullptr;
+    }
+    // Runs the event loop until the active tab's cells have been painted; false after 5 s.
+    bool PumpToFirstPaint() {
+        wxWindow* cells = CellArea(view->GetActiveTab());
+        if (!cells)
+            return false;
+        wxStopWatch sw;
+        while (paints.PaintsOf(cells) == 0) {
+            if (sw.Time() > 5000)
+                return false;
+            wxTheApp->Yield(true);
+        }
+        return true;
+    }
+    // Lets the toolkit finish what is pending (layout, further paints) for a while.
+    static void Settle(int ms = 100) {
+        wxStopWatch sw;
+        do {
+            wxTheApp->Yield(true);
+            wxMilliSleep(2);
+        } while (sw.Time() < ms);
     }
     // A new worker for the next round; the old one frees the rows of the grids that went.
     std::unique_ptr<CPalDataThread> FreshWorker() {
@@ -101,6 +145,7 @@ struct App {
     CvekPallwickDoc* doc = nullptr;
     CvekPallwickView* view = nullptr;
     std::unique_ptr<CPalDataThread> worker;
+    CPaintCounter paints;
 };
 
 App& TheApp() {
@@ -108,22 +153,93 @@ App& TheApp() {
     return app;
 }
 
+// The reference for opening: the parse of the same file and AddRow of every row.
+void ParseAndAddRows(const fs::path& path) {
+    COXParser parser;
+    parser.ParseFile(path.string());
+    CPalGridData rows;
+    CRowInfo info;
+    int id = 100;
+    const COXParserElement* root = parser.GetRoot();
+    for (int f = 0; f < root->GetChildCount(); ++f) {
+        auto* file = static_cast<const COXParserElement*>(root->GetChild(f));
+        for (int g = 0; g < file->GetChildCount(); ++g) {
+            auto* grid = static_cast<const COXParserElement*>(file->GetChild(g));
+            for (int d = 0; d < grid->GetChildCount(); ++d) {
+                auto* data = static_cast<COXParserElement*>(grid->GetChild(d));
+                if (data->GetName() != "Data")
+                    continue;
+                info.m_nRowId = id++;
+                rows.AddRow(&info, std::string(data->FindAttribute("Symbol")->GetValue()), data);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(rows.GetRowCount());
+}
+
+void BM_ParseAndAddRows10000(benchmark::State& state) {
+    const fs::path path = LargeDocument();
+    for (auto _ : state)
+        ParseAndAddRows(path);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The document's open as the program does it (the previous document's tabs go, the file is
+// read, the tabs are made), then the event loop until the visible grid's cells are painted.
 void BM_OpenDocument10000ToFirstPaint(benchmark::State& state) {
     const fs::path path = LargeDocument();
     App& app = TheApp();
+    // The first round replaces the fresh document's tab, later ones the document's own two.
+    app.doc->OnOpenDocument(path.string());
+    App::Settle();
     std::unique_ptr<CPalDataThread> retired;
+    std::vector<double> opens, references;
+    int visiblePaints = 0, hiddenPaints = 0;
     for (auto _ : state) {
         state.PauseTiming();
         retired = app.FreshWorker();
+        App::Settle(20);
+        app.paints.Clear();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         app.doc->OnOpenDocument(path.string());
-        app.PaintActiveGrid();
+        const bool painted = app.PumpToFirstPaint();
+        opens.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
+        if (!painted) {
+            state.SkipWithError("the visible grid was not painted");
+            break;
+        }
+        // What else the open made the toolkit paint once it has settled.
+        App::Settle();
+        visiblePaints += app.paints.PaintsOf(app.CellArea(app.view->GetActiveTab()));
+        for (int tab = 0; tab < app.view->GetTabCount(); ++tab)
+            if (tab != app.view->GetActiveTab())
+                hiddenPaints += app.paints.PaintsOf(app.CellArea(tab));
         retired.reset();
+        // The reference beside every open, so that their ratio holds however busy the machine.
+        const auto refStart = std::chrono::steady_clock::now();
+        ParseAndAddRows(path);
+        references.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - refStart).count());
         state.ResumeTiming();
     }
     if (app.view->GetTabCount() != 2)
         state.SkipWithError("the document did not open");
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["visible_paints"] = visiblePaints / n;
+        state.counters["hidden_paints"] = hiddenPaints / n;
+        state.counters["reference_ms"] = Median(references) * 1000;
+        state.counters["x_reference"] = Median(opens) / Median(references);
+    }
 }
 
 void BM_SaveDocument10000(benchmark::State& state) {
@@ -133,34 +249,6 @@ void BM_SaveDocument10000(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(app.doc->OnSaveDocument(out));
     state.counters["bytes"] = static_cast<double>(fs::file_size(out));
-}
-
-// The reference for opening: the parse of the same file and AddRow of every row.
-void BM_ParseAndAddRows10000(benchmark::State& state) {
-    const fs::path path = LargeDocument();
-    for (auto _ : state) {
-        COXParser parser;
-        parser.ParseFile(path.string());
-        CPalGridData rows;
-        CRowInfo info;
-        int id = 100;
-        const COXParserElement* root = parser.GetRoot();
-        for (int f = 0; f < root->GetChildCount(); ++f) {
-            auto* file = static_cast<const COXParserElement*>(root->GetChild(f));
-            for (int g = 0; g < file->GetChildCount(); ++g) {
-                auto* grid = static_cast<const COXParserElement*>(file->GetChild(g));
-                for (int d = 0; d < grid->GetChildCount(); ++d) {
-                    auto* data = static_cast<COXParserElement*>(grid->GetChild(d));
-                    if (data->GetName() != "Data")
-                        continue;
-                    info.m_nRowId = id++;
-                    rows.AddRow(&info, std::string(data->FindAttribute("Symbol")->GetValue()),
-                                data);
-                }
-            }
-        }
-        benchmark::DoNotOptimize(rows.GetRowCount());
-    }
 }
 
 BENCHMARK(BM_ParseAndAddRows10000)->Unit(benchmark::kMillisecond);

@@ -4,10 +4,16 @@
 #include "platform/xmlkit/OXParser.h"
 #include "quotes/TextHelpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -37,27 +43,56 @@ void CPortfolioFile::AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
 
 bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     parser.Clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(strPath, ec))
+    // Non-blocking, so that a FIFO without a writer cannot hang the open; it is refused below.
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    struct stat st {};
     // The parser's own bound: larger files are refused unread.
-    auto size = std::filesystem::file_size(strPath, ec);
-    if (ec || size > COXParser::MAX_FILE_BYTES)
+    bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+               static_cast<unsigned long long>(st.st_size) <= COXParser::MAX_FILE_BYTES;
+    // One read of the size seen, into memory nobody fills first; a file that grew since is
+    // read on to its end, within the bound.
+    std::unique_ptr<char[]> pText;
+    size_t nSize = 0;
+    size_t nCapacity = bOk ? static_cast<size_t>(st.st_size) + 1 : 0;
+    try {
+        if (bOk)
+            pText = std::make_unique_for_overwrite<char[]>(nCapacity);
+        while (bOk) {
+            if (nSize == nCapacity) {
+                if (nCapacity > COXParser::MAX_FILE_BYTES) {
+                    bOk = false;
+                    break;
+                }
+                const size_t nNew = std::min(2 * nCapacity, COXParser::MAX_FILE_BYTES + 1);
+                auto pLarger = std::make_unique_for_overwrite<char[]>(nNew);
+                std::memcpy(pLarger.get(), pText.get(), nSize);
+                pText = std::move(pLarger);
+                nCapacity = nNew;
+            }
+            const ssize_t n = ::read(fd, pText.get() + nSize, nCapacity - nSize);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                bOk = n == 0;
+                break;
+            }
+            nSize += static_cast<size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        bOk = false;
+    }
+    ::close(fd);
+    if (!bOk)
         return false;
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in)
-        return false;
-    // One read of the size seen; a file that grew since is read on to its end.
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (!in.bad() && in.peek() != std::ifstream::traits_type::eof())
-        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    if (!IsValidUtf8(text))
-        text = Windows1252ToUtf8(text);
-    parser.Parse(text.data(), text.size());
+    const std::string_view text(pText.get(), nSize);
+    if (IsValidUtf8(text)) {
+        parser.Parse(text.data(), text.size());
+    } else {
+        const std::string utf8 = Windows1252ToUtf8(text);
+        parser.Parse(utf8.data(), utf8.size());
+    }
     return true;
 }
 
@@ -104,6 +139,16 @@ std::string CPortfolioFile::FormatParseError(int nCode, const char* pszMessage, 
 bool CPortfolioFile::IsValidUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
+        // A document is mostly ASCII: eight bytes at a time while no byte has its top bit.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= text.size())
+            break;
         auto c = static_cast<unsigned char>(text[i]);
         size_t len;
         char32_t cp;

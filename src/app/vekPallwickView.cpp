@@ -25,53 +25,13 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/wupdlock.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
-
-// Posted messages reach the view on the user-interface thread, in the order posted, through
-// the toolkit's event queue of the view's window. Posts to a window that has gone are
-// dropped with the window's pending events.
-class CvekPallwickView::CMessageTarget : public CMsgTarget {
-public:
-    CMessageTarget(CvekPallwickView* pView, wxWindow* pWnd)
-        : m_pView(std::make_shared<CvekPallwickView*>(pView)), m_pWnd(pWnd) {}
-    ~CMessageTarget() override { DetachTarget(); }
-
-    bool Post(UINT message, WPARAM wParam, LPARAM lParam) override {
-        wxWindow* pWnd = m_pWnd;
-        if (!pWnd)
-            return false;
-        // The window outlives the view (its frame destroys it): a message still queued when
-        // the view goes finds no view and is dropped.
-        std::weak_ptr<CvekPallwickView*> weakView = m_pView;
-        pWnd->CallAfter([weakView, message, wParam, lParam] {
-            std::shared_ptr<CvekPallwickView*> view = weakView.lock();
-            if (!view)
-                return;
-            CvekPallwickView* pView = *view;
-            switch (message) {
-            case WM_PFOLIO_DATAREADY:
-                pView->OnDataReady(wParam, lParam);
-                break;
-            case WM_PFOLIO_ALERTCHANGED:
-                pView->OnAlertChanged(wParam, lParam);
-                break;
-            case WM_PFOLIO_ROWEDITED:
-                pView->OnRowEdited(wParam, lParam);
-                break;
-            default:
-                break;
-            }
-        });
-        return true;
-    }
-
-private:
-    std::shared_ptr<CvekPallwickView*> m_pView;
-    wxWindow* m_pWnd;
-};
 
 namespace {
 
@@ -134,7 +94,9 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
     m_pWnd->Bind(wxEVT_SIZE, &CvekPallwickView::OnSize, this);
     m_pWnd->Bind(BCGM_CHANGING_ACTIVE_TAB,
                  [this](wxCommandEvent& event) { OnChangingActiveTab(event.GetInt()); });
-    m_pTarget = std::make_unique<CMessageTarget>(this, m_pWnd);
+    // Posted messages reach the view on the user-interface thread, in the order posted; those
+    // still queued when the view goes are dropped with the target.
+    m_pTarget = std::make_unique<CWxMsgTarget>([this](const MSG& msg) { OnPostedMessage(msg); });
     BindCommands();
     Activate(true);
     OnAddTab();
@@ -245,7 +207,9 @@ CDGridPFolio* CvekPallwickView::GetActiveGrid() const {
 CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
     if (!m_pTabs)
         return nullptr;
-    const int n = m_pTabs->GetTabsNum();
+    // The grid's place among the tabs (the old document's tabs may still lead, while New or
+    // Open builds the new ones).
+    const int n = static_cast<int>(m_lstGrids.size());
     auto grid = std::make_unique<CDGridPFolio>();
     CUGWxParent parent(m_pTabs);
     if (!grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &parent,
@@ -371,20 +335,95 @@ void CvekPallwickView::RemoveAllGrids(bool bClosing) {
         if (m_links.showTotals)
             m_links.showTotals(nullptr);
     }
-    if (m_pTabs)
+    if (m_pTabs) {
+        // Taking out the active tab selects another, which would show in the panes and paint.
+        const bool wasRebuilding = std::exchange(m_bRebuilding, true);
+        wxWindowUpdateLocker noPaint(m_pTabs);
         m_pTabs->RemoveAllTabs();
-    for (auto& grid : m_lstGrids) {
-        const int nId = grid->GetGridId();
-        const bool bHadRows = grid->GetGridData() != nullptr;
-        grid.reset();
-        // A grid that is gone never asks for its row set again: its rows leave the passes.
-        if (bHadRows && m_pWorker && !bClosing)
-            m_pWorker->RetireGridData(static_cast<std::uint32_t>(nId));
+        m_bRebuilding = wasRebuilding;
     }
+    for (auto& grid : m_lstGrids)
+        DeleteGrid(std::move(grid), bClosing);
     m_lstGrids.clear();
+    for (auto& grid : m_lstOldGrids)
+        DeleteGrid(std::move(grid), bClosing);
+    m_lstOldGrids.clear();
+}
+
+void CvekPallwickView::DeleteGrid(std::unique_ptr<CDGridPFolio> grid, bool bClosing) {
+    if (!grid)
+        return;
+    const int nId = grid->GetGridId();
+    const bool bHadRows = grid->GetGridData() != nullptr;
+    grid.reset();
+    // A grid that is gone never asks for its row set again: its rows leave the passes. At
+    // the view's end the worker may be gone already.
+    if (bHadRows && m_pWorker && !bClosing)
+        m_pWorker->RetireGridData(static_cast<std::uint32_t>(nId));
+}
+
+void CvekPallwickView::BeginRebuild() {
+    // The panes let go of rows that are about to leave.
+    EndPendingFieldEdits();
+    ShowFieldsRow(nullptr, nullptr);
+    if (m_links.showTotals)
+        m_links.showTotals(nullptr);
+    m_bRebuilding = true;
+    m_nOldTabs = GetTabCount();
+    m_lstOldGrids = std::move(m_lstGrids);
+    m_lstGrids.clear();
+    wxWindow* pFocus = wxWindow::FindFocus();
+    m_bHadFocus = false;
+    for (wxWindow* w = pFocus; w && m_pTabs && !m_bHadFocus; w = w->GetParent())
+        m_bHadFocus = w == m_pTabs;
+    if (m_pWnd)
+        m_pWnd->Freeze();
+    // Hidden, the tab window neither lays out nor repaints as tabs come and go.
+    if (m_pTabs)
+        m_pTabs->Hide();
+}
+
+void CvekPallwickView::EndRebuild() {
+    if (m_pTabs) {
+        for (int i = std::min(m_nOldTabs, GetTabCount()) - 1; i >= 0; --i)
+            m_pTabs->RemoveTab(i);
+        if (GetTabCount() > 0)
+            m_pTabs->SetActiveTab(0);
+    }
+    m_nOldTabs = 0;
+    for (auto& grid : m_lstOldGrids)
+        DeleteGrid(std::move(grid), false);
+    m_lstOldGrids.clear();
+    if (m_pTabs)
+        m_pTabs->Show();
+    if (m_pWnd)
+        m_pWnd->Thaw();
+    m_bRebuilding = false;
+    // The keyboard stays with the tabs: it goes to the new active grid.
+    if (m_bHadFocus)
+        if (CDGridPFolio* pGrid = GetActiveGrid())
+            if (wxWindow* pWnd = GetGridWxWindow(*pGrid))
+                pWnd->SetFocus();
+    m_bHadFocus = false;
 }
 
 // ---- Messages.
+
+void CvekPallwickView::OnPostedMessage(const MSG& msg) {
+    switch (msg.message) {
+    case WM_PFOLIO_DATAREADY:
+        OnDataReady(msg.wParam, msg.lParam);
+        break;
+    case WM_PFOLIO_ALERTCHANGED:
+        OnAlertChanged(msg.wParam, msg.lParam);
+        break;
+    case WM_PFOLIO_ROWEDITED:
+        OnRowEdited(msg.wParam, msg.lParam);
+        break;
+    default:
+        break;
+    }
+}
 
 void CvekPallwickView::ShowTotals(CDGridPFolio* pGrid) {
     if (m_links.showTotals)
@@ -431,7 +470,7 @@ LRESULT CvekPallwickView::OnRowEdited(WPARAM, LPARAM) {
 }
 
 void CvekPallwickView::OnChangingActiveTab(int nTab) {
-    if (nTab < 0)
+    if (nTab < 0 || m_bRebuilding)
         return;
     CDGridPFolio* pGrid = GetGrid(nTab);
     if (!pGrid)
@@ -485,8 +524,9 @@ void CvekPallwickView::EndPendingFieldEdits() {
 
 bool CvekPallwickView::ResetDocument() {
     SetAlertIcon(false);
-    RemoveAllGrids();
-    OnAddTab();
+    BeginRebuild();
+    AddPortfolioTab("Portfolio 1");
+    EndRebuild();
     if (wxDocument* pDoc = GetDocument())
         pDoc->Modify(false);
     return true;
@@ -494,16 +534,19 @@ bool CvekPallwickView::ResetDocument() {
 
 bool CvekPallwickView::LoadDocumentXml(const std::string& strPath) {
     SetAlertIcon(false);
-    RemoveAllGrids();
     m_bParseError = false;
     COXParser parser;
     parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
     // A file with no portfolio element (foreign XML, an empty file) is not a document.
-    if (!CPortfolioFile::ReadFile(strPath, parser) || !CPortfolioFile::HasRoot(parser))
+    if (!CPortfolioFile::ReadFile(strPath, parser) || !CPortfolioFile::HasRoot(parser)) {
+        RemoveAllGrids();
         return false;
+    }
+    BeginRebuild();
     for (const CPortfolioFile::GridEntry& entry : CPortfolioFile::FindGrids(parser))
         if (CDGridPFolio* pGrid = AddPortfolioTab(entry.strTitle))
             pGrid->LoadXml(entry.pElement);
+    EndRebuild();
     if (wxDocument* pDoc = GetDocument())
         pDoc->Modify(false);
     // The loaded rows have no quote yet: a pass fills them now rather than at the next notice.

@@ -11,6 +11,7 @@
 #include "app/PFolioGridHost.h"
 #include "platform/WinTypes.h"
 #include "platform/win/MsgTarget.h"
+#include "platform/win/wx/WxMsgTarget.h"
 
 #include "platform/dockkit/wx/BCGPTabWnd.h"
 
@@ -130,11 +131,19 @@ public:
     int m_nPrintPage = 0;
 
 private:
-    class CMessageTarget;
-
     // Every tab goes, every grid is deleted; their row sets leave the worker's passes. At the
     // view's end the panes and the worker may be gone already and are not touched.
     void RemoveAllGrids(bool bClosing = false);
+    // New and Open build the new document's tabs between these two. The tab window is hidden
+    // and frozen meanwhile, so nothing is laid out or painted until it shows the new tabs; the
+    // old tabs stay until then, so the tab window never stands empty (its tab strip would
+    // be destroyed and made anew).
+    void BeginRebuild();
+    void EndRebuild();
+    // A grid and its window go; its row set leaves the worker's passes.
+    void DeleteGrid(std::unique_ptr<CDGridPFolio> grid, bool bClosing);
+    // Handles the messages posted to the view.
+    void OnPostedMessage(const MSG& msg);
     // The view's commands, as the frame and the document manager pass them on.
     void BindCommands();
     void SetAlertIcon(bool bAlert);
@@ -147,11 +156,17 @@ private:
     wxWeakRef<wxWindow> m_pWnd;
     wxWeakRef<CBCGPTabWnd> m_pTabs;
     std::vector<std::unique_ptr<CDGridPFolio>> m_lstGrids;
-    std::unique_ptr<CMessageTarget> m_pTarget;
+    std::unique_ptr<CWxMsgTarget> m_pTarget;
     CPalDataThread* m_pWorker = nullptr;
     CViewLinks m_links;
     bool m_bAlertIcon = false;
     bool m_bParseError = false;
+    // Between BeginRebuild and EndRebuild: the old document's grids, still in their tabs, and
+    // whether the keyboard was in the tab window. Tab changes meanwhile do not reach the panes.
+    bool m_bRebuilding = false;
+    std::vector<std::unique_ptr<CDGridPFolio>> m_lstOldGrids;
+    int m_nOldTabs = 0;
+    bool m_bHadFocus = false;
 
     wxDECLARE_DYNAMIC_CLASS(CvekPallwickView);
 };

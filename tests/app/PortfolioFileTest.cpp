@@ -235,7 +235,12 @@ TEST(PortfolioFileUtf8, ValidityCheck) {
                  {"\xc0\xaf", false},         // overlong
                  {"\xed\xa0\x80", false},     // surrogate
                  {"\xf4\x90\x80\x80", false}, // past U+10FFFF
-                 {"\x80", false}};
+                 {"\x80", false},
+                 // Long ASCII runs, with what follows them on and off an eight-byte step.
+                 {std::string(16, 'a') + "\u00e9" + std::string(9, 'b'), true},
+                 {std::string(13, 'a') + "\xe9" + "bcd", false},
+                 {std::string(8, 'a') + "\xc3", false},
+                 {std::string(23, 'a') + "\xf0\x9f\x98\x80", true}};
     for (const Case& c : cases)
         EXPECT_EQ(CPortfolioFile::IsValidUtf8(c.text), c.valid) << c.text;
     EXPECT_EQ(CPortfolioFile::Windows1252ToUtf8("a\x81\xa0\xff"), "a\u0081\u00a0\u00ff");

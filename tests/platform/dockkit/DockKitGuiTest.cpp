@@ -420,6 +420,26 @@ TEST_F(DockFrame, TheTabWindowSwitchesTabsShowsImagesAndTellsItsParent) {
     EXPECT_EQ(label, "");
 }
 
+TEST_F(DockFrame, TakingOutATabKeepsItsWindowHiddenAndTheOtherTabsAsTheyAre) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    ASSERT_EQ(tabs->GetTabsNum(), 3);
+    wxWindow* second = tabs->GetTabWnd(1);
+    wxWindow* third = tabs->GetTabWnd(2);
+    ASSERT_TRUE(tabs->SetActiveTab(1));
+    EXPECT_TRUE(tabs->RemoveTab(1));
+    ASSERT_EQ(tabs->GetTabsNum(), 2);
+    EXPECT_EQ(tabs->GetTabWnd(1), third);
+    EXPECT_EQ(tabs->GetTabIcon(1), 2u) << "the image went with its tab";
+    std::string label;
+    ASSERT_TRUE(tabs->GetTabLabel(1, label));
+    EXPECT_EQ(label, "Portfolio 3");
+    EXPECT_GE(tabs->GetActiveTab(), 0) << "another tab took the active one's place";
+    EXPECT_FALSE(second->IsShown());
+    EXPECT_EQ(second->GetParent(), tabs) << "the window is its owner's to destroy";
+    EXPECT_FALSE(tabs->RemoveTab(2));
+    EXPECT_FALSE(tabs->RemoveTab(-1));
+}
+
 TEST_F(DockFrame, AClickOnATabActivatesIt) {
     CBCGPTabWnd* tabs = frame->m_pTabs;
     frame->m_tabChanges.clear();

@@ -98,6 +98,15 @@ void CBCGPTabWnd::InvalidateTab(int iTab) {
         Refresh(false);
 }
 
+bool CBCGPTabWnd::RemoveTab(int iTab) {
+    wxWindow* page = GetTabWnd(iTab);
+    if (!page || !RemovePage(static_cast<size_t>(iTab)))
+        return false;
+    page->Hide();
+    m_tabImages.erase(page);
+    return true;
+}
+
 void CBCGPTabWnd::RemoveAllTabs() {
     while (GetPageCount() > 0) {
         wxWindow* page = GetPage(GetPageCount() - 1);

@@ -47,6 +47,9 @@ public:
     UINT GetTabIcon(int iTab) const;
     bool SetTabIcon(int iTab, UINT uiIcon);
     void InvalidateTab(int iTab);
+    // Takes the tab out; its window stays, hidden, for its owner to destroy. Taking out the
+    // active tab makes another one active.
+    bool RemoveTab(int iTab);
     // Takes every tab out; the windows stay, hidden, for their owners to destroy.
     void RemoveAllTabs();
 
