@@ -8,12 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,6 +27,88 @@ constexpr char32_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Checks a text handed over in pieces as UTF-8; a sequence may be split between pieces.
+class CUtf8Check {
+public:
+    // False once the text is known not to be UTF-8.
+    bool Add(std::string_view piece);
+    // Everything added is UTF-8, its last sequence complete.
+    bool IsValid() const { return m_bValid && m_nNeed == 0; }
+
+private:
+    bool m_bValid = true;
+    int m_nLen = 0;  // the length of the sequence being read
+    int m_nNeed = 0; // its continuation bytes still to come
+    char32_t m_cp = 0;
+};
+
+bool CUtf8Check::Add(std::string_view piece) {
+    size_t i = 0;
+    const size_t n = piece.size();
+    while (m_bValid && i < n) {
+        if (m_nNeed == 0) {
+            // A document is mostly ASCII: eight bytes at a time while no byte has its top bit.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, piece.data() + i, 8);
+                if (word & 0x8080808080808080ull)
+                    break;
+                i += 8;
+            }
+            if (i >= n)
+                break;
+            const auto c = static_cast<unsigned char>(piece[i++]);
+            if (c < 0x80)
+                continue;
+            if ((c & 0xE0) == 0xC0) {
+                m_nLen = 2;
+                m_cp = c & 0x1F;
+            } else if ((c & 0xF0) == 0xE0) {
+                m_nLen = 3;
+                m_cp = c & 0x0F;
+            } else if ((c & 0xF8) == 0xF0) {
+                m_nLen = 4;
+                m_cp = c & 0x07;
+            } else {
+                m_bValid = false;
+                break;
+            }
+            m_nNeed = m_nLen - 1;
+            continue;
+        }
+        const auto cc = static_cast<unsigned char>(piece[i++]);
+        if ((cc & 0xC0) != 0x80) {
+            m_bValid = false;
+            break;
+        }
+        m_cp = (m_cp << 6) | (cc & 0x3F);
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (--m_nNeed == 0 &&
+            (m_cp < kMin[m_nLen] || (m_cp >= 0xD800 && m_cp <= 0xDFFF) || m_cp > 0x10FFFF))
+            m_bValid = false;
+    }
+    return m_bValid;
+}
+
+// Reads the file on to its end, a block at a time, while take wants more. False on a read
+// error, or when the file is larger than the parser takes.
+template <class FTake> bool ReadBlocks(int fd, std::vector<char>& block, FTake take) {
+    size_t nSize = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        nSize += static_cast<size_t>(n);
+        if (nSize > COXParser::MAX_FILE_BYTES)
+            return false;
+        if (!take(std::string_view(block.data(), static_cast<size_t>(n))))
+            return true;
+    }
+}
 
 } // namespace
 
@@ -51,44 +132,27 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     // The parser's own bound: larger files are refused unread.
     bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<unsigned long long>(st.st_size) <= COXParser::MAX_FILE_BYTES;
-    // One read of the size seen, into memory nobody fills first; a file that grew since is
-    // read on to its end, within the bound.
-    std::unique_ptr<char[]> pText;
-    size_t nSize = 0;
-    size_t nCapacity = bOk ? static_cast<size_t>(st.st_size) + 1 : 0;
-    try {
-        if (bOk)
-            pText = std::make_unique_for_overwrite<char[]>(nCapacity);
-        while (bOk) {
-            if (nSize == nCapacity) {
-                if (nCapacity > COXParser::MAX_FILE_BYTES) {
-                    bOk = false;
-                    break;
-                }
-                const size_t nNew = std::min(2 * nCapacity, COXParser::MAX_FILE_BYTES + 1);
-                auto pLarger = std::make_unique_for_overwrite<char[]>(nNew);
-                std::memcpy(pLarger.get(), pText.get(), nSize);
-                pText = std::move(pLarger);
-                nCapacity = nNew;
-            }
-            const ssize_t n = ::read(fd, pText.get() + nSize, nCapacity - nSize);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                bOk = n == 0;
-                break;
-            }
-            nSize += static_cast<size_t>(n);
-        }
-    } catch (const std::bad_alloc&) {
-        bOk = false;
+    // The text streams through a small buffer to be checked as UTF-8 ...
+    std::vector<char> block(64 * 1024);
+    CUtf8Check check;
+    bOk = bOk && ReadBlocks(fd, block, [&](std::string_view piece) { return check.Add(piece); });
+    std::string text;
+    if (bOk && !check.IsValid()) {
+        // ... and an 8-bit text is read again as a whole, to be converted.
+        text.reserve(static_cast<size_t>(st.st_size));
+        bOk = ::lseek(fd, 0, SEEK_SET) == 0 && ReadBlocks(fd, block, [&](std::string_view piece) {
+                  text.append(piece);
+                  return true;
+              });
     }
     ::close(fd);
     if (!bOk)
         return false;
-    const std::string_view text(pText.get(), nSize);
-    if (IsValidUtf8(text)) {
-        parser.Parse(text.data(), text.size());
+    if (check.IsValid()) {
+        // The parser reads a UTF-8 file itself, into the one buffer its tree points into. It
+        // says false for a parse error too (reported through the callback); a file gone
+        // meanwhile leaves the tree empty, as an empty file does.
+        parser.ParseFile(strPath);
     } else {
         const std::string utf8 = Windows1252ToUtf8(text);
         parser.Parse(utf8.data(), utf8.size());
@@ -137,51 +201,9 @@ std::string CPortfolioFile::FormatParseError(int nCode, const char* pszMessage, 
 }
 
 bool CPortfolioFile::IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        // A document is mostly ASCII: eight bytes at a time while no byte has its top bit.
-        while (i + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
-        }
-        if (i >= text.size())
-            break;
-        auto c = static_cast<unsigned char>(text[i]);
-        size_t len;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > text.size())
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        i += len;
-    }
-    return true;
+    CUtf8Check check;
+    check.Add(text);
+    return check.IsValid();
 }
 
 std::string CPortfolioFile::Windows1252ToUtf8(std::string_view text) {

@@ -193,6 +193,27 @@ TEST_F(PortfolioFileTest, EightBitFilesAreReadAsWindows1252) {
     EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle, "Caf\u00e9 \u20ac");
 }
 
+TEST_F(PortfolioFileTest, LargeFilesAreCheckedWhereverTheReadsSplitThem) {
+    // The file is read in blocks of a power of two: the euro signs stand across those edges,
+    // and the 8-bit byte of the second file comes long after the first block.
+    const std::string head = "<vekPallwickDataFile><Grid Title=\"";
+    const std::string tail = "\"/></vekPallwickDataFile>";
+    std::string title;
+    for (size_t edge : {4096u, 65536u, 131072u}) {
+        title.append(edge - 1 - head.size() - title.size(), 'x');
+        title += "\u20ac";
+    }
+    Read(head + title + tail);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle, title);
+
+    Read(head + "Caf\xe9" + std::string(200000, 'x') + "\x80" + tail);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle,
+              "Caf\u00e9" + std::string(200000, 'x') + "\u20ac")
+        << "the whole text is read as Windows-1252, the part before the 8-bit byte too";
+}
+
 TEST_F(PortfolioFileTest, SampleDocumentHoldsThreeTabsOfTheEngineSymbols) {
     const char* src = std::getenv("PWK_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
