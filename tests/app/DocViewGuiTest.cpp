@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/print.h>
 #include <wx/uiaction.h>
@@ -30,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -355,6 +357,44 @@ TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {
     view->GetTabWnd().SetActiveTab(3);
     testsupport::Pump(50);
     EXPECT_EQ(totalsShown.back(), nullptr) << "zeros for a tab without rows";
+}
+
+TEST_F(DocView, OpenBuildsTheNewTabsOutOfSightAndPaintsNoHiddenGrid) {
+    // Counts the paint events each window gets.
+    struct CPaints : wxEventFilter {
+        CPaints() { wxEvtHandler::AddFilter(this); }
+        ~CPaints() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override {
+            if (event.GetEventType() == wxEVT_PAINT)
+                ++count[event.GetEventObject()];
+            return Event_Skip;
+        }
+        std::map<wxObject*, int> count;
+    };
+    Open(Sample());
+    // The old document's active tab is its last: taking it out first would make another
+    // old tab active.
+    view->GetTabWnd().SetActiveTab(2);
+    testsupport::Pump(100);
+    const size_t windowsBefore = view->GetTabWnd().GetChildren().size();
+    totalsShown.clear();
+    CPaints paints;
+    Open(Sample());
+    ASSERT_EQ(Tabs(), "Growth|Income|Watch|");
+    EXPECT_EQ(view->GetActiveTab(), 0);
+    EXPECT_EQ(view->GetGrid(0)->GetGridId(), 600000) << "the old grids' ids are not used again";
+    // The panes heard of no tab on the way, only the blank they got before the tabs went.
+    for (CPalGridData* shown : totalsShown)
+        EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(view->GetTabWnd().GetChildren().size(), windowsBefore)
+        << "the old grids' windows are gone, and the tab strip is the same";
+    EXPECT_TRUE(view->GetTabWnd().IsShown());
+    wxWindow* cells = GridWindow(view->GetGrid(0))->GetGridWindow();
+    ASSERT_TRUE(Wait([&] { return paints.count[cells] > 0; }));
+    testsupport::Pump(300);
+    for (int tab = 1; tab < 3; ++tab)
+        EXPECT_EQ(paints.count[GridWindow(view->GetGrid(tab))->GetGridWindow()], 0) << tab;
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
