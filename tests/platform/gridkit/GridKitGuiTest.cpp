@@ -493,7 +493,13 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
         ASSERT_TRUE(WaitFor([&] {
             return grid->GetTopRow() != top || grid->GetLeftColumn() != left;
         })) << step.what;
-        Pump(100);
+        // Every notch of the step arrives before the pixels are compared.
+        for (long shownTop = -1, shownLeft = -1;
+             shownTop != grid->GetTopRow() || shownLeft != grid->GetLeftColumn();) {
+            shownTop = grid->GetTopRow();
+            shownLeft = grid->GetLeftColumn();
+            Pump(150);
+        }
         if (step.rowsDrawn) {
             EXPECT_LE(grid->preparedRows.size(), step.rowsDrawn) << step.what;
         }

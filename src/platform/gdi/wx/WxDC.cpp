@@ -157,15 +157,24 @@ const CWxDC::Metrics& CWxDC::MetricsFor(const CFont* font) {
     auto it = m_metrics.find(key);
     if (it != m_metrics.end())
         return it->second;
-    const wxFont& f = FontFor(font);
-    Metrics m{0, 0};
-    for (const char* wide : {"W", "M", "@", "%", "Ag"}) {
-        wxCoord w = 0, h = 0;
-        m_dc.GetTextExtent(wide, &w, &h, nullptr, nullptr, &f);
-        m.widest = std::max<int>(m.widest, wide[1] ? 0 : w);
-        m.height = std::max<int>(m.height, h);
+    // Every paint makes its own DCs: the measures are kept across them, per font and device.
+    static std::map<std::tuple<unsigned long, int, double>, Metrics> s_known;
+    double scaleX = 1, scaleY = 1;
+    m_dc.GetUserScale(&scaleX, &scaleY);
+    const auto knownKey = std::make_tuple(font ? font->GetId() : m_nDefaultFontKey, m_nPpi, scaleY);
+    auto known = s_known.find(knownKey);
+    if (known == s_known.end()) {
+        const wxFont& f = FontFor(font);
+        Metrics m{0, 0};
+        for (const char* wide : {"W", "M", "@", "%", "Ag"}) {
+            wxCoord w = 0, h = 0;
+            m_dc.GetTextExtent(wide, &w, &h, nullptr, nullptr, &f);
+            m.widest = std::max<int>(m.widest, wide[1] ? 0 : w);
+            m.height = std::max<int>(m.height, h);
+        }
+        known = s_known.emplace(knownKey, m).first;
     }
-    return m_metrics.emplace(key, m).first->second;
+    return m_metrics.emplace(key, known->second).first->second;
 }
 
 void CWxDC::DrawText(const std::string& text, const RECT& rc, UINT nFormat, const CFont* font,

@@ -56,6 +56,10 @@ void CUGCellType::DrawBorder(CDC* dc, const RECT& rect, int col, long row, CUGCe
     if (style) {
         CPen fallback(PS_SOLID, 1, kBorder);
         const CPen& pen = cell->GetBorderColor() ? *cell->GetBorderColor() : fallback;
+        if (style == (UG_BDR_RTHIN | UG_BDR_BTHIN) && pen.m_nStyle == PS_SOLID &&
+            pen.m_nWidth <= 1 && col >= 0 && row >= 0 && m_ctrl && m_ctrl->m_CUGGrid &&
+            m_ctrl->m_CUGGrid->TakeCellLines(dc, r, pen.m_color))
+            return;
         if (style & UG_BDR_LTHIN)
             dc->DrawLine(r.left, r.top, r.left, r.bottom, pen);
         if (style & UG_BDR_TTHIN)
@@ -77,6 +81,8 @@ void CUGCellType::DrawBorder(CDC* dc, const RECT& rect, int col, long row, CUGCe
         return;
     }
     if (m_ctrl && m_ctrl->m_GI->m_defaultCellBorders) {
+        if (m_ctrl->m_CUGGrid && m_ctrl->m_CUGGrid->TakeCellLines(dc, r, kGridLine))
+            return;
         CPen line(PS_SOLID, 1, kGridLine);
         dc->DrawLine(r.right - 1, r.top, r.right - 1, r.bottom, line);
         dc->DrawLine(r.left, r.bottom - 1, r.right, r.bottom - 1, line);

@@ -28,6 +28,7 @@ void CUGGrid::OnPaint(CDC* dc, const RECT* update) {
     const long curRow = m_ctrl->GetCurrentRow();
     CRect focus;
     bool focusShown = false;
+    m_pRunsDC = dc;
     CUGCell cell;
     for (const auto& r : rows) {
         if (r.size <= 0 || r.pos >= clip.bottom || r.pos + r.size <= clip.top)
@@ -49,10 +50,38 @@ void CUGGrid::OnPaint(CDC* dc, const RECT* update) {
         }
     }
     dc->ClearPlainFill();
+    DrawLineRuns(dc);
     if (focusShown && !m_bSuppressFocusRect && !m_ctrl->IsEditing())
         m_ctrl->DrawFocusRectangle(dc, &focus);
     m_bSuppressFocusRect = false;
     m_drawHint.ClearHints();
+}
+
+bool CUGGrid::TakeCellLines(CDC* dc, const RECT& rect, COLORREF color) {
+    if (dc != m_pRunsDC || !dc)
+        return false;
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return true;
+    m_columnRuns[{rect.right - 1, color}].Add(rect.top, rect.bottom);
+    m_rowRuns[{rect.bottom - 1, color}].Add(rect.left, rect.right);
+    return true;
+}
+
+void CUGGrid::DrawLineRuns(CDC* dc) {
+    m_pRunsDC = nullptr;
+    // Each cell's right line was drawn before its bottom line: the columns' runs go first.
+    for (const auto& [key, runs] : m_columnRuns) {
+        const CPen pen(PS_SOLID, 1, key.second);
+        for (const auto& [from, to] : runs.spans)
+            dc->DrawLine(key.first, from, key.first, to, pen);
+    }
+    for (const auto& [key, runs] : m_rowRuns) {
+        const CPen pen(PS_SOLID, 1, key.second);
+        for (const auto& [from, to] : runs.spans)
+            dc->DrawLine(from, key.first, to, key.first, pen);
+    }
+    m_columnRuns.clear();
+    m_rowRuns.clear();
 }
 
 void CUGGrid::PaintRectNow(const RECT* rect) {

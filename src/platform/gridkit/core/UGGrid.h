@@ -3,6 +3,8 @@
 
 #include "platform/gridkit/core/UGWnd.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 class CUGCtrl;
@@ -56,7 +58,25 @@ public:
     CUGDrawHint m_drawHint;
     bool m_bSuppressFocusRect = false;
 
+    // While this grid paints into dc, the plain thin line on the right and at the bottom of
+    // a cell are taken here (true) and drawn at the end of the paint as runs across the cells,
+    // one per shown line of cells and colour, rather than two short ones per cell.
+    bool TakeCellLines(CDC* dc, const RECT& rect, COLORREF color);
+
 private:
+    // Runs of pixels along one line of pixels, in one colour: [from, to) spans, in the order
+    // the cells came.
+    struct LineRuns {
+        std::vector<std::pair<int, int>> spans;
+        void Add(int from, int to) {
+            if (!spans.empty() && spans.back().second == from)
+                spans.back().second = to;
+            else
+                spans.emplace_back(from, to);
+        }
+    };
+    void DrawLineRuns(CDC* dc);
+
     // Every press starts here: the key state, the focus, the open edit ended; true when
     // the edit ended and the press is on a cell.
     bool BeginPress(UINT nFlags, CPoint point, int* col, long* row, RECT* rect);
@@ -67,4 +87,8 @@ private:
     CUGCtrl* m_ctrl;
     bool m_bLButtonDown = false;
     std::vector<CRect> m_paintNowRects;
+    CDC* m_pRunsDC = nullptr;
+    // Keyed by the line of pixels (x of a column edge, y of a row edge) and the colour.
+    std::map<std::pair<int, COLORREF>, LineRuns> m_columnRuns;
+    std::map<std::pair<int, COLORREF>, LineRuns> m_rowRuns;
 };
