@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -94,7 +96,7 @@ bool CUtf8Check::Add(std::string_view piece) {
 
 // Reads the file on to its end, a block at a time, while take wants more. False on a read
 // error, or when the file is larger than the parser takes.
-template <class FTake> bool ReadBlocks(int fd, std::vector<char>& block, FTake take) {
+template <class FTake> bool ReadBlocks(int fd, std::span<char> block, FTake take) {
     size_t nSize = 0;
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), block.size());
@@ -132,8 +134,8 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     // The parser's own bound: larger files are refused unread.
     bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<unsigned long long>(st.st_size) <= COXParser::MAX_FILE_BYTES;
-    // The text streams through a small buffer to be checked as UTF-8 ...
-    std::vector<char> block(64 * 1024);
+    // The text streams through a small buffer on the stack to be checked as UTF-8 ...
+    std::array<char, 32 * 1024> block;
     CUtf8Check check;
     bOk = bOk && ReadBlocks(fd, block, [&](std::string_view piece) { return check.Add(piece); });
     std::string text;
