@@ -122,16 +122,24 @@ bool PointAtBuiltEngine() {
     return true;
 }
 
-void BM_RefreshPassBusEngine(benchmark::State& state) {
+// The worker's link to the stand-in engine of this build; false, with the benchmark
+// skipped, when there is none.
+bool ConnectBuiltEngine(benchmark::State& state, CPalDataThread& worker) {
     if (!PointAtBuiltEngine()) {
         state.SkipWithError("no session bus (run under dbus-run-session)");
-        return;
+        return false;
     }
-    CPalDataThread worker;
     if (!worker.ConnectEngine()) {
         state.SkipWithError("the engine could not be started");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_RefreshPassBusEngine(benchmark::State& state) {
+    CPalDataThread worker;
+    if (!ConnectBuiltEngine(state, worker))
+        return;
     CPalGridData data;
     FillRows(data, static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -145,15 +153,9 @@ BENCHMARK(BM_RefreshPassBusEngine)->Arg(1000)->Unit(benchmark::kMillisecond);
 // How long the user interface waits for a row set while the worker's pass asks the stand-in
 // engine for its rows: it takes the lock every millisecond, as painting and editing do.
 void BM_RowSetWaitDuringBusPass(benchmark::State& state) {
-    if (!PointAtBuiltEngine()) {
-        state.SkipWithError("no session bus (run under dbus-run-session)");
-        return;
-    }
     CPalDataThread worker;
-    if (!worker.ConnectEngine()) {
-        state.SkipWithError("the engine could not be started");
+    if (!ConnectBuiltEngine(state, worker))
         return;
-    }
     CPalGridData data;
     FillRows(data, static_cast<int>(state.range(0)));
     double longest = 0, total = 0;

@@ -194,18 +194,11 @@ int main(int argc, char** argv) {
 
     const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
     auto* app = new CvekPallwickApp;
-    wxApp::SetInstance(app);
     int wxArgc = 2;
     char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx (no display?)\n");
+    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
         return 1;
-    }
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                          const wxString& cond, const wxString& msg) {
-        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
-                      << ":" << line;
-    });
+    testsupport::FailTestsOnWxAssertions();
     if (!app->CallOnInit()) {
         std::fprintf(stderr, "the application did not start\n");
         return 1;

@@ -92,18 +92,11 @@ int main(int argc, char** argv) {
     std::string out = (home / "printed.ps").string();
     std::string option = "--print-to";
     auto* app = new CvekPallwickApp;
-    wxApp::SetInstance(app);
     int wxArgc = 4;
     char* wxArgv[] = {argv[0], option.data(), sample.data(), out.data(), nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "cannot start wx (no display?)\n");
+    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
         return 1;
-    }
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                          const wxString& cond, const wxString& msg) {
-        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
-                      << ":" << line;
-    });
+    testsupport::FailTestsOnWxAssertions();
     {
         CGridPaintProbe probe;
         // The whole start, the exit clean-up included, as the program runs it.

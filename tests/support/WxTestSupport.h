@@ -96,6 +96,15 @@ inline wxImage CaptureClient(wxWindow* w) {
     return CaptureScreen(wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize()));
 }
 
+// The toolkit's assertions become failures of the running test.
+inline void FailTestsOnWxAssertions() {
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
+                      << ":" << line;
+    });
+}
+
 // The body of a window test program's main: listing the tests needs no display; otherwise
 // the toolkit is started, its assertions become test failures, and the tests run.
 inline int RunWxTests(int argc, char** argv) {
@@ -104,11 +113,7 @@ inline int RunWxTests(int argc, char** argv) {
         return RUN_ALL_TESTS();
     if (!StartWx(argv[0]))
         return 1;
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                          const wxString& cond, const wxString& msg) {
-        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file
-                      << ":" << line;
-    });
+    FailTestsOnWxAssertions();
     int rc = RUN_ALL_TESTS();
     wxEntryCleanup();
     return rc;
