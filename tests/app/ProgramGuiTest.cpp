@@ -167,6 +167,65 @@ bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = 15000)
         ms);
 }
 
+// The values of every attribute of that name in a document's text, in file order.
+std::vector<std::string> AttributeValues(const std::string& text, const std::string& name) {
+    std::vector<std::string> values;
+    const std::string key = " " + name + "=\"";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const size_t from = at + key.size();
+        values.push_back(text.substr(from, text.find('"', from) - from));
+    }
+    return values;
+}
+
+// Saves the document under a new name through File > Save As and the file dialog.
+bool SaveAs(const CWindow& w, const fs::path& path) {
+    SlowKeys(w, "alt+f a");
+    CWindow dialog;
+    if (!WaitForWindowNamed("Save As", dialog))
+        return false;
+    // The dialog's name field: the whole path typed over what it offers.
+    Keys(dialog, "ctrl+a");
+    Type(dialog, path.string());
+    Keys(dialog, "Return");
+    return WaitUntil([&] { return fs::exists(path); }, 10000);
+}
+
+TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
+    const fs::path start = m_home.Docs() / "start.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", start);
+    const fs::path saved = m_home.Docs() / "saved.pwk";
+    CProgram first;
+    ASSERT_TRUE(first.Start(m_home, {start.string()}));
+    // The file named on the command line opens once the window is up.
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << first.Errors();
+    // A change of its own: the first tab renamed (Edit > Tabs > Rename Tab).
+    SlowKeys(w, "alt+e Return Down Return");
+    CWindow rename;
+    ASSERT_TRUE(WaitForWindowNamed("Rename Tab", rename)) << first.Errors();
+    Type(rename, "Renamed");
+    Keys(rename, "Return");
+    ASSERT_TRUE(SaveAs(w, saved)) << first.Errors();
+    ASSERT_TRUE(WaitForWindowNamed("saved.pwk - vekPallwick", w));
+    EXPECT_EQ(ExitFromMenu(first, w), 0) << "nothing left to ask about";
+
+    const std::string text = ReadText(saved);
+    EXPECT_EQ(AttributeValues(text, "Title"),
+              (std::vector<std::string>{"Renamed", "Income", "Watch"}));
+    EXPECT_EQ(AttributeValues(text, "Symbol"), AttributeValues(ReadText(start), "Symbol"));
+
+    // Started with the saved file, the program holds the same tabs and rows: saved again
+    // under another name, the text is the same.
+    const fs::path again = m_home.Docs() / "again.pwk";
+    CProgram second;
+    ASSERT_TRUE(second.Start(m_home, {saved.string()}));
+    ASSERT_TRUE(WaitForWindowNamed("saved.pwk - vekPallwick", w)) << second.Errors();
+    ASSERT_TRUE(SaveAs(w, again)) << second.Errors();
+    EXPECT_EQ(ExitFromMenu(second, w), 0);
+    EXPECT_EQ(ReadText(again), text);
+}
+
 TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {}));
