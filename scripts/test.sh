@@ -30,6 +30,7 @@ run_ctest() { # build dir, extra ctest args...
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
+  last_log=$log
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -n "$line" ]; then
@@ -63,7 +64,15 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest build-asan || status=1
+    run_ctest build-asan --repeat until-pass:2 || status=1
+  # Several times slower under the sanitizer, a window test now and then loses a click to a
+  # window still settling, and gets a second run. A sanitizer's report fails the stage even
+  # when the second run passed.
+  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$last_log"; then
+    echo "a sanitizer reported an error (see above)"
+    summary_failed=$((summary_failed + 1))
+    status=1
+  fi
 
   echo "== threaded tests under ThreadSanitizer"
   configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=tsan -DPWK_BENCH=OFF -DPWK_GUI=OFF

@@ -95,13 +95,19 @@ protected:
     // Clicks the button of a cell being edited once it is laid out, and not so soon after the
     // click that opened the edit that the two make a double click.
     void ClickButton(CBCGPProp* p) {
-        ASSERT_TRUE(WaitFor([&] { return !p->GetButtonRect().IsRectEmpty(); })) << p->GetName();
-        Pump(500);
-        Click(ValueScreen(p, true));
-        // On a loaded X server the first press now and then reaches the list before the
-        // editor has settled; a user would simply click again.
-        if (!WaitFor([&] { return wnd->GetDropDown() != nullptr; }, 3000))
+        // On a loaded X server a press now and then reaches the list before the editor has
+        // settled, and the edit may end with it; a user would open the cell and click again.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (Fields().GetEditedItem() != p)
+                Click(ValueScreen(p));
+            ASSERT_TRUE(WaitFor([&] {
+                return Fields().GetEditedItem() == p && !p->GetButtonRect().IsRectEmpty();
+            })) << p->GetName();
+            Pump(500);
             Click(ValueScreen(p, true));
+            if (WaitFor([&] { return wnd->GetDropDown() != nullptr; }, 4000))
+                return;
+        }
     }
 
     // Clicks the cell's value and waits for its editor.
