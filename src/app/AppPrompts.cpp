@@ -9,13 +9,6 @@
 
 namespace {
 
-// The boxes' owner: the main window once it shows. A hidden one (a print from the command
-// line) stays hidden, and the box stands on its own.
-wxWindow* PromptParent() {
-    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    return top && top->IsShown() ? top : nullptr;
-}
-
 PwkMessageBoxFn& MessageBoxHook() {
     static PwkMessageBoxFn fn;
     return fn;
@@ -31,7 +24,8 @@ PwkFileDialogFn& FileDialogHook() {
 int PwkMessageBox(const std::string& strText, long style) {
     if (MessageBoxHook())
         return MessageBoxHook()(strText, style);
-    return wxMessageBox(wxString::FromUTF8(strText), "vekPallwick", style, PromptParent());
+    return wxMessageBox(wxString::FromUTF8(strText), "vekPallwick", style,
+                        wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 std::string PwkFileDialog(bool bSave, const std::string& strInitial) {
@@ -41,8 +35,8 @@ std::string PwkFileDialog(bool bSave, const std::string& strInitial) {
     long style = bSave ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     // The filter's trailing "|" is the platform's list end; the toolkit wants it without.
     wxString filter = wxString(CPortfolioFile::FILTER).BeforeLast('|');
-    wxFileDialog dlg(PromptParent(), bSave ? "Save As" : "Open", initial.GetPath(),
-                     initial.GetFullName(), filter, style);
+    wxFileDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, bSave ? "Save As" : "Open",
+                     initial.GetPath(), initial.GetFullName(), filter, style);
     if (dlg.ShowModal() != wxID_OK)
         return std::string();
     wxFileName chosen(dlg.GetPath());

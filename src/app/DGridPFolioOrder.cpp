@@ -23,10 +23,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-int Sign(double a, double b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 } // namespace
 
 // ---- Sorting
@@ -73,14 +69,9 @@ void CDGridPFolio::SortByColumn(int col, int order, bool /*flag*/) {
 }
 
 int CDGridPFolio::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
-    if (!cell1 && !cell2)
-        return 0;
-    if (!cell1)
-        return 1;
-    if (!cell2)
-        return -1;
-    if (flags & UG_SORT_DESCENDING)
-        std::swap(cell1, cell2);
+    int order = 0;
+    if (OrderMissingCells(cell1, cell2, flags, order))
+        return order;
     CUGCell value1, value2;
     auto fill = [this](CUGCell* cell, CUGCell* value) {
         const CRowInfo* link = GetRowInfo(cell);
@@ -92,18 +83,9 @@ int CDGridPFolio::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
     fill(cell1, &value1);
     fill(cell2, &value2);
 
-    if (m_columns.GetFieldDisplayStyle(m_nSortField) == 1) {
-        const std::string text1 = value1.GetText(), text2 = value2.GetText();
-        if (text1.empty() && text2.empty())
-            return 0;
-        if (text1.empty())
-            return 1;
-        if (text2.empty())
-            return -1;
-        const int result = std::strcmp(text1.c_str(), text2.c_str());
-        return result < 0 ? -1 : (result > 0 ? 1 : 0);
-    }
-    return Sign(value1.GetNumber(), value2.GetNumber());
+    if (m_columns.GetFieldDisplayStyle(m_nSortField) == 1)
+        return OrderTexts(value1.GetText(), value2.GetText());
+    return OrderNumbers(value1.GetNumber(), value2.GetNumber());
 }
 
 void CDGridPFolio::UnSort() {

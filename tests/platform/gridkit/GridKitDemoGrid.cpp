@@ -331,14 +331,9 @@ void CDemoGrid::SortByColumn(int col) {
 }
 
 int CDemoGrid::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
-    if (!cell1 && !cell2)
-        return 0;
-    if (!cell1)
-        return 1;
-    if (!cell2)
-        return -1;
-    if (flags & UG_SORT_DESCENDING)
-        std::swap(cell1, cell2);
+    int order = 0;
+    if (OrderMissingCells(cell1, cell2, flags, order))
+        return order;
     auto indexOf = [](CUGCell* c) {
         return c->GetExtraMemSize() == sizeof(Link) ? static_cast<Link*>(c->GetExtraMemPtr())->index
                                                     : -1;
@@ -349,15 +344,9 @@ int CDemoGrid::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
     CUGCell x, y;
     FillCell(m_rows[static_cast<size_t>(a)], m_nSortCol, &x);
     FillCell(m_rows[static_cast<size_t>(b)], m_nSortCol, &y);
-    if (x.GetDataType() == UGCELLDATA_STRING) {
-        std::string s = x.GetText(), t = y.GetText();
-        if (s.empty() || t.empty())
-            return s.empty() && t.empty() ? 0 : s.empty() ? 1 : -1;
-        int r = std::strcmp(s.c_str(), t.c_str());
-        return r < 0 ? -1 : r > 0;
-    }
-    double p = x.GetNumber(), q = y.GetNumber();
-    return p < q ? -1 : p > q ? 1 : 0;
+    if (x.GetDataType() == UGCELLDATA_STRING)
+        return OrderTexts(x.GetText(), y.GetText());
+    return OrderNumbers(x.GetNumber(), y.GetNumber());
 }
 
 bool CDemoGrid::Editable(int col) {

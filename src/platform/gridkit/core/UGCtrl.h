@@ -378,6 +378,12 @@ public:
     // null (no stored cell). The default compares numbers for number, date and currency
     // cells and texts otherwise, empty last, and reverses for UG_SORT_DESCENDING.
     virtual int OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags);
+    // What every cell order shares: missing cells sort last, and the pair is swapped for
+    // UG_SORT_DESCENDING. True when that alone decides, the order then in `order`.
+    static bool OrderMissingCells(CUGCell*& cell1, CUGCell*& cell2, int flags, int& order);
+    // Texts in byte order, empty texts last.
+    static int OrderTexts(const std::string& a, const std::string& b);
+    static int OrderNumbers(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
     virtual COLORREF GetDefaultBackColor(int section);
     virtual void DrawFocusRectangle(CDC* dc, RECT* rect);
     virtual void OnGridSetFocus(int /*section*/) {}

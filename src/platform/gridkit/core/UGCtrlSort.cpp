@@ -13,24 +13,30 @@ bool IsNumericType(short type) {
 
 // ---- Sorting
 
-int CUGCtrl::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
-    if (!cell1 && !cell2)
-        return 0;
-    if (!cell1)
-        return 1;
-    if (!cell2)
-        return -1;
+bool CUGCtrl::OrderMissingCells(CUGCell*& cell1, CUGCell*& cell2, int flags, int& order) {
+    if (!cell1 || !cell2) {
+        order = !cell1 && !cell2 ? 0 : !cell1 ? 1 : -1;
+        return true;
+    }
     if (flags & UG_SORT_DESCENDING)
         std::swap(cell1, cell2);
-    if (IsNumericType(cell1->GetDataType()) && IsNumericType(cell2->GetDataType())) {
-        double a = cell1->GetNumber(), b = cell2->GetNumber();
-        return a < b ? -1 : a > b ? 1 : 0;
-    }
-    std::string a = cell1->GetText(), b = cell2->GetText();
+    return false;
+}
+
+int CUGCtrl::OrderTexts(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty())
         return a.empty() && b.empty() ? 0 : a.empty() ? 1 : -1;
     int r = std::strcmp(a.c_str(), b.c_str());
     return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+int CUGCtrl::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
+    int order = 0;
+    if (OrderMissingCells(cell1, cell2, flags, order))
+        return order;
+    if (IsNumericType(cell1->GetDataType()) && IsNumericType(cell2->GetDataType()))
+        return OrderNumbers(cell1->GetNumber(), cell2->GetNumber());
+    return OrderTexts(cell1->GetText(), cell2->GetText());
 }
 
 int CUGCtrl::SortRows(int col, int flags) {
