@@ -35,7 +35,8 @@ public:
     void WriteString(const std::string& strSection, const std::string& strName,
                      const std::string& strText) const;
 
-    // Replace option 19 or 35 by its default when not one of the allowed names.
+    // Replace OPTID_DEF_DATASOURCE or OPTID_DEF_HIST_DATASOURCE by its default when it names no
+    // source of its list.
     void ValidateDataSource();
     void ValidateHistDataSource();
 

@@ -3,6 +3,3 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gridkit/core/UGTypes.h"
-
-// The grid kit's older name for the memory device context.
-using CUGRasterDC = CRasterDC;

@@ -14,9 +14,6 @@ class CUGCtrl;
 class CUGDropListType;
 class CUGCTDateTimePicker;
 
-// The grid kit's older name for a window's on-screen peer.
-using CUGWndPeer = CWndPeer;
-
 // What the control asks of the window that shows it.
 class CUGView {
 public:
