@@ -30,8 +30,9 @@ public:
     static void AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
                         const std::string& strTitle);
 
-    // Reads the file into the parser. A text that is not valid UTF-8 was written by a system
-    // with an 8-bit code page and is read as Windows-1252. False when the file cannot be
+    // Reads the file into the parser. A UTF-8 text is taken as it is; in any other text, the
+    // well-formed UTF-8 sequences stay and each other byte is read as Windows-1252 (so a file
+    // written with an 8-bit code page reads whole as Windows-1252). False when the file cannot be
     // read or is larger than the parser takes; the parser reports parse errors through its
     // callback.
     static bool ReadFile(const std::string& strPath, COXParser& parser);
@@ -44,5 +45,7 @@ public:
     static std::string FormatParseError(int nCode, const char* pszMessage, int nLine, int nColumn);
 
     static bool IsValidUtf8(std::string_view text);
-    static std::string Windows1252ToUtf8(std::string_view text);
+    // The text in UTF-8: its well-formed UTF-8 sequences as they are, and each byte that
+    // starts none read as a Windows-1252 character.
+    static std::string DecodeMixedText(std::string_view text);
 };
