@@ -157,8 +157,11 @@ void CPortfolioFile::AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
     pRoot->AddChild(pGrid);
 }
 
-bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
+bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser,
+                              unsigned long long* pnTooLargeSize) {
     parser.Clear();
+    if (pnTooLargeSize)
+        *pnTooLargeSize = 0;
     // Non-blocking, so that a FIFO without a writer cannot hang the open; it is refused below.
     const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -167,6 +170,9 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     // The parser's own bound: larger files are refused unread.
     bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<unsigned long long>(st.st_size) <= COXParser::MAX_FILE_BYTES;
+    if (!bOk && pnTooLargeSize && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) > COXParser::MAX_FILE_BYTES)
+        *pnTooLargeSize = static_cast<unsigned long long>(st.st_size);
     // The text streams through a small buffer on the stack to be checked as UTF-8 ...
     std::array<char, 32 * 1024> block;
     CUtf8Check check;
@@ -222,6 +228,26 @@ bool CPortfolioFile::HasRoot(const COXParser& parser) {
         if (IsElementNamed(pTop->GetChild(i), ROOT_NAME))
             return true;
     return false;
+}
+
+std::string CPortfolioFile::FormatTooLargeText(const std::string& strPath,
+                                               unsigned long long nSize) {
+    // Sizes in megabytes (of 2^20 bytes), with one decimal unless whole.
+    constexpr unsigned long long kMB = 1ull << 20;
+    const unsigned long long nLimit = COXParser::MAX_FILE_BYTES;
+    auto megabytes = [&](unsigned long long n) {
+        char buf[64];
+        if (n % kMB == 0)
+            std::snprintf(buf, sizeof buf, "%llu MB", n / kMB);
+        else
+            std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(n) / kMB);
+        return std::string(buf);
+    };
+    // A size that would read as no more than the limit is given in bytes.
+    const bool bNearLimit = nSize * 10 / kMB <= nLimit * 10 / kMB;
+    const std::string size = bNearLimit ? std::to_string(nSize) + " bytes" : megabytes(nSize);
+    return "The file " + strPath + " is too large to open.\n\nIt is " + size +
+           "; a document may be at most " + megabytes(nLimit) + ".";
 }
 
 std::string CPortfolioFile::FormatParseError(int nCode, const char* pszMessage, int nLine,

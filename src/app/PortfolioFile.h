@@ -35,12 +35,17 @@ public:
     // written with an 8-bit code page reads whole as Windows-1252). False when the file cannot be
     // read or is larger than the parser takes; the parser reports parse errors through its
     // callback.
-    static bool ReadFile(const std::string& strPath, COXParser& parser);
+    // *pnTooLargeSize, when given, is the file's size when it is larger than the parser takes,
+    // and 0 otherwise.
+    static bool ReadFile(const std::string& strPath, COXParser& parser,
+                         unsigned long long* pnTooLargeSize = nullptr);
     // Every "Grid" of every "vekPallwickDataFile" (names in any case), with its title.
     static std::vector<GridEntry> FindGrids(const COXParser& parser);
     // Whether the parser built a root element the document can be read from.
     static bool HasRoot(const COXParser& parser);
 
+    // The text of the box of a file larger than the parser takes: its size and the limit.
+    static std::string FormatTooLargeText(const std::string& strPath, unsigned long long nSize);
     // The text of the parse-error box.
     static std::string FormatParseError(int nCode, const char* pszMessage, int nLine, int nColumn);
 

@@ -34,7 +34,11 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
         return false;
     m_bOpenedWithErrors = false;
     if (!pView->LoadDocumentXml(path.utf8_string())) {
-        PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
+        if (const unsigned long long nSize = pView->TooLargeSize())
+            PwkMessageBox(CPortfolioFile::FormatTooLargeText(path.utf8_string(), nSize),
+                          wxOK | wxICON_ERROR);
+        else
+            PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
         // A spoilt document is replaced by a fresh one.
         OnNewDocument();
         return false;

@@ -16,7 +16,8 @@ public:
     CvekPallwickDoc() = default;
 
     bool OnNewDocument() override;
-    // False when the file could not be read: the invalid-file box has been shown and the
+    // False when the file could not be read: the invalid-file box (for a file larger than a
+    // document may be, the box that says so, with its size) has been shown and the
     // document is a fresh one. A file read with a parse error opens with what was read,
     // modified and without a file name, so that Save cannot overwrite the file with it.
     bool OnOpenDocument(const wxString& path) override;

@@ -4,6 +4,7 @@
 #include "app/AppPrompts.h"
 #include "app/DGridPFolio.h"
 #include "app/GridPrintout.h"
+#include "app/PortfolioFile.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
@@ -473,6 +474,15 @@ TEST_F(DocView, OpenFailuresAndTheirBoxes) {
         EXPECT_FALSE(doc->IsModified()) << c.name;
         EXPECT_TRUE(doc->GetFilename().empty()) << c.name;
     }
+    // A file larger than a document may be says so, with its size.
+    std::ofstream(dir / "huge.pwk", std::ios::binary) << "<vekPallwickDataFile/>";
+    fs::resize_file(dir / "huge.pwk", 100ull << 20);
+    boxes.clear();
+    Open(dir / "huge.pwk");
+    EXPECT_EQ(boxes, std::vector<std::string>{CPortfolioFile::FormatTooLargeText(
+                         (dir / "huge.pwk").string(), 100ull << 20)});
+    EXPECT_EQ(Tabs(), "Portfolio 1|");
+    EXPECT_TRUE(doc->GetFilename().empty());
     // A missing file opened from the recent list leaves the list.
     manager->AddFileToHistory((dir / "gone.pwk").string());
     boxes.clear();

@@ -210,6 +210,36 @@ TEST_F(PortfolioFileTest, OneStrayByteLeavesTheUtf8TextAsItIs) {
     EXPECT_NE(saved.find("Symbol=\"M\u00fcller \u20ac\""), std::string::npos) << saved;
 }
 
+TEST_F(PortfolioFileTest, AFileOverTheLimitIsRefusedWithItsSize) {
+    // Sparse: the size is all that is looked at.
+    const std::filesystem::path big = dir / "big.pwk";
+    WriteAll(big, "<vekPallwickDataFile/>");
+    for (unsigned long long size : {COXParser::MAX_FILE_BYTES + 1ull, 300ull << 20}) {
+        std::filesystem::resize_file(big, size);
+        unsigned long long tooLarge = 1;
+        EXPECT_FALSE(CPortfolioFile::ReadFile(big.string(), parser, &tooLarge));
+        EXPECT_EQ(tooLarge, size);
+    }
+    // At the limit, or missing: no size to tell of.
+    std::filesystem::resize_file(big, COXParser::MAX_FILE_BYTES);
+    unsigned long long tooLarge = 1;
+    EXPECT_TRUE(CPortfolioFile::ReadFile(big.string(), parser, &tooLarge));
+    EXPECT_EQ(tooLarge, 0u);
+    tooLarge = 1;
+    EXPECT_FALSE(CPortfolioFile::ReadFile((dir / "none.pwk").string(), parser, &tooLarge));
+    EXPECT_EQ(tooLarge, 0u);
+
+    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", 300ull << 20),
+              "The file /d/big.pwk is too large to open.\n\nIt is 300 MB; a document may be at "
+              "most 64 MB.");
+    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", 100000000),
+              "The file /d/big.pwk is too large to open.\n\nIt is 95.4 MB; a document may be at "
+              "most 64 MB.");
+    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", (64ull << 20) + 1),
+              "The file /d/big.pwk is too large to open.\n\nIt is 67108865 bytes; a document "
+              "may be at most 64 MB.");
+}
+
 TEST_F(PortfolioFileTest, LargeFilesAreCheckedWhereverTheReadsSplitThem) {
     // The file is read in blocks of a power of two: the euro signs stand across those edges,
     // and the 8-bit byte of the second file comes long after the first block.

@@ -309,6 +309,23 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "nothing left to ask about";
 }
 
+TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesOn) {
+    const fs::path doc = m_home.Docs() / "huge.pwk";
+    std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";
+    fs::resize_file(doc, 100ull << 20); // sparse
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Screenshot("program-document-too-large");
+    Keys(box, "Return");
+    ASSERT_TRUE(WaitForWindowNamed("Untitled - vekPallwick", w)) << "a fresh document";
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {}));
