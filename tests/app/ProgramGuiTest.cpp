@@ -326,6 +326,23 @@ TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesO
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
+TEST_F(ProgramTest, AFolderWhereTheSettingsLockGoesIsNamed) {
+    const fs::path folder = m_home.Hive().string() + ".lock";
+    fs::create_directories(folder);
+    const fs::path doc = m_home.Docs() / "start.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);
+    CProgram program;
+    // Opening a document adds it to the recent files, a settings write.
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+    const std::string said = program.Errors();
+    EXPECT_NE(said.find(folder.string() + " is a folder, where the settings' lock file goes"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {}));

@@ -4,10 +4,13 @@
 #include "platform/text/PathLinks.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,6 +105,20 @@ int ReadAll(int fd, std::string& out, size_t limit, bool& bTooLarge) {
         }
         out.append(buf, static_cast<size_t>(n));
     }
+}
+
+// Tells once per run and path, on the standard error, which folder stands where a settings
+// file goes: the calls' error codes cannot name it, and every later write would fail alike.
+void ReportFolderInTheWay(const std::string& path, const char* pszWhat) {
+    static std::mutex s_mutex;
+    static std::set<std::string> s_told;
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_told.insert(path).second)
+        return;
+    std::fprintf(stderr,
+                 "%s: the settings cannot be saved: %s is a folder, where %s goes; move it out "
+                 "of the way\n",
+                 program_invocation_short_name, path.c_str(), pszWhat);
 }
 
 constexpr const char* kTempInfix = ".tmp.";
@@ -310,8 +327,12 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
 
     const std::string lockPath = target + ".lock";
     CFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.Get() < 0)
-        return ErrorFromErrno(errno);
+    if (lock.Get() < 0) {
+        const int err = errno;
+        if (err == EISDIR)
+            ReportFolderInTheWay(lockPath, "the settings' lock file");
+        return ErrorFromErrno(err);
+    }
     while (::flock(lock.Get(), LOCK_EX) != 0) {
         if (errno != EINTR)
             return ErrorFromErrno(errno);
@@ -323,8 +344,11 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
     std::string text;
     int err = 0;
     ELoad loaded = ReadText(target, text, &id, &err);
-    if (loaded == LOAD_UNREADABLE)
+    if (loaded == LOAD_UNREADABLE) {
+        if (err == EISDIR)
+            ReportFolderInTheWay(target, "the settings file");
         return ErrorFromErrno(err != 0 ? err : EACCES);
+    }
     if (loaded == LOAD_OK)
         loaded = ParseText(text, hive);
 

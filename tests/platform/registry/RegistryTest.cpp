@@ -613,6 +613,25 @@ TEST_F(RegistryTest, AFolderThatCannotBeCreatedFailsTheWrite) {
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kKey, "v").rc, ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryTest, AFolderInThePlaceOfTheLockOrTheHiveIsNamedOnce) {
+    struct Case {
+        std::string folder; // made where a file goes
+        const char* what;
+    } cases[] = {{m_hive + ".lock", "the settings' lock file"}, {m_hive, "the settings file"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(std::filesystem::create_directory(c.folder));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "b", "2"), ERROR_ACCESS_DENIED);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = " is a folder, where " + std::string(c.what) + " goes";
+        EXPECT_NE(said.find(c.folder + line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+        std::filesystem::remove(c.folder);
+    }
+    EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_SUCCESS) << "out of the way";
+}
+
 TEST_F(RegistryTest, TheHiveFolderIsCreatedOnTheFirstWrite) {
     const std::string hive = m_dir + "/cfg/torvan/registry.reg";
     ::setenv("TORVAN_REGISTRY_HIVE", hive.c_str(), 1);
