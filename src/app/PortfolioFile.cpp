@@ -30,6 +30,39 @@ constexpr char32_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The length of the well-formed UTF-8 sequence of two to four bytes that starts at text[i], or
+// 0 when none does there (a stray continuation byte, a sequence cut short, an overlong form,
+// a surrogate or a value past U+10FFFF).
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t len = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < len)
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 0;
+    return len;
+}
+
 // Checks a text handed over in pieces as UTF-8; a sequence may be split between pieces.
 class CUtf8Check {
 public:
@@ -124,8 +157,11 @@ void CPortfolioFile::AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
     pRoot->AddChild(pGrid);
 }
 
-bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
+bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser,
+                              unsigned long long* pnTooLargeSize) {
     parser.Clear();
+    if (pnTooLargeSize)
+        *pnTooLargeSize = 0;
     // Non-blocking, so that a FIFO without a writer cannot hang the open; it is refused below.
     const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -134,13 +170,16 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
     // The parser's own bound: larger files are refused unread.
     bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
                static_cast<unsigned long long>(st.st_size) <= COXParser::MAX_FILE_BYTES;
+    if (!bOk && pnTooLargeSize && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) > COXParser::MAX_FILE_BYTES)
+        *pnTooLargeSize = static_cast<unsigned long long>(st.st_size);
     // The text streams through a small buffer on the stack to be checked as UTF-8 ...
     std::array<char, 32 * 1024> block;
     CUtf8Check check;
     bOk = bOk && ReadBlocks(fd, block, [&](std::string_view piece) { return check.Add(piece); });
     std::string text;
     if (bOk && !check.IsValid()) {
-        // ... and an 8-bit text is read again as a whole, to be converted.
+        // ... and a text that is not UTF-8 throughout is read again as a whole, to be converted.
         text.reserve(static_cast<size_t>(st.st_size));
         bOk = ::lseek(fd, 0, SEEK_SET) == 0 && ReadBlocks(fd, block, [&](std::string_view piece) {
                   text.append(piece);
@@ -156,7 +195,7 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser) {
         // meanwhile leaves the tree empty, as an empty file does.
         parser.ParseFile(strPath);
     } else {
-        const std::string utf8 = Windows1252ToUtf8(text);
+        const std::string utf8 = DecodeMixedText(text);
         parser.Parse(utf8.data(), utf8.size());
     }
     return true;
@@ -191,6 +230,26 @@ bool CPortfolioFile::HasRoot(const COXParser& parser) {
     return false;
 }
 
+std::string CPortfolioFile::FormatTooLargeText(const std::string& strPath,
+                                               unsigned long long nSize) {
+    // Sizes in megabytes (of 2^20 bytes), with one decimal unless whole.
+    constexpr unsigned long long kMB = 1ull << 20;
+    const unsigned long long nLimit = COXParser::MAX_FILE_BYTES;
+    auto megabytes = [&](unsigned long long n) {
+        char buf[64];
+        if (n % kMB == 0)
+            std::snprintf(buf, sizeof buf, "%llu MB", n / kMB);
+        else
+            std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(n) / kMB);
+        return std::string(buf);
+    };
+    // A size that would read as no more than the limit is given in bytes.
+    const bool bNearLimit = nSize * 10 / kMB <= nLimit * 10 / kMB;
+    const std::string size = bNearLimit ? std::to_string(nSize) + " bytes" : megabytes(nSize);
+    return "The file " + strPath + " is too large to open.\n\nIt is " + size +
+           "; a document may be at most " + megabytes(nLimit) + ".";
+}
+
 std::string CPortfolioFile::FormatParseError(int nCode, const char* pszMessage, int nLine,
                                              int nColumn) {
     const char* pszFormat = "Error parsing file.\n\nLine %d, Column %d. Error %d: %s\n\n%s";
@@ -208,17 +267,24 @@ bool CPortfolioFile::IsValidUtf8(std::string_view text) {
     return check.IsValid();
 }
 
-std::string CPortfolioFile::Windows1252ToUtf8(std::string_view text) {
+std::string CPortfolioFile::DecodeMixedText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else if (c < 0xA0)
-            AppendUtf8(out, kHigh1252[c - 0x80]);
-        else
-            AppendUtf8(out, static_cast<char32_t>(c));
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += text[i++];
+            continue;
+        }
+        if (const size_t len = Utf8SequenceLength(text, i)) {
+            out.append(text.substr(i, len));
+            i += len;
+            continue;
+        }
+        // A byte that starts no whole UTF-8 sequence is one Windows-1252 character.
+        AppendUtf8(out, c < 0xA0 ? kHigh1252[c - 0x80] : static_cast<char32_t>(c));
+        ++i;
     }
     return out;
 }

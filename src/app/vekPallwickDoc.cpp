@@ -8,6 +8,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickDoc, wxDocument);
 
 CvekPallwickView* CvekPallwickDoc::GetView() const {
@@ -19,6 +21,7 @@ bool CvekPallwickDoc::OnNewDocument() {
     if (!pView)
         return false;
     m_bOpenedWithErrors = false;
+    m_diskFile = SDiskFile();
     SetDocumentSaved(false);
     SetTitle(UNTITLED);
     SetFilename(wxString(), true);
@@ -31,7 +34,11 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
         return false;
     m_bOpenedWithErrors = false;
     if (!pView->LoadDocumentXml(path.utf8_string())) {
-        PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
+        if (const unsigned long long nSize = pView->TooLargeSize())
+            PwkMessageBox(CPortfolioFile::FormatTooLargeText(path.utf8_string(), nSize),
+                          wxOK | wxICON_ERROR);
+        else
+            PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
         // A spoilt document is replaced by a fresh one.
         OnNewDocument();
         return false;
@@ -45,6 +52,8 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
         Modify(true);
         return true;
     }
+    m_diskFile = StatDiskFile(path);
+    m_bSavedSince = false;
     // The title first: the new name tells the views, and the frame's title is made from it.
     SetTitle(wxFileName(path).GetFullName());
     SetFilename(path, true);
@@ -85,6 +94,8 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
     }
     if (bReplace) {
         m_bOpenedWithErrors = false;
+        m_diskFile = StatDiskFile(name);
+        m_bSavedSince = true;
         SetTitle(wxFileName(name).GetFullName());
         SetFilename(name, true);
         SetDocumentSaved(true);
@@ -97,7 +108,41 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
 bool CvekPallwickDoc::Save() {
     if (!IsModified() && GetDocumentSaved())
         return true;
-    return DoSave(GetDocumentSaved() ? GetFilename() : wxString(), true);
+    if (!GetDocumentSaved())
+        return DoSave(wxString(), true);
+    if (ChangedOnDisk()) {
+        const int answer =
+            PwkMessageBox(FormatChangedOnDiskText(GetFilename().utf8_string(), m_bSavedSince),
+                          wxYES_NO | wxICON_EXCLAMATION);
+        if (answer != wxYES)
+            return DoSave(wxString(), true);
+    }
+    return DoSave(GetFilename(), true);
+}
+
+std::string CvekPallwickDoc::FormatChangedOnDiskText(const std::string& strPath, bool bSavedSince) {
+    return "The file " + strPath + " has been changed by another program since it was " +
+           (bSavedSince ? "last saved" : "opened") + ".\n\nOverwrite it?";
+}
+
+CvekPallwickDoc::SDiskFile CvekPallwickDoc::StatDiskFile(const wxString& path) {
+    SDiskFile file;
+    struct stat st {};
+    if (::stat(path.utf8_string().c_str(), &st) != 0)
+        return file;
+    file.bKnown = true;
+    file.nDev = st.st_dev;
+    file.nIno = st.st_ino;
+    file.nSize = static_cast<unsigned long long>(st.st_size);
+    file.nMtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return file;
+}
+
+bool CvekPallwickDoc::ChangedOnDisk() const {
+    if (!m_diskFile.bKnown)
+        return false;
+    const SDiskFile now = StatDiskFile(GetFilename());
+    return now.bKnown && !(now == m_diskFile);
 }
 
 bool CvekPallwickDoc::SaveAs() {

@@ -16,7 +16,8 @@ public:
     CvekPallwickDoc() = default;
 
     bool OnNewDocument() override;
-    // False when the file could not be read: the invalid-file box has been shown and the
+    // False when the file could not be read: the invalid-file box (for a file larger than a
+    // document may be, the box that says so, with its size) has been shown and the
     // document is a fresh one. A file read with a parse error opens with what was read,
     // modified and without a file name, so that Save cannot overwrite the file with it.
     bool OnOpenDocument(const wxString& path) override;
@@ -25,6 +26,8 @@ public:
     // there is no name yet; a failed write leaves any old file as it was, says so and keeps
     // the document modified.
     bool DoSave(const wxString& path, bool bReplace);
+    // Save to the document's file; when that file was changed on disk since it was opened or
+    // last saved here, asks first whether to overwrite it, and No goes on as Save As.
     bool Save() override;
     bool SaveAs() override;
     // Asks whether to save changes; false when the user cancels or the save fails.
@@ -34,8 +37,25 @@ public:
 
     CvekPallwickView* GetView() const;
 
+    // The box of a Save over a file changed on disk since it was opened or last saved.
+    static std::string FormatChangedOnDiskText(const std::string& strPath, bool bSavedSince);
+
 private:
+    // What tells one version of the document's file from another, without reading it.
+    struct SDiskFile {
+        bool bKnown = false;
+        unsigned long long nDev = 0, nIno = 0, nSize = 0;
+        long long nMtimeNs = 0;
+        bool operator==(const SDiskFile&) const = default;
+    };
+    static SDiskFile StatDiskFile(const wxString& path);
+    // Whether the document's file is there and no longer the version it was opened or last
+    // saved as. A file gone is not asked about: the save puts it back.
+    bool ChangedOnDisk() const;
+
     bool m_bOpenedWithErrors = false;
+    SDiskFile m_diskFile;       // the file as opened or last saved here
+    bool m_bSavedSince = false; // m_diskFile is from a save, not from the open
 
     wxDECLARE_DYNAMIC_CLASS(CvekPallwickDoc);
 };

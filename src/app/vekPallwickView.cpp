@@ -538,7 +538,8 @@ bool CvekPallwickView::LoadDocumentXml(const std::string& strPath) {
     COXParser parser;
     parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
     // A file with no portfolio element (foreign XML, an empty file) is not a document.
-    if (!CPortfolioFile::ReadFile(strPath, parser) || !CPortfolioFile::HasRoot(parser)) {
+    if (!CPortfolioFile::ReadFile(strPath, parser, &m_nTooLargeSize) ||
+        !CPortfolioFile::HasRoot(parser)) {
         RemoveAllGrids();
         return false;
     }

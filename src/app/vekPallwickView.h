@@ -75,6 +75,9 @@ public:
     // the tabs are gone then. HadParseError tells whether the parser reported an error.
     bool LoadDocumentXml(const std::string& strPath);
     bool HadParseError() const { return m_bParseError; }
+    // After a LoadDocumentXml that said false: the file's size when it was larger than a
+    // document may be, else 0.
+    unsigned long long TooLargeSize() const { return m_nTooLargeSize; }
     bool SaveDocumentXml(const std::string& strPath);
     static int OnXmlParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
                                void* pContext);
@@ -161,6 +164,7 @@ private:
     CViewLinks m_links;
     bool m_bAlertIcon = false;
     bool m_bParseError = false;
+    unsigned long long m_nTooLargeSize = 0;
     // Between BeginRebuild and EndRebuild: the old document's grids, still in their tabs, and
     // whether the keyboard was in the tab window. Tab changes meanwhile do not reach the panes.
     bool m_bRebuilding = false;

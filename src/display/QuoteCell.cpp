@@ -4,6 +4,8 @@
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 
+#include <cmath>
+
 void PutFieldInCell(const CBaseQuote& quote, int nFieldId, CUGCell* cell) {
     if (nFieldId <= 0) {
         cell->SetText("");
@@ -12,6 +14,9 @@ void PutFieldInCell(const CBaseQuote& quote, int nFieldId, CUGCell* cell) {
     const CFieldCatalog* catalog = quote.GetFieldTable();
     if (catalog && catalog->IsTextField(nFieldId)) {
         cell->SetText(quote.GetString(nFieldId));
+    } else if (!std::isfinite(quote.GetDouble(nFieldId))) {
+        // Not a number the engine could have meant: shown as a missing value.
+        cell->SetText("");
     } else if (catalog && catalog->GetDisplayStyle(nFieldId) == FIELDSTYLE_DATE) {
         SetCellDate(cell, quote.GetDouble(nFieldId), 1);
     } else {

@@ -21,7 +21,13 @@ int QuantityDecimals(float fQuantity) {
 void FillCell(const CPalData& row, int nFieldId, CUGCell* cell) {
     if (!row.m_pQuote)
         return;
-    auto number = [cell](double value) { cell->SetNumber(value); };
+    // A value made from a NaN or an infinity the engine sent is shown as a missing one.
+    auto number = [cell](double value) {
+        if (std::isfinite(value))
+            cell->SetNumber(value);
+        else
+            cell->SetText("");
+    };
     switch (nFieldId) {
     case FID_SYMBOL:
         cell->SetTextColor(row.HasAlert() ? RGB(255, 0, 0) : RGB(0, 0, 0));

@@ -102,7 +102,7 @@ std::string CkwProp::FormatNumber(double dValue, int nFormatType) {
     case FIELDTYPE_DATE:
     case FIELDTYPE_TIME:
     case FIELDTYPE_DATETIME: {
-        if (dValue == 0.0 || std::isnan(dValue))
+        if (dValue == 0.0 || !std::isfinite(dValue))
             return std::string();
         static const char* const kPatterns[] = {"%d-%b-%y", "%I:%M:%S %p", "%I:%M:%S %p  %d-%b-%y"};
         return COleDateTime(dValue).Format(kPatterns[nFormatType - FIELDTYPE_DATE]);
@@ -111,7 +111,8 @@ std::string CkwProp::FormatNumber(double dValue, int nFormatType) {
         break;
     }
     const int decimals = DecimalsOf(nFormatType);
-    if (decimals < 0)
+    // A NaN or an infinity is no amount: blank, as a missing value.
+    if (decimals < 0 || !std::isfinite(dValue))
         return std::string();
     std::string text =
         dValue < 0 ? "(" + Fixed(-dValue, decimals) + ")" : Fixed(dValue, decimals) + " ";

@@ -16,6 +16,19 @@ int DecimalsOf(const CUGCell* cell) {
     return std::clamp(d, 0, 60);
 }
 
+// A cell given a blank text in place of its number, or holding a NaN or an infinity, shows a
+// missing value: blank, whatever the format.
+bool ShowsMissing(CUGCell* cell, double v) {
+    const bool bBlank = cell->IsPropertySet(UGCELL_TEXT_SET) &&
+                        !cell->IsPropertySet(UGCELL_NUMBER_SET) &&
+                        cell->GetDataType() == UGCELLDATA_STRING && cell->GetText().empty();
+    if (std::isfinite(v) && !bBlank)
+        return false;
+    cell->SetTextColor(kBlack);
+    cell->SetText("");
+    return true;
+}
+
 } // namespace
 
 std::string FormatFixed(double v, int d) {
@@ -50,6 +63,8 @@ std::string GroupThousands(const std::string& text) {
 
 void CNumFormatPercentRed::FormatCellText(CUGCell* cell) {
     const double v = cell->GetNumber();
+    if (ShowsMissing(cell, v))
+        return;
     const std::string text = FormatFixed(v, DecimalsOf(cell)) + "%";
     cell->SetTextColor(v >= 0 ? kBlack : kRed);
     cell->SetText(text);
@@ -58,6 +73,8 @@ void CNumFormatPercentRed::FormatCellText(CUGCell* cell) {
 void CNumFormatBracketRed::FormatCellText(CUGCell* cell) {
     cell->SetTextColor(kBlack);
     const double v = cell->GetNumber();
+    if (ShowsMissing(cell, v))
+        return;
     const int d = DecimalsOf(cell);
     std::string text;
     if (v < 0) {

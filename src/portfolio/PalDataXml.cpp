@@ -6,7 +6,25 @@
 #include "quotes/TextHelpers.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <string_view>
+
+namespace {
+
+// A number in the form the document writes it ('.' as the point, no grouping, any length), or
+// false. Large values are hundreds of digits long, longer than a shown amount may be.
+bool TryParseWrittenNumber(std::string_view text, double* pValue) {
+    double value = 0.0;
+    const char* const pEnd = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), pEnd, value, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || ptr != pEnd || !std::isfinite(value))
+        return false;
+    *pValue = value;
+    return true;
+}
+
+} // namespace
 
 bool CPalData::SaveToXml(COXParserElement* pParent) const {
     COXParserElement* e = pParent->AddElement("Data");
@@ -40,7 +58,12 @@ std::string CPalData::ReadAttribute(const char* pszName, COXParserElement* pElem
 }
 
 double CPalData::ReadAttributeNumber(const char* pszName, COXParserElement* pElement) {
-    return ParseDisplayNumber(ReadAttribute(pszName, pElement).c_str());
+    const std::string text = ReadAttribute(pszName, pElement);
+    double value = 0.0;
+    if (TryParseWrittenNumber(text, &value))
+        return value;
+    // A hand-edited value may carry the dressings of a shown amount.
+    return ParseDisplayNumber(text.c_str());
 }
 
 void CPalData::LoadFromXml(const std::string& strSymbol, COXParserElement* pElement) {

@@ -3,11 +3,14 @@
 #include "PFolioGridTestSupport.h"
 
 #include "platform/ole/OleDateTime.h"
+#include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
 #include "quotes/RegValueStore.h"
 #include "support/TempHive.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <set>
 
@@ -165,6 +168,30 @@ TEST_F(PFolioGrid, TypedSymbolCreatesARowAndANewTrailingRow) {
     AddSymbol(*grid, "MSFT");
     EXPECT_EQ(grid->FindRowLink(1)->m_nRowId, kGridId + 101);
     EXPECT_EQ(grid->GetNumberRows(), 3);
+}
+
+TEST_F(PFolioGrid, NonFiniteValuesShowBlankCells) {
+    AddSymbol(*grid, "IBM");
+    CPalData* row = grid->GetRowData(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetQuote(), nullptr);
+    auto text = [&](int field) {
+        CUGCell cell;
+        grid->ReadCell(Col(field), 0, &cell);
+        return cell.GetText();
+    };
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        row->m_pQuote->SetDouble(100, bad); // Last, from the engine
+        row->m_dValue = bad;                // and the values made from it
+        row->m_dGain = bad;
+        row->m_dGainPercent = bad;
+        for (int field : {100, 1007, 1008, 1009})
+            EXPECT_EQ(text(field), "") << field << " " << bad;
+    }
+    row->m_pQuote->SetDouble(100, 12.5);
+    row->m_dGain = -3;
+    EXPECT_NE(text(100), "");
+    EXPECT_NE(text(1008), "");
 }
 
 TEST_F(PFolioGrid, EmptySymbolInTheTrailingRowUsesUpAnIdOnly) {

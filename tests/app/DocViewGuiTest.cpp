@@ -4,6 +4,7 @@
 #include "app/AppPrompts.h"
 #include "app/DGridPFolio.h"
 #include "app/GridPrintout.h"
+#include "app/PortfolioFile.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
@@ -29,6 +30,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -472,6 +474,15 @@ TEST_F(DocView, OpenFailuresAndTheirBoxes) {
         EXPECT_FALSE(doc->IsModified()) << c.name;
         EXPECT_TRUE(doc->GetFilename().empty()) << c.name;
     }
+    // A file larger than a document may be says so, with its size.
+    std::ofstream(dir / "huge.pwk", std::ios::binary) << "<vekPallwickDataFile/>";
+    fs::resize_file(dir / "huge.pwk", 100ull << 20);
+    boxes.clear();
+    Open(dir / "huge.pwk");
+    EXPECT_EQ(boxes, std::vector<std::string>{CPortfolioFile::FormatTooLargeText(
+                         (dir / "huge.pwk").string(), 100ull << 20)});
+    EXPECT_EQ(Tabs(), "Portfolio 1|");
+    EXPECT_TRUE(doc->GetFilename().empty());
     // A missing file opened from the recent list leaves the list.
     manager->AddFileToHistory((dir / "gone.pwk").string());
     boxes.clear();
@@ -525,6 +536,82 @@ TEST_F(DocView, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(ReadAll(dir / "keep.pwk"), old);
     EXPECT_EQ(doc->GetFilename(), (dir / "keep.pwk").string());
+}
+
+TEST_F(DocView, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
+    const fs::path mine = dir / "mine.pwk";
+    const std::string theirs = "<vekPallwickDataFile>\r\n   <Grid Title=\"Theirs\">\r\n"
+                               "      <Data Symbol=\"DYNX\" Quantity=\"3\"/>\r\n   </Grid>\r\n"
+                               "</vekPallwickDataFile>\r\n";
+    // Another program's save: a new file renamed over the old one.
+    auto replaceOnDisk = [&](const fs::path& path, const std::string& text) {
+        std::ofstream(dir / "other.tmp", std::ios::binary) << text;
+        fs::rename(dir / "other.tmp", path);
+    };
+    TypeSymbol("ACME");
+    Save(mine);
+    ASSERT_FALSE(doc->IsModified());
+
+    // Unchanged on disk: Save writes without a question.
+    view->RenameActiveTab("First");
+    boxes.clear();
+    ASSERT_TRUE(doc->Save());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(ReadAll(mine).find("Title=\"First\""), std::string::npos);
+
+    // Replaced since the last save: No keeps it and goes on as Save As.
+    replaceOnDisk(mine, theirs);
+    view->RenameActiveTab("Second");
+    answer = wxNO;
+    dialogSave = false;
+    dialogAnswer = (dir / "elsewhere.pwk").string();
+    ASSERT_TRUE(doc->Save());
+    ASSERT_EQ(boxes, std::vector<std::string>{
+                         CvekPallwickDoc::FormatChangedOnDiskText(mine.string(), true)});
+    EXPECT_EQ(boxes.at(0), "The file " + mine.string() +
+                               " has been changed by another program since it was last "
+                               "saved.\n\nOverwrite it?");
+    EXPECT_TRUE(dialogSave);
+    EXPECT_EQ(ReadAll(mine), theirs);
+    EXPECT_NE(ReadAll(dir / "elsewhere.pwk").find("Title=\"Second\""), std::string::npos);
+    EXPECT_EQ(doc->GetFilename(), (dir / "elsewhere.pwk").string());
+
+    // Opened, then changed in place with the same length: Yes overwrites it.
+    Open(mine);
+    ASSERT_EQ(Tabs(), "Theirs|");
+    std::string edited = theirs;
+    edited.replace(edited.find("Theirs"), 6, "Edited");
+    std::ofstream(mine, std::ios::binary | std::ios::trunc) << edited;
+    fs::last_write_time(mine, fs::last_write_time(mine) + std::chrono::seconds(2));
+    view->RenameActiveTab("Mine");
+    boxes.clear();
+    answer = wxYES;
+    dialogSave = false;
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         CvekPallwickDoc::FormatChangedOnDiskText(mine.string(), false)});
+    EXPECT_FALSE(dialogSave);
+    EXPECT_NE(ReadAll(mine).find("Title=\"Mine\""), std::string::npos);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Changed again, No and then a cancelled Save As: nothing written, still modified.
+    replaceOnDisk(mine, theirs);
+    view->RenameActiveTab("Kept");
+    boxes.clear();
+    answer = wxNO;
+    dialogAnswer = "";
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(ReadAll(mine), theirs);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetFilename(), mine.string());
+
+    // A file removed meanwhile is written again without a question.
+    fs::remove(mine);
+    boxes.clear();
+    ASSERT_TRUE(doc->Save());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(ReadAll(mine).find("Title=\"Kept\""), std::string::npos);
 }
 
 TEST_F(DocView, RecentFilesLiveInTheRegistry) {

@@ -193,6 +193,53 @@ TEST_F(PortfolioFileTest, EightBitFilesAreReadAsWindows1252) {
     EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle, "Caf\u00e9 \u20ac");
 }
 
+TEST_F(PortfolioFileTest, OneStrayByteLeavesTheUtf8TextAsItIs) {
+    // A UTF-8 document with one byte that is no part of a sequence: the rest stays UTF-8 and
+    // comes back the same from the next save.
+    Read("<vekPallwickDataFile><Grid Title=\"Caf\u00e9 \u20ac\xa0\"><Data Symbol=\"M\u00fcller "
+         "\u20ac\"/></Grid></vekPallwickDataFile>");
+    EXPECT_TRUE(errors.empty());
+    auto grids = CPortfolioFile::FindGrids(parser);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0].strTitle, "Caf\u00e9 \u20ac\u00a0");
+    auto* pData = static_cast<COXParserElement*>(grids[0].pElement->GetChild(0));
+    EXPECT_EQ(pData->FindAttribute("Symbol")->GetValue(), "M\u00fcller \u20ac");
+    ASSERT_TRUE(parser.WriteFile((dir / "out.pwk").string()));
+    const std::string saved = ReadAll(dir / "out.pwk");
+    EXPECT_NE(saved.find("Title=\"Caf\u00e9 \u20ac\u00a0\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Symbol=\"M\u00fcller \u20ac\""), std::string::npos) << saved;
+}
+
+TEST_F(PortfolioFileTest, AFileOverTheLimitIsRefusedWithItsSize) {
+    // Sparse: the size is all that is looked at.
+    const std::filesystem::path big = dir / "big.pwk";
+    WriteAll(big, "<vekPallwickDataFile/>");
+    for (unsigned long long size : {COXParser::MAX_FILE_BYTES + 1ull, 300ull << 20}) {
+        std::filesystem::resize_file(big, size);
+        unsigned long long tooLarge = 1;
+        EXPECT_FALSE(CPortfolioFile::ReadFile(big.string(), parser, &tooLarge));
+        EXPECT_EQ(tooLarge, size);
+    }
+    // At the limit, or missing: no size to tell of.
+    std::filesystem::resize_file(big, COXParser::MAX_FILE_BYTES);
+    unsigned long long tooLarge = 1;
+    EXPECT_TRUE(CPortfolioFile::ReadFile(big.string(), parser, &tooLarge));
+    EXPECT_EQ(tooLarge, 0u);
+    tooLarge = 1;
+    EXPECT_FALSE(CPortfolioFile::ReadFile((dir / "none.pwk").string(), parser, &tooLarge));
+    EXPECT_EQ(tooLarge, 0u);
+
+    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", 300ull << 20),
+              "The file /d/big.pwk is too large to open.\n\nIt is 300 MB; a document may be at "
+              "most 64 MB.");
+    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", 100000000),
+              "The file /d/big.pwk is too large to open.\n\nIt is 95.4 MB; a document may be at "
+              "most 64 MB.");
+    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", (64ull << 20) + 1),
+              "The file /d/big.pwk is too large to open.\n\nIt is 67108865 bytes; a document "
+              "may be at most 64 MB.");
+}
+
 TEST_F(PortfolioFileTest, LargeFilesAreCheckedWhereverTheReadsSplitThem) {
     // The file is read in blocks of a power of two: the euro signs stand across those edges,
     // and the 8-bit byte of the second file comes long after the first block.
@@ -264,7 +311,32 @@ TEST(PortfolioFileUtf8, ValidityCheck) {
                  {std::string(23, 'a') + "\xf0\x9f\x98\x80", true}};
     for (const Case& c : cases)
         EXPECT_EQ(CPortfolioFile::IsValidUtf8(c.text), c.valid) << c.text;
-    EXPECT_EQ(CPortfolioFile::Windows1252ToUtf8("a\x81\xa0\xff"), "a\u0081\u00a0\u00ff");
+}
+
+TEST(PortfolioFileUtf8, DecodingKeepsEveryWellFormedSequence) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        // Bytes that start no sequence, each read as Windows-1252.
+        {"a\x81\xa0\xff", "a\u0081\u00a0\u00ff"},
+        {"Caf\xe9 \x80", "Caf\u00e9 \u20ac"},
+        // One stray byte among UTF-8 text: only that byte changes.
+        {"Caf\u00e9 \u20ac\xa0M\u00fcller \u20ac", "Caf\u00e9 \u20ac\u00a0M\u00fcller \u20ac"},
+        {"\U0001F600\x92\u00e9", "\U0001F600\u2019\u00e9"},
+        // Sequences cut short, by the end of the text or by another byte.
+        {"x\xe2\x82", "x\u00e2\u201a"},
+        {"\xc3 \xe2\x82x", "\u00c3 \u00e2\u201ax"},
+        // Malformed: overlong, surrogate, past U+10FFFF, a lone continuation byte.
+        {"\xc0\xaf", "\u00c0\u00af"},
+        {"\xed\xa0\x80", "\u00ed\u00a0\u20ac"},
+        {"\xf4\x90\x80\x80", "\u00f4\u0090\u20ac\u20ac"},
+        {"\xbf", "\u00bf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CPortfolioFile::DecodeMixedText(c.text), c.expected) << c.text;
+        EXPECT_TRUE(CPortfolioFile::IsValidUtf8(CPortfolioFile::DecodeMixedText(c.text)));
+    }
 }
 
 } // namespace

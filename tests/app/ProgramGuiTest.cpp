@@ -226,6 +226,123 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
     EXPECT_EQ(ReadText(again), text);
 }
 
+// A box of the program over its main window: a visible window other than w.
+bool WaitForBox(const CWindow& w, CWindow& box, int ms = 20000) {
+    return WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.id != w.id && v.name == "vekPallwick") {
+                    box = v;
+                    return true;
+                }
+            return false;
+        },
+        ms);
+}
+
+TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
+    const fs::path doc = m_home.Docs() / "shared.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);
+    const std::string theirs = "<vekPallwickDataFile>\r\n   <Grid Title=\"Theirs\">\r\n"
+                               "      <Data Symbol=\"DYNX\" Quantity=\"3\"/>\r\n   </Grid>\r\n"
+                               "</vekPallwickDataFile>\r\n";
+    // Another program's save: a new file renamed over the old one.
+    auto replaceOnDisk = [&](const fs::path& path) {
+        std::ofstream(m_home.Dir() / "other.tmp", std::ios::binary) << theirs;
+        fs::rename(m_home.Dir() / "other.tmp", path);
+    };
+    auto renameTab = [&](CWindow& w, const std::string& name) {
+        SlowKeys(w, "alt+e Return Down Return");
+        CWindow rename;
+        ASSERT_TRUE(WaitForWindowNamed("Rename Tab", rename));
+        Type(rename, name);
+        Keys(rename, "Return");
+        ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+    };
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("shared.pwk - vekPallwick", w)) << program.Errors();
+
+    // Replaced on disk since it was opened: Save asks, and No goes on as Save As.
+    renameTab(w, "Mine");
+    replaceOnDisk(doc);
+    Keys(w, "ctrl+s");
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Screenshot("program-save-changed-on-disk");
+    Keys(box, "alt+n");
+    CWindow dialog;
+    ASSERT_TRUE(WaitForWindowNamed("Save As", dialog)) << "No leads to Save As";
+    const fs::path elsewhere = m_home.Docs() / "elsewhere.pwk";
+    Keys(dialog, "ctrl+a");
+    Type(dialog, elsewhere.string());
+    Keys(dialog, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(elsewhere); }, 10000));
+    ASSERT_TRUE(WaitForWindowNamed("elsewhere.pwk - vekPallwick", w));
+    EXPECT_EQ(ReadText(doc), theirs) << "the other program's file is kept";
+    EXPECT_EQ(AttributeValues(ReadText(elsewhere), "Title").at(0), "Mine");
+
+    // Unchanged on disk since that save: Save writes at once.
+    renameTab(w, "Again");
+    Keys(w, "ctrl+s");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto titles = AttributeValues(ReadText(elsewhere), "Title");
+            return !titles.empty() && titles[0] == "Again";
+        },
+        10000));
+    EXPECT_EQ(VisibleWindows().size(), 1u) << "no question";
+
+    // Changed on disk since the last save: Yes overwrites it.
+    replaceOnDisk(elsewhere);
+    renameTab(w, "Third");
+    Keys(w, "ctrl+s");
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Keys(box, "alt+y");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto titles = AttributeValues(ReadText(elsewhere), "Title");
+            return !titles.empty() && titles[0] == "Third";
+        },
+        10000));
+    EXPECT_EQ(ExitFromMenu(program, w), 0) << "nothing left to ask about";
+}
+
+TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesOn) {
+    const fs::path doc = m_home.Docs() / "huge.pwk";
+    std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";
+    fs::resize_file(doc, 100ull << 20); // sparse
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Screenshot("program-document-too-large");
+    Keys(box, "Return");
+    ASSERT_TRUE(WaitForWindowNamed("Untitled - vekPallwick", w)) << "a fresh document";
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
+TEST_F(ProgramTest, AFolderWhereTheSettingsLockGoesIsNamed) {
+    const fs::path folder = m_home.Hive().string() + ".lock";
+    fs::create_directories(folder);
+    const fs::path doc = m_home.Docs() / "start.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);
+    CProgram program;
+    // Opening a document adds it to the recent files, a settings write.
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+    const std::string said = program.Errors();
+    EXPECT_NE(said.find(folder.string() + " is a folder, where the settings' lock file goes"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {}));

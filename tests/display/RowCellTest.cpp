@@ -1,5 +1,6 @@
 #include "display/RowCell.h"
 #include "display/QuoteCell.h"
+#include "display/kwProp.h"
 
 #include "platform/ole/OleDateTime.h"
 #include "portfolio/PalData.h"
@@ -291,6 +292,26 @@ TEST_F(RowCells, QuoteFieldsGoIntoCellsByTheirCatalogueKind) {
     unanswered.SetDecimals(2);
     PutFieldInCell(quote, 115, &unanswered);
     EXPECT_EQ(unanswered.GetText(), "0.00");
+}
+
+TEST_F(RowCells, NonFiniteEngineValuesShowAsMissing) {
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Row row;
+        row.m_pQuote->SetDouble(100, bad); // Last
+        row.m_pQuote->SetDouble(106, bad); // Trade Time, a date
+        row.m_dGain = bad;                 // made from such a value
+        for (int id : {100, 106}) {
+            CUGCell cell;
+            cell.SetDecimals(2);
+            PutFieldInCell(*row.m_pQuote, id, &cell);
+            EXPECT_EQ(cell.GetText(), "") << id << " " << bad;
+        }
+        CUGCell gain = Filled(row, 1008);
+        EXPECT_EQ(gain.GetText(), "") << bad;
+        // The Fields pane's text of such a value.
+        for (int type : {0, 2, 7, FIELDTYPE_DATE, FIELDTYPE_DATETIME})
+            EXPECT_EQ(CkwProp::FormatNumber(bad, type), "") << type << " " << bad;
+    }
 }
 
 } // namespace

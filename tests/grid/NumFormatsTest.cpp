@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct Case {
@@ -77,6 +79,28 @@ TEST(NumFormats, ATextCellIsReadAsANumber) {
     cell.SetDecimals(1);
     CNumFormatBracketRed().FormatCellText(&cell);
     EXPECT_EQ(cell.GetText(), "(12.5)");
+}
+
+TEST(NumFormats, AMissingValueShowsBlank) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    CNumFormatPercentRed percent;
+    CNumFormatBracketRed bracket;
+    for (CUGCellFormat* format :
+         {static_cast<CUGCellFormat*>(&percent), static_cast<CUGCellFormat*>(&bracket)}) {
+        for (double v : {nan, inf, -inf}) {
+            CUGCell cell = Format(*format, {v, 2, true, "", 0});
+            EXPECT_EQ(cell.GetText(), "") << v;
+            EXPECT_EQ(cell.GetTextColor(), 0u) << v;
+        }
+        // A blank text put in place of the number.
+        CUGCell blank;
+        blank.SetDataType(UGCELLDATA_NUMBER);
+        blank.SetDecimals(2);
+        blank.SetText("");
+        format->FormatCellText(&blank);
+        EXPECT_EQ(blank.GetText(), "");
+    }
 }
 
 TEST(NumFormats, SeparatorsDoNotFollowTheLocale) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <vector>
 
 namespace {
@@ -173,6 +174,42 @@ TEST(PalDataXml, LenientReading) {
         EXPECT_EQ(r.m_strSource, c.source) << c.element;
         EXPECT_EQ(r.m_bShort, c.isShort) << c.element;
     }
+}
+
+TEST(PalDataXml, EveryWrittenNumberReadsBackAsItself) {
+    // The document's number form has every digit before the point: past 1e256 the text is
+    // longer than any amount a person types, and must still read back.
+    const double values[] = {1e257, -1e257,   1.5e300, DBL_MAX, -DBL_MAX, 9.87654321e280,
+                             1e256, 123456.5, -0.25,   1e20,    0.0};
+    for (double v : values) {
+        CPalData row;
+        row.m_dPrice = v;
+        row.m_dAlertHigh = v;
+        row.m_dCustomValue1 = v;
+        row.m_dSellDate = v;
+        COXParserElement parent("Grid");
+        row.SaveToXml(&parent);
+        auto* e = static_cast<COXParserElement*>(parent.GetChild(0));
+        const std::string written = e->FindAttribute("Price")->GetStringValue();
+        EXPECT_EQ(written.find_first_not_of("-0123456789."), std::string::npos) << written;
+        CPalData back;
+        back.LoadFromXml("X", e);
+        EXPECT_EQ(back.m_dPrice, v) << written;
+        EXPECT_EQ(back.m_dAlertHigh, v) << written;
+        EXPECT_EQ(back.m_dCustomValue1, v) << written;
+        EXPECT_EQ(back.m_dSellDate, v) << written;
+    }
+    // Hand-edited values keep their dressings.
+    COXParser parser;
+    ASSERT_TRUE(parser.Parse("<Data Price=\" 1,250.5 \" Fees=\"(3)\" SellPrice=\"2e3\" "
+                             "AlertHigh=\"inf\" AlertLow=\"1e999\"/>"));
+    CPalData row;
+    row.LoadFromXml("X", FirstElement(parser));
+    EXPECT_EQ(row.m_dPrice, 1250.5);
+    EXPECT_EQ(row.m_dFees, -3);
+    EXPECT_EQ(row.m_dSellPrice, 2000);
+    EXPECT_EQ(row.m_dAlertHigh, 0) << "not a finite number";
+    EXPECT_EQ(row.m_dAlertLow, 0) << "not a finite number";
 }
 
 TEST(PalDataXml, LoadingClearsLastUpdateOfAnExistingRecord) {

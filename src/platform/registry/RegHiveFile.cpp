@@ -1,12 +1,16 @@
 #include "platform/registry/RegHiveFile.h"
 
 #include "platform/WinError.h"
+#include "platform/text/PathLinks.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -103,23 +107,23 @@ int ReadAll(int fd, std::string& out, size_t limit, bool& bTooLarge) {
     }
 }
 
+// Tells once per run and path, on the standard error, which folder stands where a settings
+// file goes: the calls' error codes cannot name it, and every later write would fail alike.
+void ReportFolderInTheWay(const std::string& path, const char* pszWhat) {
+    static std::mutex s_mutex;
+    static std::set<std::string> s_told;
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_told.insert(path).second)
+        return;
+    std::fprintf(stderr,
+                 "%s: the settings cannot be saved: %s is a folder, where %s goes; move it out "
+                 "of the way\n",
+                 program_invocation_short_name, path.c_str(), pszWhat);
+}
+
 constexpr const char* kTempInfix = ".tmp.";
 // A writer's temporary file older than this was left by a writer that died mid-write.
 constexpr time_t kStaleTempSeconds = 60;
-
-// The file a write replaces: the hive itself, or the file it links to, so that the link
-// stays a link and its target does not go stale.
-std::string WriteTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return path;
-    std::string target(real);
-    std::free(real);
-    return target;
-}
 
 // Removes "<hive>.tmp.*" files that writers killed mid-write left behind; a write in
 // progress elsewhere has a fresh one and keeps it.
@@ -315,11 +319,20 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
                           std::string* pText, SRegFileId* pId) {
     if (const int err = MakeDirs(DirName(strPath)))
         return ErrorFromErrno(err);
+    // A hive reached through a link is the file the link points to, even one not there yet:
+    // every writer, through the link or not, locks and replaces that file, and the link stays.
+    const std::string target = FollowLinks(strPath);
+    if (target.empty())
+        return ErrorFromErrno(ELOOP);
 
-    const std::string lockPath = strPath + ".lock";
+    const std::string lockPath = target + ".lock";
     CFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.Get() < 0)
-        return ErrorFromErrno(errno);
+    if (lock.Get() < 0) {
+        const int err = errno;
+        if (err == EISDIR)
+            ReportFolderInTheWay(lockPath, "the settings' lock file");
+        return ErrorFromErrno(err);
+    }
     while (::flock(lock.Get(), LOCK_EX) != 0) {
         if (errno != EINTR)
             return ErrorFromErrno(errno);
@@ -330,9 +343,12 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
     SRegFileId id;
     std::string text;
     int err = 0;
-    ELoad loaded = ReadText(strPath, text, &id, &err);
-    if (loaded == LOAD_UNREADABLE)
+    ELoad loaded = ReadText(target, text, &id, &err);
+    if (loaded == LOAD_UNREADABLE) {
+        if (err == EISDIR)
+            ReportFolderInTheWay(target, "the settings file");
         return ErrorFromErrno(err != 0 ? err : EACCES);
+    }
     if (loaded == LOAD_OK)
         loaded = ParseText(text, hive);
 
@@ -343,7 +359,6 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
         std::string newText = hive.Format();
         if (newText.size() > MAX_FILE_BYTES)
             return ERROR_NOT_ENOUGH_QUOTA;
-        const std::string target = WriteTarget(strPath);
         RemoveStaleTemps(target);
         if (loaded == LOAD_DAMAGED || loaded == LOAD_PARTIAL) {
             if (const int e = KeepDamaged(target))
@@ -351,7 +366,7 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
         }
         if (const int e = ReplaceFile(target, newText))
             return ErrorFromErrno(e);
-        id = Stat(strPath);
+        id = Stat(target);
         text = std::move(newText);
     }
     if (pHive)

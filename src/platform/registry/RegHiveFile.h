@@ -6,7 +6,10 @@
 // over the hive. A file that does not start with the REGEDIT4 line, is too large, or has
 // lines that could not be understood, is first kept as "<hive>.damaged" (".damaged.2" ...
 // when that exists), so that a write never drops content the parser skipped. A hive that
-// exists but cannot be read is never replaced: the change fails instead.
+// exists but cannot be read is never replaced: the change fails instead. A hive path that is a
+// symbolic link stands for the file it points to (one not there yet included): the lock, the
+// temporary file and the write are that file's, and the link stays a link. A folder standing
+// where the hive or its lock goes fails every change; the standard error names it, once.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -2,6 +2,8 @@
 
 #include "platform/xmlkit/OXSyntax.h"
 
+#include "platform/text/PathLinks.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -180,21 +182,13 @@ void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
 bool ReplaceFile(const std::string& strPath, const std::string& data) {
     if (strPath.empty())
         return false;
-    std::string target = strPath;
+    // Through a link, the file it points to is replaced (or made, when it is not there yet),
+    // and the link stays.
+    const std::string target = FollowLinks(strPath);
+    if (target.empty())
+        return false;
     struct stat st {};
-    bool bExists = false;
-    if (::lstat(strPath.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            // Replace the file the link points to, and keep the link.
-            if (char* pszReal = ::realpath(strPath.c_str(), nullptr)) {
-                target = pszReal;
-                std::free(pszReal);
-                bExists = ::stat(target.c_str(), &st) == 0;
-            }
-        } else {
-            bExists = true;
-        }
-    }
+    const bool bExists = ::lstat(target.c_str(), &st) == 0;
     if (bExists) {
         // A folder or device is not a document; a read-only document is not replaced, as
         // writing into it in place would have failed too.

@@ -436,6 +436,67 @@ TEST_F(RegistryTest, WritersInTwoProcessesKeepEachOthersValues) {
     }
 }
 
+TEST_F(RegistryTest, WritersThroughALinkAndThroughItsTargetKeepEachOthersValues) {
+    const std::string target = m_dir + "/target.reg";
+    const std::string link = m_dir + "/link.reg";
+    ASSERT_EQ(::symlink("target.reg", link.c_str()), 0);
+    ::setenv("TORVAN_REGISTRY_HIVE", target.c_str(), 1);
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "base", "x"), ERROR_SUCCESS);
+    constexpr int kPerChild = 150;
+    auto writer = [](const std::string& hive, const char* prefix) {
+        return [hive, prefix] {
+            ::setenv("TORVAN_REGISTRY_HIVE", hive.c_str(), 1);
+            for (int i = 0; i < kPerChild; ++i) {
+                const std::string name = prefix + std::to_string(i);
+                if (SetText(HKEY_CURRENT_USER, kKey, name.c_str(), name) != ERROR_SUCCESS)
+                    return 1;
+            }
+            return 0;
+        };
+    };
+    const pid_t a = StartChild(writer(link, "a"));
+    const pid_t b = StartChild(writer(target, "b"));
+    EXPECT_EQ(WaitChild(a), 0);
+    EXPECT_EQ(WaitChild(b), 0);
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    CRegHive hive;
+    EXPECT_TRUE(hive.Parse(ReadFile(target)).IsClean());
+    const CRegHiveKey* key = hive.FindKey(CRegHive::ROOT_CURRENT_USER, kKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetValues().size(), 1u + 2 * kPerChild) << "no writer lost another's values";
+    EXPECT_FALSE(std::filesystem::exists(link + ".lock")) << "one lock, the target's";
+}
+
+TEST_F(RegistryTest, ADanglingLinkIsWrittenThroughToItsTarget) {
+    const std::string link = m_dir + "/link.reg";
+    ASSERT_EQ(::symlink("settings/target.reg", link.c_str()), 0);
+    std::filesystem::create_directory(m_dir + "/settings");
+    ::setenv("TORVAN_REGISTRY_HIVE", link.c_str(), 1);
+    EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kKey, "v").rc, ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "first"), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "not replaced by a file of its own";
+    CRegHive hive;
+    const CRegHiveValue* v = FileValue(m_dir + "/settings/target.reg", hive, kKey, "v");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "second"), ERROR_SUCCESS);
+    EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, "v"), "second");
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Links in a loop reach no file: the write fails and changes nothing.
+    const std::string loop = m_dir + "/loop.reg";
+    ASSERT_EQ(::symlink("loop.reg", loop.c_str()), 0);
+    ::setenv("TORVAN_REGISTRY_HIVE", loop.c_str(), 1);
+    EXPECT_NE(SetText(HKEY_CURRENT_USER, kKey, "v", "x"), ERROR_SUCCESS);
+    ASSERT_EQ(::lstat(loop.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST_F(RegistryTest, DamagedHivesReadAsEmptyAndAreKeptBeforeTheFirstWrite) {
     struct Case {
         const char* what;
@@ -552,6 +613,25 @@ TEST_F(RegistryTest, AFolderThatCannotBeCreatedFailsTheWrite) {
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kKey, "v").rc, ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryTest, AFolderInThePlaceOfTheLockOrTheHiveIsNamedOnce) {
+    struct Case {
+        std::string folder; // made where a file goes
+        const char* what;
+    } cases[] = {{m_hive + ".lock", "the settings' lock file"}, {m_hive, "the settings file"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(std::filesystem::create_directory(c.folder));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "b", "2"), ERROR_ACCESS_DENIED);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = " is a folder, where " + std::string(c.what) + " goes";
+        EXPECT_NE(said.find(c.folder + line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+        std::filesystem::remove(c.folder);
+    }
+    EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_SUCCESS) << "out of the way";
+}
+
 TEST_F(RegistryTest, TheHiveFolderIsCreatedOnTheFirstWrite) {
     const std::string hive = m_dir + "/cfg/torvan/registry.reg";
     ::setenv("TORVAN_REGISTRY_HIVE", hive.c_str(), 1);
@@ -658,8 +738,13 @@ TEST_F(RegistryTest, AHiveThatIsALinkIsWrittenThroughTheLink) {
     ASSERT_NE(FileValue(real, hive, "Software\\T", "new"), nullptr);
     ASSERT_NE(FileValue(real, hive, "Software\\T", "old"), nullptr);
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\T", "new"), "2");
-    // The temporary file went beside the target, and nothing was left behind.
-    EXPECT_EQ(Files(), (std::vector<std::string>{"real", "registry.reg", "registry.reg.lock"}));
+    // The lock and the temporary file went beside the target, and nothing was left behind.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"real", "registry.reg"}));
+    std::vector<std::string> inReal;
+    for (const auto& e : std::filesystem::directory_iterator(realDir))
+        inReal.push_back(e.path().filename().string());
+    std::sort(inReal.begin(), inReal.end());
+    EXPECT_EQ(inReal, (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
 }
 
 TEST_F(RegistryTest, AWriterRemovesTemporaryFilesThatKilledWritersLeft) {

@@ -269,6 +269,34 @@ TEST_F(XmlWriteFile, WritesThroughASymbolicLinkAndKeepsIt) {
     EXPECT_EQ(ReadAll(m_target), ONE_ROW_TEXT);
 }
 
+TEST_F(XmlWriteFile, ADanglingLinkIsWrittenThroughToItsTarget) {
+    // A chain of two links, the last one pointing at a document not written yet, in a
+    // folder of its own given relative to the link.
+    std::filesystem::create_directory(m_dir / "sub");
+    const std::string first = m_dir / "first.pwk";
+    const std::string second = m_dir / "sub/second.pwk";
+    ASSERT_EQ(::symlink("sub/second.pwk", first.c_str()), 0);
+    ASSERT_EQ(::symlink("../new.pwk", second.c_str()), 0);
+    ASSERT_TRUE(m_parser.WriteFile(first));
+    for (const std::string& link : {first, second}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
+    }
+    EXPECT_EQ(ReadAll(m_dir / "new.pwk"), ONE_ROW_TEXT);
+    EXPECT_EQ(ReadAll(first), ONE_ROW_TEXT);
+
+    // A loop of links names no file: nothing is written, the links stay.
+    const std::string a = m_dir / "a.pwk";
+    const std::string b = m_dir / "b.pwk";
+    ASSERT_EQ(::symlink("b.pwk", a.c_str()), 0);
+    ASSERT_EQ(::symlink("a.pwk", b.c_str()), 0);
+    EXPECT_FALSE(m_parser.WriteFile(a));
+    struct stat st {};
+    ASSERT_EQ(::lstat(a.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST_F(XmlWriteFile, EmptyTreeWritesNothing) {
     PutOldDocument();
     COXParser empty;
