@@ -1,5 +1,6 @@
 #include "EngineService.h"
 
+#include "EngineWatches.h"
 #include "QuoteEngineCore.h"
 #include "platform/engine/wire/EngineNames.h"
 #include "platform/registry/Registry.h"
@@ -68,7 +69,11 @@ constexpr guint kNoClientTimeoutMs = 30000;
 // batches hold a few dozen requests.
 constexpr ULONG kLargeBatchRows = 256;
 
-enum NoticeBit { NOTICE_DAYDATA = 1, NOTICE_HISTDATA = 2, NOTICE_REGISTRY = 4 };
+enum NoticeBit {
+    NOTICE_DAYDATA = CEngineWatches::CHANGE_DAYDATA,
+    NOTICE_HISTDATA = CEngineWatches::CHANGE_HISTDATA,
+    NOTICE_REGISTRY = CEngineWatches::CHANGE_REGISTRY
+};
 
 void Warn(const std::string& line) {
     std::fprintf(stderr, "vekengine: %s\n", line.c_str());
@@ -77,17 +82,14 @@ void Warn(const std::string& line) {
 class CEngineService {
 public:
     explicit CEngineService(const CEngineOptions& options)
-        : m_options(options), m_core(options.strDataDir, Warn), m_rng(options.nSeed) {}
+        : m_options(options), m_core(options.strDataDir, Warn), m_rng(options.nSeed),
+          m_watches(
+              options.strDataDir, options.strRegistryHive,
+              [this](int changes) { QueueNotice(changes); }, Warn) {}
 
     int Run();
 
 private:
-    enum WatchKind { WATCH_DATA, WATCH_HISTORY, WATCH_HISTORY_SOURCE, WATCH_HIVE };
-    struct CWatch {
-        CEngineService* pService;
-        WatchKind kind;
-        GFileMonitor* pMonitor;
-    };
     struct CClient {
         CEngineService* pService;
         std::string strName;
@@ -111,9 +113,6 @@ private:
     static void ReturnAnswer(GDBusMethodInvocation* invocation, bool ok, std::vector<BYTE>* reply,
                              const std::string& why);
 
-    void Watch(const std::string& path, WatchKind kind, bool directory);
-    void WatchHistory();
-    void OnFileEvent(CWatch& watch, GFile* file, GFileMonitorEvent event);
     void QueueNotice(int bits);
     void EmitNotices();
     void EmitNotice(const char* name);
@@ -140,7 +139,7 @@ private:
     guint m_nOwnerId = 0;
     bool m_bOwned = false;
     int m_nExitCode = 0;
-    std::vector<CWatch*> m_watches;
+    CEngineWatches m_watches;
     int m_nPendingNotices = 0;
     guint m_nNoticeTimer = 0;
     guint m_nExitTimer = 0;
@@ -254,77 +253,6 @@ void CEngineService::ReturnAnswer(GDBusMethodInvocation* invocation, bool ok,
         },
         reply);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ay)", answer));
-}
-
-void CEngineService::Watch(const std::string& path, WatchKind kind, bool directory) {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* err = nullptr;
-    GFileMonitor* monitor = directory
-                                ? g_file_monitor_directory(file, G_FILE_MONITOR_NONE, nullptr, &err)
-                                : g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, &err);
-    g_object_unref(file);
-    if (!monitor) {
-        Warn("cannot watch " + path + ": " + err->message);
-        g_error_free(err);
-        return;
-    }
-    auto* watch = new CWatch{this, kind, monitor};
-    m_watches.push_back(watch);
-    g_signal_connect(
-        monitor, "changed",
-        G_CALLBACK(+[](GFileMonitor*, GFile* f, GFile*, GFileMonitorEvent e, gpointer w) {
-            auto* self = static_cast<CWatch*>(w);
-            self->pService->OnFileEvent(*self, f, e);
-        }),
-        watch);
-}
-
-void CEngineService::WatchHistory() {
-    const std::string history = m_options.strDataDir + "/history";
-    Watch(history, WATCH_HISTORY, true);
-    GDir* dir = g_dir_open(history.c_str(), 0, nullptr);
-    if (!dir)
-        return;
-    while (const gchar* name = g_dir_read_name(dir)) {
-        const std::string sub = history + "/" + name;
-        if (g_file_test(sub.c_str(), G_FILE_TEST_IS_DIR))
-            Watch(sub, WATCH_HISTORY_SOURCE, true);
-    }
-    g_dir_close(dir);
-}
-
-void CEngineService::OnFileEvent(CWatch& watch, GFile* file, GFileMonitorEvent event) {
-    if (event == G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED ||
-        event == G_FILE_MONITOR_EVENT_PRE_UNMOUNT || event == G_FILE_MONITOR_EVENT_UNMOUNTED)
-        return;
-    gchar* base = g_file_get_basename(file);
-    const std::string name = base ? base : "";
-    g_free(base);
-    switch (watch.kind) {
-    case WATCH_DATA:
-        if (name == "quotes.csv")
-            QueueNotice(NOTICE_DAYDATA);
-        else if (name == "history") {
-            QueueNotice(NOTICE_HISTDATA);
-            if (event == G_FILE_MONITOR_EVENT_CREATED)
-                WatchHistory();
-        }
-        break;
-    case WATCH_HISTORY: {
-        QueueNotice(NOTICE_HISTDATA);
-        gchar* path = g_file_get_path(file);
-        if (event == G_FILE_MONITOR_EVENT_CREATED && path && g_file_test(path, G_FILE_TEST_IS_DIR))
-            Watch(path, WATCH_HISTORY_SOURCE, true);
-        g_free(path);
-        break;
-    }
-    case WATCH_HISTORY_SOURCE:
-        QueueNotice(NOTICE_HISTDATA);
-        break;
-    case WATCH_HIVE:
-        QueueNotice(NOTICE_REGISTRY);
-        break;
-    }
 }
 
 void CEngineService::QueueNotice(int bits) {
@@ -514,10 +442,7 @@ int CEngineService::Run() {
 
     if (!g_file_test(m_options.strDataDir.c_str(), G_FILE_TEST_IS_DIR))
         Warn("data folder " + m_options.strDataDir + " does not exist; no data to serve");
-    Watch(m_options.strDataDir, WATCH_DATA, true);
-    WatchHistory();
-    if (!m_options.strRegistryHive.empty())
-        Watch(m_options.strRegistryHive, WATCH_HIVE, false);
+    m_watches.Start();
 
     guint simulateTimer = 0;
     if (m_options.dSimulateSeconds > 0)
@@ -556,12 +481,6 @@ int CEngineService::Run() {
     for (auto& [name, id] : m_clients)
         g_bus_unwatch_name(id);
     m_clients.clear();
-    for (CWatch* watch : m_watches) {
-        g_file_monitor_cancel(watch->pMonitor);
-        g_object_unref(watch->pMonitor);
-        delete watch;
-    }
-    m_watches.clear();
     if (m_nOwnerId && m_bOwned)
         g_bus_unown_name(m_nOwnerId);
     m_nOwnerId = 0;
