@@ -67,19 +67,40 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
         return;
     if (pTabWnd->GetParent() != this)
         pTabWnd->Reparent(this);
+    const bool bKnown = m_tabInfo.count(pTabWnd) != 0;
     Forget(pTabWnd);
-    m_tabs[pTabWnd] = CTabInfo{uiImageId, strTabLabel};
+    m_tabInfo[pTabWnd] = CTabInfo{uiImageId, strTabLabel};
     ++m_tabsWithImage[uiImageId];
-    AddPage(pTabWnd, wxString::FromUTF8(ShownText(strTabLabel, kMaxShownLabelBytes)), false,
-            ImageOf(uiImageId));
+    const wxString caption = wxString::FromUTF8(ShownText(strTabLabel, kMaxShownLabelBytes));
+    wxWindow* active = GetCurrentPage();
+    wxAuiTabCtrl* strip = active ? GetActiveTabCtrl() : nullptr;
+    if (!strip || bKnown) {
+        AddPage(pTabWnd, caption, false, ImageOf(uiImageId));
+        return;
+    }
+    // What AddPage does for a tab that does not become active, without its passes over every
+    // tab (sizing each page, showing or hiding each): the new page takes the active page's
+    // place and stays hidden. With thousands of tabs those passes made adding them cost the
+    // square of their number.
+    wxAuiNotebookPage info;
+    info.window = pTabWnd;
+    info.caption = caption;
+    info.bitmap = ImageOf(uiImageId);
+    info.active = false;
+    info.hover = false;
+    pTabWnd->Hide();
+    pTabWnd->SetSize(active->GetRect());
+    m_tabs.InsertPage(pTabWnd, info, m_tabs.GetPageCount());
+    strip->AddPage(pTabWnd, info);
+    strip->Refresh(false);
 }
 
 void CBCGPTabWnd::Forget(wxWindow* page) {
-    const auto it = m_tabs.find(page);
-    if (it == m_tabs.end())
+    const auto it = m_tabInfo.find(page);
+    if (it == m_tabInfo.end())
         return;
     --m_tabsWithImage[it->second.uiImage];
-    m_tabs.erase(it);
+    m_tabInfo.erase(it);
 }
 
 int CBCGPTabWnd::GetTabsWithIcon(UINT uiIcon) const {
@@ -103,8 +124,8 @@ bool CBCGPTabWnd::SetActiveTab(int iTab) {
 
 bool CBCGPTabWnd::GetTabLabel(int iTab, std::string& strLabel) const {
     wxWindow* page = GetTabWnd(iTab);
-    const auto it = page ? m_tabs.find(page) : m_tabs.end();
-    if (it == m_tabs.end())
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    if (it == m_tabInfo.end())
         return false;
     strLabel = it->second.strLabel;
     return true;
@@ -112,8 +133,8 @@ bool CBCGPTabWnd::GetTabLabel(int iTab, std::string& strLabel) const {
 
 bool CBCGPTabWnd::SetTabLabel(int iTab, const std::string& strLabel) {
     wxWindow* page = GetTabWnd(iTab);
-    const auto it = page ? m_tabs.find(page) : m_tabs.end();
-    if (it == m_tabs.end())
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    if (it == m_tabInfo.end())
         return false;
     it->second.strLabel = strLabel;
     return SetPageText(static_cast<size_t>(iTab),
@@ -122,21 +143,32 @@ bool CBCGPTabWnd::SetTabLabel(int iTab, const std::string& strLabel) {
 
 UINT CBCGPTabWnd::GetTabIcon(int iTab) const {
     wxWindow* page = GetTabWnd(iTab);
-    const auto it = page ? m_tabs.find(page) : m_tabs.end();
-    return it == m_tabs.end() ? static_cast<UINT>(-1) : it->second.uiImage;
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    return it == m_tabInfo.end() ? static_cast<UINT>(-1) : it->second.uiImage;
 }
 
 bool CBCGPTabWnd::SetTabIcon(int iTab, UINT uiIcon) {
     wxWindow* page = GetTabWnd(iTab);
-    const auto it = page ? m_tabs.find(page) : m_tabs.end();
-    if (it == m_tabs.end())
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    if (it == m_tabInfo.end())
         return false;
     if (it->second.uiImage == uiIcon)
         return true;
     --m_tabsWithImage[it->second.uiImage];
     ++m_tabsWithImage[uiIcon];
     it->second.uiImage = uiIcon;
-    return SetPageBitmap(static_cast<size_t>(iTab), ImageOf(uiIcon));
+    // What SetPageBitmap does, but the strip is repainted when the toolkit next paints rather
+    // than at once: a repaint measures every tab, and many tabs changing their images one
+    // after another made that cost the square of their number.
+    const wxBitmap image = ImageOf(uiIcon);
+    m_tabs.GetPage(static_cast<size_t>(iTab)).bitmap = image;
+    wxAuiTabCtrl* strip = nullptr;
+    int index = 0;
+    if (FindTab(page, &strip, &index)) {
+        strip->GetPage(static_cast<size_t>(index)).bitmap = image;
+        strip->Refresh(false);
+    }
+    return true;
 }
 
 void CBCGPTabWnd::InvalidateTab(int iTab) {
@@ -159,7 +191,7 @@ void CBCGPTabWnd::RemoveAllTabs() {
         RemovePage(GetPageCount() - 1);
         page->Hide();
     }
-    m_tabs.clear();
+    m_tabInfo.clear();
     m_tabsWithImage.clear();
 }
 

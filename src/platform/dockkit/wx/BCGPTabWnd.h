@@ -71,6 +71,6 @@ private:
     void Forget(wxWindow* page);
 
     std::vector<wxBitmap> m_images;
-    std::unordered_map<wxWindow*, CTabInfo> m_tabs;
+    std::unordered_map<wxWindow*, CTabInfo> m_tabInfo;
     std::unordered_map<UINT, int> m_tabsWithImage;
 };
