@@ -1,5 +1,6 @@
 #include "EngineService.h"
 
+#include "EngineWatches.h"
 #include "QuoteEngineCore.h"
 #include "platform/engine/wire/EngineNames.h"
 #include "platform/registry/Registry.h"
@@ -7,11 +8,20 @@
 #include <gio/gio.h>
 #include <glib-unix.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 // GLib hands a reply's buffer to its bus thread through locks ThreadSanitizer cannot see;
@@ -54,8 +64,16 @@ constexpr char kIntrospection[] = R"(<node>
 constexpr guint kNoticeDelayMs = 200;
 constexpr guint kLastClientGraceMs = 1500;
 constexpr guint kNoClientTimeoutMs = 30000;
+// Historic batches of more rows than this are answered on the worker thread, so that the
+// cheap calls (liveness, a row's live or historic batch) never wait behind them. A row's
+// batches hold a few dozen requests.
+constexpr ULONG kLargeBatchRows = 256;
 
-enum NoticeBit { NOTICE_DAYDATA = 1, NOTICE_HISTDATA = 2, NOTICE_REGISTRY = 4 };
+enum NoticeBit {
+    NOTICE_DAYDATA = CEngineWatches::CHANGE_DAYDATA,
+    NOTICE_HISTDATA = CEngineWatches::CHANGE_HISTDATA,
+    NOTICE_REGISTRY = CEngineWatches::CHANGE_REGISTRY
+};
 
 void Warn(const std::string& line) {
     std::fprintf(stderr, "vekengine: %s\n", line.c_str());
@@ -64,25 +82,37 @@ void Warn(const std::string& line) {
 class CEngineService {
 public:
     explicit CEngineService(const CEngineOptions& options)
-        : m_options(options), m_core(options.strDataDir, Warn), m_rng(options.nSeed) {}
+        : m_options(options), m_core(options.strDataDir, Warn), m_rng(options.nSeed),
+          m_watches(
+              options.strDataDir, options.strRegistryHive,
+              [this](int changes) { QueueNotice(changes); }, Warn) {}
 
     int Run();
 
 private:
-    enum WatchKind { WATCH_DATA, WATCH_HISTORY, WATCH_HISTORY_SOURCE, WATCH_HIVE };
-    struct CWatch {
-        CEngineService* pService;
-        WatchKind kind;
-        GFileMonitor* pMonitor;
-    };
     struct CClient {
         CEngineService* pService;
         std::string strName;
     };
+    // A large batch on its way through the worker. The request's bytes stay in their
+    // variant, which the main loop frees with the job.
+    struct CJob {
+        GDBusMethodInvocation* pInvocation = nullptr;
+        GVariant* pBytes = nullptr;
+        const BYTE* pData = nullptr;
+        gsize cbData = 0;
+        std::vector<BYTE>* pReply = new std::vector<BYTE>;
+        std::string strWhy;
+        bool bOk = false;
+    };
 
-    void Watch(const std::string& path, WatchKind kind, bool directory);
-    void WatchHistory();
-    void OnFileEvent(CWatch& watch, GFile* file, GFileMonitorEvent event);
+    void StartWorker();
+    void StopWorker();
+    void WorkerMain();
+    void ReturnDoneJobs();
+    static void ReturnAnswer(GDBusMethodInvocation* invocation, bool ok, std::vector<BYTE>* reply,
+                             const std::string& why);
+
     void QueueNotice(int bits);
     void EmitNotices();
     void EmitNotice(const char* name);
@@ -109,83 +139,120 @@ private:
     guint m_nOwnerId = 0;
     bool m_bOwned = false;
     int m_nExitCode = 0;
-    std::vector<CWatch*> m_watches;
+    CEngineWatches m_watches;
     int m_nPendingNotices = 0;
     guint m_nNoticeTimer = 0;
     guint m_nExitTimer = 0;
     std::map<std::string, guint> m_clients; // unique name -> name watch
     double m_dRegistrations = 0;
+
+    // The worker for large batches: jobs in, answered jobs out, and an event the main loop
+    // watches to return the answers (replies are sent from the main loop only).
+    std::thread m_worker;
+    std::mutex m_jobMutex;
+    std::condition_variable m_jobReady;
+    std::deque<CJob*> m_jobs, m_doneJobs; // under m_jobMutex
+    bool m_bStopWorker = false;           // under m_jobMutex
+    int m_nDoneFd = -1;
+    guint m_nDoneSource = 0;
 };
 
-void CEngineService::Watch(const std::string& path, WatchKind kind, bool directory) {
-    GFile* file = g_file_new_for_path(path.c_str());
-    GError* err = nullptr;
-    GFileMonitor* monitor = directory
-                                ? g_file_monitor_directory(file, G_FILE_MONITOR_NONE, nullptr, &err)
-                                : g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, &err);
-    g_object_unref(file);
-    if (!monitor) {
-        Warn("cannot watch " + path + ": " + err->message);
-        g_error_free(err);
+void CEngineService::StartWorker() {
+    m_nDoneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_nDoneFd < 0) {
+        Warn("no worker for large batches: every batch is answered in turn");
         return;
     }
-    auto* watch = new CWatch{this, kind, monitor};
-    m_watches.push_back(watch);
-    g_signal_connect(
-        monitor, "changed",
-        G_CALLBACK(+[](GFileMonitor*, GFile* f, GFile*, GFileMonitorEvent e, gpointer w) {
-            auto* self = static_cast<CWatch*>(w);
-            self->pService->OnFileEvent(*self, f, e);
-        }),
-        watch);
+    m_nDoneSource = g_unix_fd_add(
+        m_nDoneFd, G_IO_IN,
+        +[](gint fd, GIOCondition, gpointer self) -> gboolean {
+            uint64_t count = 0;
+            while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+            static_cast<CEngineService*>(self)->ReturnDoneJobs();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
+    m_worker = std::thread([this] { WorkerMain(); });
 }
 
-void CEngineService::WatchHistory() {
-    const std::string history = m_options.strDataDir + "/history";
-    Watch(history, WATCH_HISTORY, true);
-    GDir* dir = g_dir_open(history.c_str(), 0, nullptr);
-    if (!dir)
-        return;
-    while (const gchar* name = g_dir_read_name(dir)) {
-        const std::string sub = history + "/" + name;
-        if (g_file_test(sub.c_str(), G_FILE_TEST_IS_DIR))
-            Watch(sub, WATCH_HISTORY_SOURCE, true);
-    }
-    g_dir_close(dir);
-}
-
-void CEngineService::OnFileEvent(CWatch& watch, GFile* file, GFileMonitorEvent event) {
-    if (event == G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED ||
-        event == G_FILE_MONITOR_EVENT_PRE_UNMOUNT || event == G_FILE_MONITOR_EVENT_UNMOUNTED)
-        return;
-    gchar* base = g_file_get_basename(file);
-    const std::string name = base ? base : "";
-    g_free(base);
-    switch (watch.kind) {
-    case WATCH_DATA:
-        if (name == "quotes.csv")
-            QueueNotice(NOTICE_DAYDATA);
-        else if (name == "history") {
-            QueueNotice(NOTICE_HISTDATA);
-            if (event == G_FILE_MONITOR_EVENT_CREATED)
-                WatchHistory();
+void CEngineService::WorkerMain() {
+    std::unique_lock lock(m_jobMutex);
+    for (;;) {
+        m_jobReady.wait(lock, [&] { return m_bStopWorker || !m_jobs.empty(); });
+        if (m_bStopWorker)
+            return;
+        CJob* job = m_jobs.front();
+        m_jobs.pop_front();
+        lock.unlock();
+        job->bOk = m_core.AnswerPacked(job->pData, job->cbData, *job->pReply, job->strWhy);
+        lock.lock();
+        m_doneJobs.push_back(job);
+        const uint64_t one = 1;
+        while (write(m_nDoneFd, &one, sizeof one) < 0 && errno == EINTR) {
         }
-        break;
-    case WATCH_HISTORY: {
-        QueueNotice(NOTICE_HISTDATA);
-        gchar* path = g_file_get_path(file);
-        if (event == G_FILE_MONITOR_EVENT_CREATED && path && g_file_test(path, G_FILE_TEST_IS_DIR))
-            Watch(path, WATCH_HISTORY_SOURCE, true);
-        g_free(path);
-        break;
     }
-    case WATCH_HISTORY_SOURCE:
-        QueueNotice(NOTICE_HISTDATA);
-        break;
-    case WATCH_HIVE:
-        QueueNotice(NOTICE_REGISTRY);
-        break;
+}
+
+void CEngineService::ReturnDoneJobs() {
+    std::deque<CJob*> done;
+    {
+        std::lock_guard lock(m_jobMutex);
+        done.swap(m_doneJobs);
     }
+    for (CJob* job : done) {
+        ReturnAnswer(job->pInvocation, job->bOk, job->pReply, job->strWhy);
+        g_variant_unref(job->pBytes);
+        delete job;
+    }
+}
+
+void CEngineService::StopWorker() {
+    if (!m_worker.joinable())
+        return;
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_bStopWorker = true;
+    }
+    m_jobReady.notify_one();
+    m_worker.join();
+    ReturnDoneJobs();
+    // What was still queued is refused: the engine is going.
+    for (CJob* job : m_jobs) {
+        g_dbus_method_invocation_return_dbus_error(
+            job->pInvocation, "org.freedesktop.DBus.Error.NoReply", "the engine is ending");
+        g_variant_unref(job->pBytes);
+        delete job->pReply;
+        delete job;
+    }
+    m_jobs.clear();
+    g_source_remove(m_nDoneSource);
+    m_nDoneSource = 0;
+    close(m_nDoneFd);
+    m_nDoneFd = -1;
+}
+
+// Sends the answer and hands the reply's buffer to the bus, or sends why the batch was
+// refused; either way takes the reply and the invocation.
+void CEngineService::ReturnAnswer(GDBusMethodInvocation* invocation, bool ok,
+                                  std::vector<BYTE>* reply, const std::string& why) {
+    if (!ok) {
+        delete reply;
+        g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.freedesktop.DBus.Error.InvalidArgs", why.c_str());
+        return;
+    }
+    const BYTE* replyData = reply->data();
+    const gsize replySize = reply->size();
+    PWK_HANDOFF_RELEASE(reply);
+    GVariant* answer = g_variant_new_from_data(
+        G_VARIANT_TYPE_BYTESTRING, replyData, replySize, TRUE,
+        +[](gpointer p) {
+            PWK_HANDOFF_ACQUIRE(p);
+            delete static_cast<std::vector<BYTE>*>(p);
+        },
+        reply);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ay)", answer));
 }
 
 void CEngineService::QueueNotice(int bits) {
@@ -243,28 +310,26 @@ void CEngineService::OnMethodCall(const gchar* sender, const gchar* method, GVar
         GVariant* bytes = g_variant_get_child_value(params, 0);
         gsize size = 0;
         const auto* data = static_cast<const BYTE*>(g_variant_get_fixed_array(bytes, &size, 1));
+        if (m_worker.joinable() &&
+            CQuoteEngineCore::IsLargeHistoricBatch(data, size, kLargeBatchRows)) {
+            auto* job = new CJob;
+            job->pInvocation = invocation;
+            job->pBytes = bytes;
+            job->pData = data;
+            job->cbData = size;
+            {
+                std::lock_guard lock(m_jobMutex);
+                m_jobs.push_back(job);
+            }
+            m_jobReady.notify_one();
+            return;
+        }
         // The answer is handed to the bus as it is, not copied once more.
         auto* reply = new std::vector<BYTE>;
         std::string why;
         const bool ok = m_core.AnswerPacked(data, size, *reply, why);
         g_variant_unref(bytes);
-        if (!ok) {
-            delete reply;
-            g_dbus_method_invocation_return_dbus_error(
-                invocation, "org.freedesktop.DBus.Error.InvalidArgs", why.c_str());
-            return;
-        }
-        const BYTE* replyData = reply->data();
-        const gsize replySize = reply->size();
-        PWK_HANDOFF_RELEASE(reply);
-        GVariant* answer = g_variant_new_from_data(
-            G_VARIANT_TYPE_BYTESTRING, replyData, replySize, TRUE,
-            +[](gpointer p) {
-                PWK_HANDOFF_ACQUIRE(p);
-                delete static_cast<std::vector<BYTE>*>(p);
-            },
-            reply);
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ay)", answer));
+        ReturnAnswer(invocation, ok, reply, why);
     } else {
         g_dbus_method_invocation_return_dbus_error(
             invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
@@ -377,10 +442,7 @@ int CEngineService::Run() {
 
     if (!g_file_test(m_options.strDataDir.c_str(), G_FILE_TEST_IS_DIR))
         Warn("data folder " + m_options.strDataDir + " does not exist; no data to serve");
-    Watch(m_options.strDataDir, WATCH_DATA, true);
-    WatchHistory();
-    if (!m_options.strRegistryHive.empty())
-        Watch(m_options.strRegistryHive, WATCH_HIVE, false);
+    m_watches.Start();
 
     guint simulateTimer = 0;
     if (m_options.dSimulateSeconds > 0)
@@ -403,8 +465,11 @@ int CEngineService::Run() {
                                g_unix_signal_add(SIGHUP, quitOnSignal, this)};
     if (m_options.bAutoExit)
         ScheduleExit(kNoClientTimeoutMs);
+    StartWorker();
 
     g_main_loop_run(m_pLoop);
+
+    StopWorker();
 
     for (guint id : signalIds)
         g_source_remove(id);
@@ -416,12 +481,6 @@ int CEngineService::Run() {
     for (auto& [name, id] : m_clients)
         g_bus_unwatch_name(id);
     m_clients.clear();
-    for (CWatch* watch : m_watches) {
-        g_file_monitor_cancel(watch->pMonitor);
-        g_object_unref(watch->pMonitor);
-        delete watch;
-    }
-    m_watches.clear();
     if (m_nOwnerId && m_bOwned)
         g_bus_unown_name(m_nOwnerId);
     m_nOwnerId = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -517,6 +518,24 @@ bool CQuoteEngineCore::AnswerPacked(const BYTE* pData, size_t cbData, std::vecto
         return false;
     }
     return true;
+}
+
+bool CQuoteEngineCore::IsLargeHistoricBatch(const BYTE* pData, size_t cbData, ULONG nRows) {
+    // Magic, row count, column count, then the header row's first cell: the kind.
+    if (!pData || cbData < 13 || std::memcmp(pData, VEK_BATCH_MAGIC, 4) != 0)
+        return false;
+    const auto u32 = [&](size_t at) {
+        return static_cast<ULONG>(pData[at]) | static_cast<ULONG>(pData[at + 1]) << 8 |
+               static_cast<ULONG>(pData[at + 2]) << 16 | static_cast<ULONG>(pData[at + 3]) << 24;
+    };
+    if (u32(4) <= nRows)
+        return false;
+    int kind = 0;
+    if (pData[12] == VT_I4 && cbData >= 17)
+        kind = static_cast<int>(u32(13));
+    else if (pData[12] == VT_I2 && cbData >= 15)
+        kind = static_cast<int16_t>(pData[13] | pData[14] << 8);
+    return kind == REQUEST_KIND_HISTORIC;
 }
 
 bool CQuoteEngineCore::SimulateStep(std::mt19937& rng, DATE dtNow) {

@@ -30,13 +30,18 @@ public:
     int AnswerBatch(SAFEARRAY* psa);
 
     // The whole round of one D-Bus request: unpack, answer, pack. False (and why) when
-    // the bytes are not a well-formed batch.
+    // the bytes are not a well-formed batch. Historic batches may be answered on another
+    // thread beside everything else; live batches and the simulation stay on one thread.
     bool AnswerPacked(const BYTE* pData, size_t cbData, std::vector<BYTE>& reply,
                       std::string& strWhy);
 
     // Moves every live last price one step of a random walk that stays within 10 % of the
     // previous close, as a trading day would. True when any price moved.
     bool SimulateStep(std::mt19937& rng, DATE dtNow);
+
+    // Whether packed bytes start a historic batch of more than nRows rows: such a batch may
+    // take long (each of its ranges scans the history), so the service answers it aside.
+    static bool IsLargeHistoricBatch(const BYTE* pData, size_t cbData, ULONG nRows);
 
     CQuoteStore& GetStore() { return m_store; }
 

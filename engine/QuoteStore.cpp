@@ -646,6 +646,7 @@ std::shared_ptr<const CHistory> CQuoteStore::LoadHistory(const std::string& strP
 
 std::shared_ptr<const CHistory> CQuoteStore::FindHistory(const std::string& strSymbol,
                                                          const std::string& strSource) {
+    std::lock_guard lock(m_mutex);
     std::string candidates[2];
     int count = 0;
     if (!strSource.empty())
@@ -669,6 +670,7 @@ std::shared_ptr<const CHistory> CQuoteStore::FindHistory(const std::string& strS
 }
 
 std::shared_ptr<const CLiveFile> CQuoteStore::GetLive() {
+    std::lock_guard lock(m_mutex);
     const std::string path = m_strDataDir + "/quotes.csv";
     CFileStamp stamp;
     const bool exists = StampOf(path, stamp);

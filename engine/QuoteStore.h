@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -171,6 +172,8 @@ bool ReadDataFile(const std::string& strPath, std::string& text, std::string& st
 bool NormalizeSymbol(std::string_view text, std::string& strOut);
 bool NormalizeSource(std::string_view text, std::string& strOut);
 
+// Safe to use from several threads: the files it holds are shared read-only, and one lock
+// covers finding and (re)reading them.
 class CQuoteStore {
 public:
     explicit CQuoteStore(std::string strDataDir, EngineWarningSink warn = {});
@@ -201,6 +204,7 @@ private:
 
     std::string m_strDataDir;
     EngineWarningSink m_warn;
+    std::mutex m_mutex;                               // over everything below
     std::map<std::string, CHistoryEntry> m_histories; // by path
     CFileStamp m_liveStamp;
     bool m_bLiveRead = false;

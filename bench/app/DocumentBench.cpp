@@ -251,9 +251,93 @@ void BM_SaveDocument10000(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(out));
 }
 
+// A document of nTabs tabs of one row each, every title nTitleBytes long (at least its
+// number).
+fs::path ManyTabsDocument(int nTabs, int nTitleBytes) {
+    const fs::path path =
+        BenchDir() / ("tabs-" + std::to_string(nTabs) + "-" + std::to_string(nTitleBytes) + ".pwk");
+    if (fs::exists(path))
+        return path;
+    std::ofstream out(path, std::ios::binary);
+    out << "<vekPallwickDataFile>\r\n";
+    for (int tab = 0; tab < nTabs; ++tab) {
+        std::string title = "Tab " + std::to_string(tab + 1);
+        if (static_cast<int>(title.size()) < nTitleBytes)
+            title.append(static_cast<size_t>(nTitleBytes) - title.size(), 'T');
+        out << "   <Grid Title=\"" << title << "\">\r\n"
+            << "      <ColumnSettings Value=\"\"/>\r\n      <ColumnWidths Value=\"\"/>\r\n"
+            << "      <Data Symbol=\"" << kSymbols[tab % 10] << tab
+            << "\" Source=\"YAHOO\" Quantity=\"10\" Price=\"12.5\" Fees=\"9.99\" Date=\"43000\" "
+               "SellPrice=\"0\" SellFees=\"0\" SellDate=\"0\" AlertHigh=\"0\" AlertLow=\"0\" "
+               "AlertTrailingStop=\"0\" HistoricSymbol=\"\" HistoricSource=\"\" "
+               "CustomText1=\"\" CustomValue1=\"0\"/>\r\n"
+            << "   </Grid>\r\n";
+    }
+    out << "</vekPallwickDataFile>\r\n";
+    return path;
+}
+
+// A document of many tabs opened as the program does it, to the first paint of the active
+// tab's cells (open_s); then, with alerts, every tab's grid reports an alert, as the worker
+// does after a pass that finds one in each, and the tab strip is painted again (alerts_s).
+// Arguments: tabs, alerts (0 or 1), title length in bytes.
+void BM_OpenManyTabsToFirstPaint(benchmark::State& state) {
+    const int nTabs = static_cast<int>(state.range(0));
+    const bool bAlerts = state.range(1) != 0;
+    const fs::path path = ManyTabsDocument(nTabs, static_cast<int>(state.range(2)));
+    App& app = TheApp();
+    double open = 0, alerts = 0;
+    for (auto _ : state) {
+        auto retired = app.FreshWorker();
+        App::Settle(20);
+        app.paints.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        app.doc->OnOpenDocument(path.string());
+        wxWindow* cells = app.CellArea(app.view->GetActiveTab());
+        wxStopWatch sw;
+        while (cells && app.paints.PaintsOf(cells) == 0 && sw.Time() < 1200000)
+            wxTheApp->Yield(true);
+        open = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!cells || app.paints.PaintsOf(cells) == 0) {
+            state.SkipWithError("the active tab was not painted");
+            break;
+        }
+        if (bAlerts) {
+            const auto alertStart = std::chrono::steady_clock::now();
+            for (int tab = 0; tab < app.view->GetTabCount(); ++tab)
+                app.view->OnAlertChanged(static_cast<WPARAM>(app.view->GetGrid(tab)->GetGridId()),
+                                         1);
+            App::Settle(0);
+            alerts = std::chrono::duration<double>(std::chrono::steady_clock::now() - alertStart)
+                         .count();
+        }
+        state.SetIterationTime(open + alerts);
+        App::Settle();
+        retired.reset();
+    }
+    if (app.view->GetTabCount() != nTabs)
+        state.SkipWithError("the document did not open whole");
+    state.counters["open_s"] = open;
+    state.counters["alerts_s"] = alerts;
+}
+
 BENCHMARK(BM_ParseAndAddRows10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument10000ToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenManyTabsToFirstPaint)
+    ->ArgNames({"tabs", "alerts", "title"})
+    ->Args({200, 0, 8})
+    ->Args({1000, 0, 8})
+    ->Args({2000, 0, 8})
+    ->Args({10000, 0, 8})
+    ->Args({200, 1, 8})
+    ->Args({1000, 1, 8})
+    ->Args({10000, 1, 8})
+    ->Args({1, 0, 1 << 20})
+    ->Args({100, 1, 10240})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,7 +5,9 @@
 #include "display/RowGrid.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
+#include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 #include "support/GridWindowBench.h"
 #include "support/WxStart.h"
 
@@ -118,6 +120,35 @@ void BM_GridLayer133_PaintCellsAllSelected(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLayer133_PaintCellsAllSelected)->Unit(benchmark::kMillisecond);
 
+// A refresh of a window of 40 rows whose quotes came back with a company name of 1 MB each
+// (a misbehaving engine), beside the same rows with their usual names: the cells filled
+// again and the cell area drawn.
+std::vector<std::unique_ptr<CPalData>> g_namedRows;
+CRowGrid* g_named = nullptr;
+
+void RefreshNamedRows(benchmark::State& state, const std::string& name) {
+    for (auto& row : g_namedRows)
+        const_cast<CBaseQuote*>(row->GetQuote())->SetString(FID_NAME, name);
+    wxBitmap bmp(1280, 800);
+    wxMemoryDC mdc(bmp);
+    CUGWxDC dc(mdc, GetGridWxWindow(*g_named)->GetFont());
+    for (auto _ : state) {
+        g_named->RefillRows();
+        g_named->m_CUGGrid->OnPaint(&dc);
+    }
+    state.counters["name_bytes"] = static_cast<double>(name.size());
+}
+
+void BM_GridLayer_RefreshWithUsualNames(benchmark::State& state) {
+    RefreshNamedRows(state, "Acme Widgets Incorporated");
+}
+BENCHMARK(BM_GridLayer_RefreshWithUsualNames)->Unit(benchmark::kMillisecond);
+
+void BM_GridLayer_RefreshWithOneMegabyteNames(benchmark::State& state) {
+    RefreshNamedRows(state, std::string(1 << 20, 'W'));
+}
+BENCHMARK(BM_GridLayer_RefreshWithOneMegabyteNames)->Unit(benchmark::kMillisecond);
+
 // The bare kit grid gets the layer grid's texts, sizes and look, cell by cell.
 void CopyInto(CRowGrid& from, BareGrid& to) {
     to.SetUniformRowHeight(true);
@@ -180,6 +211,10 @@ int main(int argc, char** argv) {
     windows.wide->m_columns.ParsePlacement(all);
     windows.wideFrame = benchsupport::MakeGridFrame("grid layer, 133 columns", *windows.wide);
     windows.wide->RefillRows();
+    g_namedRows = LoadRows(MakeRowDocument(40));
+    g_named = new CRowGrid(&g_namedRows);
+    wxFrame* namedFrame = benchsupport::MakeGridFrame("grid layer, long names", *g_named);
+    g_named->RefillRows();
     std::printf("rows %ld, columns %d and %d\n", windows.layer->GetRowCount(),
                 windows.layer->GetColumnCount(), windows.wide->GetColumnCount());
 
@@ -188,6 +223,8 @@ int main(int argc, char** argv) {
     delete windows.layer;
     delete windows.bare;
     delete windows.wide;
+    delete g_named;
+    namedFrame->Destroy();
     windows.layerFrame->Destroy();
     windows.bareFrame->Destroy();
     windows.wideFrame->Destroy();

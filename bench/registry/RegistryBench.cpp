@@ -148,6 +148,35 @@ void BM_SetValueAmongManyValues(benchmark::State& state) {
 }
 BENCHMARK(BM_SetValueAmongManyValues)->Unit(benchmark::kMillisecond);
 
+// A hive of many sibling keys, in the order the file lists them: ascending as this program
+// writes them, descending as another writer or a hand edit may leave them. Every read and
+// every write parses the whole file.
+std::string ManyKeysHive(int64_t nKeys, bool bDescending) {
+    std::string text = "REGEDIT4\n\n";
+    char name[32];
+    for (int64_t i = 0; i < nKeys; ++i) {
+        const int64_t n = bDescending ? nKeys - 1 - i : i;
+        std::snprintf(name, sizeof name, "K%08lld", static_cast<long long>(n));
+        text += "[HKEY_CURRENT_USER\\Software\\Many\\";
+        text += name;
+        text += "]\n\"V\"=dword:00000001\n\n";
+    }
+    return text;
+}
+
+void BM_ParseManyKeys(benchmark::State& state) {
+    const std::string text = ManyKeysHive(state.range(0), state.range(1) != 0);
+    for (auto _ : state) {
+        CRegHive parsed;
+        benchmark::DoNotOptimize(parsed.Parse(text));
+    }
+    state.SetLabel(state.range(1) ? "descending" : "ascending");
+}
+BENCHMARK(BM_ParseManyKeys)
+    ->ArgsProduct({{100000, 200000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -192,12 +192,8 @@ UINT CvekPallwickView::GetTabImage(int nTab) const {
 
 CDGridPFolio* CvekPallwickView::GetGrid(int nTab) const {
     wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
-    if (!pWnd)
-        return nullptr;
-    for (const auto& grid : m_lstGrids)
-        if (GetGridWxWindow(*grid) == pWnd)
-            return grid.get();
-    return nullptr;
+    const auto it = pWnd ? m_gridOfWnd.find(pWnd) : m_gridOfWnd.end();
+    return it == m_gridOfWnd.end() ? nullptr : it->second;
 }
 
 CDGridPFolio* CvekPallwickView::GetActiveGrid() const {
@@ -212,14 +208,16 @@ CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
     const int n = static_cast<int>(m_lstGrids.size());
     auto grid = std::make_unique<CDGridPFolio>();
     CUGWxParent parent(m_pTabs);
-    if (!grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &parent,
-                          static_cast<UINT>(n + 1)))
+    // Made hidden: the tab window shows the grid when its tab is active.
+    if (!grid->CreateGrid(WS_CHILD, CRect(0, 0, 0, 0), &parent, static_cast<UINT>(n + 1)))
         return nullptr;
     grid->InitGrid();
     grid->SetOwner(this, m_nNextGridId);
     m_nNextGridId += GRID_ID_STEP;
     CDGridPFolio* pGrid = grid.get();
     m_lstGrids.push_back(std::move(grid));
+    m_gridOfWnd[GetGridWxWindow(*pGrid)] = pGrid;
+    m_gridOfId[pGrid->GetGridId()] = pGrid;
     m_pTabs->AddTab(GetGridWxWindow(*pGrid), strTitle, NO_IMAGE, false);
     return pGrid;
 }
@@ -345,6 +343,8 @@ void CvekPallwickView::RemoveAllGrids(bool bClosing) {
     for (auto& grid : m_lstGrids)
         DeleteGrid(std::move(grid), bClosing);
     m_lstGrids.clear();
+    m_gridOfWnd.clear();
+    m_gridOfId.clear();
     for (auto& grid : m_lstOldGrids)
         DeleteGrid(std::move(grid), bClosing);
     m_lstOldGrids.clear();
@@ -372,6 +372,8 @@ void CvekPallwickView::BeginRebuild() {
     m_nOldTabs = GetTabCount();
     m_lstOldGrids = std::move(m_lstGrids);
     m_lstGrids.clear();
+    m_gridOfWnd.clear();
+    m_gridOfId.clear();
     wxWindow* pFocus = wxWindow::FindFocus();
     m_bHadFocus = false;
     for (wxWindow* w = pFocus; w && m_pTabs && !m_bHadFocus; w = w->GetParent())
@@ -443,19 +445,19 @@ LRESULT CvekPallwickView::OnDataReady(WPARAM, LPARAM) {
 LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
     const int nGridId = static_cast<int>(wParam);
     const bool bAlert = lParam != 0;
-    for (int i = 0; i < GetTabCount(); ++i) {
-        CDGridPFolio* pGrid = GetGrid(i);
-        if (!pGrid || pGrid->GetGridId() != nGridId)
-            continue;
-        const UINT image = bAlert ? ALERT_IMAGE : NO_IMAGE;
-        if (m_pTabs->GetTabIcon(i) != image) {
-            m_pTabs->SetTabIcon(i, image);
-            m_pTabs->InvalidateTab(i);
-        }
-        UpdateAlertIcon();
-        break;
-    }
     // A grid id no tab has belongs to a grid that is gone: nothing changes.
+    const auto it = m_gridOfId.find(nGridId);
+    const int i = it == m_gridOfId.end() || !m_pTabs
+                      ? -1
+                      : m_pTabs->GetPageIndex(GetGridWxWindow(*it->second));
+    if (i < 0)
+        return 0;
+    const UINT image = bAlert ? ALERT_IMAGE : NO_IMAGE;
+    if (m_pTabs->GetTabIcon(i) != image) {
+        m_pTabs->SetTabIcon(i, image);
+        m_pTabs->InvalidateTab(i);
+    }
+    UpdateAlertIcon();
     return 0;
 }
 
@@ -482,10 +484,7 @@ void CvekPallwickView::OnChangingActiveTab(int nTab) {
 }
 
 void CvekPallwickView::UpdateAlertIcon() {
-    bool bAny = false;
-    for (int i = 0; i < GetTabCount() && !bAny; ++i)
-        bAny = m_pTabs->GetTabIcon(i) == ALERT_IMAGE;
-    SetAlertIcon(bAny);
+    SetAlertIcon(m_pTabs && m_pTabs->GetTabsWithIcon(ALERT_IMAGE) > 0);
 }
 
 void CvekPallwickView::SetAlertIcon(bool bAlert) {

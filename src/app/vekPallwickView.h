@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CBCGPPopupMenu;
@@ -159,6 +160,10 @@ private:
     wxWeakRef<wxWindow> m_pWnd;
     wxWeakRef<CBCGPTabWnd> m_pTabs;
     std::vector<std::unique_ptr<CDGridPFolio>> m_lstGrids;
+    // The grids of m_lstGrids by their window and by their id: finding a tab's grid or an
+    // alert's tab costs nothing however many tabs there are.
+    std::unordered_map<const wxWindow*, CDGridPFolio*> m_gridOfWnd;
+    std::unordered_map<int, CDGridPFolio*> m_gridOfId;
     std::unique_ptr<CWxMsgTarget> m_pTarget;
     CPalDataThread* m_pWorker = nullptr;
     CViewLinks m_links;

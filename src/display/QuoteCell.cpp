@@ -1,6 +1,7 @@
 #include "display/QuoteCell.h"
 
 #include "grid/DGridBase.h"
+#include "platform/text/ShownText.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 
@@ -13,7 +14,8 @@ void PutFieldInCell(const CBaseQuote& quote, int nFieldId, CUGCell* cell) {
     }
     const CFieldCatalog* catalog = quote.GetFieldTable();
     if (catalog && catalog->IsTextField(nFieldId)) {
-        cell->SetText(quote.GetString(nFieldId));
+        // The engine's texts may be of any length; the record keeps them whole.
+        cell->SetText(ShownText(quote.GetString(nFieldId)));
     } else if (!std::isfinite(quote.GetDouble(nFieldId))) {
         // Not a number the engine could have meant: shown as a missing value.
         cell->SetText("");

@@ -1,6 +1,7 @@
 #include "display/QuoteProperty.h"
 
 #include "display/kwProp.h"
+#include "platform/text/ShownText.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 
@@ -11,7 +12,8 @@ void PutFieldInProperty(const CBaseQuote& quote, CBCGPProp* pProp) {
     const int id = prop->GetFieldId();
     static const CFieldCatalog kCatalog;
     const CFieldCatalog* catalog = quote.GetFieldTable() ? quote.GetFieldTable() : &kCatalog;
-    VARIANT v = catalog->IsTextField(id) ? MakeTextVariant(quote.GetString(id))
+    // The engine's texts may be of any length; the record keeps them whole.
+    VARIANT v = catalog->IsTextField(id) ? MakeTextVariant(ShownText(quote.GetString(id)))
                                          : MakeDoubleVariant(quote.GetDouble(id));
     prop->SetValue(v);
     VariantClear(&v);

@@ -347,6 +347,56 @@ TEST_F(DocView, AlertMarkersOnTabsAndWindow) {
     EXPECT_FALSE(view->IsAlertIconShown());
 }
 
+TEST_F(DocView, LongTabTitlesShowElidedAndAreSavedWholeAndManyTabsKeepTheirMarkers) {
+    // 60 tabs, the first titled with 10 KB.
+    const std::string longTitle = "Long " + std::string(10240, 'L') + " end";
+    std::string text = "<vekPallwickDataFile>\r\n";
+    for (int tab = 0; tab < 60; ++tab) {
+        text += "   <Grid Title=\"" + (tab ? "Tab " + std::to_string(tab) : longTitle) +
+                "\">\r\n      <ColumnSettings Value=\"\"/>\r\n"
+                "      <Data Symbol=\"ACME\" Quantity=\"1\" Price=\"1\"/>\r\n   </Grid>\r\n";
+    }
+    text += "</vekPallwickDataFile>\r\n";
+    {
+        std::ofstream out(dir / "tabs.pwk", std::ios::binary);
+        out << text;
+    }
+    Open(dir / "tabs.pwk");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(view->GetTabCount(), 60);
+    EXPECT_EQ(view->GetTabLabel(0), longTitle);
+    const std::string shown = view->GetTabWnd().GetPageText(0).utf8_string();
+    EXPECT_LE(shown.size(), CBCGPTabWnd::kMaxShownLabelBytes + 3);
+    EXPECT_EQ(shown.rfind("Long LLL", 0), 0u);
+    EXPECT_EQ(view->GetTabWnd().GetPageText(7).utf8_string(), "Tab 7");
+    // Each tab's grid is found, and only the active one is shown.
+    for (int tab = 0; tab < 60; ++tab) {
+        ASSERT_NE(view->GetGrid(tab), nullptr) << tab;
+        EXPECT_EQ(GridWindow(view->GetGrid(tab))->IsShown(), tab == 0) << tab;
+    }
+
+    // Every tab's alert comes and goes; the window's icon follows the last one.
+    testsupport::Pump(300);
+    const auto id = [&](int tab) { return static_cast<WPARAM>(view->GetGrid(tab)->GetGridId()); };
+    for (int tab = 0; tab < 60; ++tab)
+        PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(tab), 1);
+    ASSERT_TRUE(Wait([&] { return view->GetTabImage(59) == CvekPallwickView::ALERT_IMAGE; }));
+    EXPECT_TRUE(view->IsAlertIconShown());
+    for (int tab = 0; tab < 59; ++tab)
+        PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(tab), 0);
+    ASSERT_TRUE(Wait([&] { return view->GetTabImage(58) == CvekPallwickView::NO_IMAGE; }));
+    EXPECT_EQ(view->GetTabImage(0), CvekPallwickView::NO_IMAGE);
+    EXPECT_TRUE(view->IsAlertIconShown()) << "the last tab still has its alert";
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(59), 0);
+    ASSERT_TRUE(Wait([&] { return !view->IsAlertIconShown(); }));
+
+    // Saved, the document holds the whole title.
+    doc->Modify(true);
+    Save(dir / "tabs-saved.pwk");
+    EXPECT_NE(ReadAll(dir / "tabs-saved.pwk").find("<Grid Title=\"" + longTitle + "\">"),
+              std::string::npos);
+}
+
 TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {
     Open(Sample());
     view->OnAddTab(); // a tab without a row set

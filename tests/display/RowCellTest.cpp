@@ -9,6 +9,8 @@
 #include "quotes/GlobalOptions.h"
 #include "support/TempHive.h"
 
+#include "platform/text/ShownText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -266,6 +268,14 @@ TEST_F(RowCells, QuoteFieldsGoIntoCellsByTheirCatalogueKind) {
     PutFieldInCell(quote, 112, &text2);
     EXPECT_EQ(text2.GetText(), "");
     EXPECT_EQ(text2.GetDataType(), UGCELLDATA_STRING);
+
+    // A text of any length from the engine shows as a bounded prefix; the record keeps it.
+    const std::string longName = std::string(1 << 20, 'N') + "end";
+    row.m_pQuote->SetString(112, longName);
+    CUGCell longText;
+    PutFieldInCell(quote, 112, &longText);
+    EXPECT_EQ(longText.GetText(), std::string(kMaxShownTextBytes, 'N') + "\xE2\x80\xA6");
+    EXPECT_EQ(quote.GetString(112), longName);
 
     CUGCell date;
     PutFieldInCell(quote, 106, &date);

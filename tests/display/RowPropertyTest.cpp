@@ -7,6 +7,8 @@
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 
+#include "platform/text/ShownText.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -138,6 +140,31 @@ TEST(FillProperty, QuoteFieldsComeFromTheRecordByTheCatalogue) {
     row.m_pQuote->SetString(100, "not a number");
     PutFieldInProperty(*row.m_pQuote, last.get());
     EXPECT_EQ(NumberIn(*last), 0.0);
+}
+
+TEST(FillProperty, LongEngineTextsShowABoundedPrefixAndTheRecordKeepsThemWhole) {
+    CPalData row;
+    row.SetSymbol("ACME");
+    // 1 MB of a two-byte character: the cut must not split one.
+    std::string longName;
+    for (int i = 0; i < (1 << 19); ++i)
+        longName += "\xC3\xA9";
+    row.m_pQuote->SetString(112, longName);
+    auto name = CellOf(112);
+    FillProperty(row, name.get());
+    const std::string shown = TextIn(*name);
+    EXPECT_LE(shown.size(), kMaxShownTextBytes + 3);
+    EXPECT_GT(shown.size(), kMaxShownTextBytes / 2);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6") << "an ellipsis tells it is cut";
+    EXPECT_EQ(shown.substr(0, shown.size() - 3), longName.substr(0, shown.size() - 3));
+    EXPECT_EQ((shown.size() - 3) % 2, 0u) << "whole characters only";
+    EXPECT_EQ(row.GetQuote()->GetString(112), longName);
+
+    // A text within the bound is shown whole.
+    const std::string fits(kMaxShownTextBytes, 'x');
+    row.m_pQuote->SetString(112, fits);
+    FillProperty(row, name.get());
+    EXPECT_EQ(TextIn(*name), fits);
 }
 
 TEST(FillProperty, ARowWithoutAQuoteRecordGivesEmptyTextOrZero) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 namespace {
@@ -293,6 +294,73 @@ TEST_F(QuoteEngineCoreTest, PackedRequestsAreAnsweredAndGarbageIsRefused) {
     reply.assign({1, 2, 3});
     EXPECT_FALSE(m_core.AnswerPacked(packed.data(), packed.size(), reply, why));
     EXPECT_FALSE(why.empty());
+}
+
+TEST(QuoteEngineCoreBatchSize, OnlyLargeHistoricBatchesAreLarge) {
+    const auto packed = [](int kind, ULONG rows, VARTYPE kindType = VT_I4) {
+        CTestBatch batch(kind, "TEST", "", rows);
+        if (kindType == VT_I2) {
+            batch.Array()->pvData[0].vt = VT_I2;
+            batch.Array()->pvData[0].iVal = static_cast<SHORT>(kind);
+        }
+        std::vector<BYTE> out;
+        EXPECT_EQ(PackBatch(batch.Array(), out), S_OK);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        bool large;
+    };
+    const std::vector<Case> cases = {
+        {"historic over the limit", packed(REQUEST_KIND_HISTORIC, 257), true},
+        {"historic, kind as a short", packed(REQUEST_KIND_HISTORIC, 300, VT_I2), true},
+        {"historic at the limit", packed(REQUEST_KIND_HISTORIC, 256), false},
+        {"live of any size", packed(REQUEST_KIND_QUOTE, 5000), false},
+        {"unknown kind", packed(7, 5000), false},
+        {"cut short", {'V', 'K', 'B', '1', 0, 1, 0, 0, 6, 0, 0, 0}, false},
+        {"not a batch", {'X', 'K', 'B', '1', 0, 1, 0, 0, 6, 0, 0, 0, VT_I4, 3, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CQuoteEngineCore::IsLargeHistoricBatch(c.bytes.data(), c.bytes.size(), 256),
+                  c.large)
+            << c.what;
+    EXPECT_FALSE(CQuoteEngineCore::IsLargeHistoricBatch(nullptr, 0, 256));
+}
+
+TEST_F(QuoteEngineCoreTest, HistoricBatchesAnswerBesideLiveOnesAndTheSimulation) {
+    // A historic batch on another thread while this one answers live batches and moves the
+    // prices: every answer is whole (ThreadSanitizer checks the sharing).
+    CTestBatch hist(REQUEST_KIND_HISTORIC, "TEST", "", 2001);
+    for (int i = 0; i < 2000; ++i)
+        hist.Add(321, kJan2 - i, 0);
+    std::vector<BYTE> packed;
+    ASSERT_EQ(PackBatch(hist.Array(), packed), S_OK);
+    std::vector<BYTE> reply;
+    std::string why;
+    bool ok = false;
+    std::thread worker([&] {
+        for (int round = 0; round < 20; ++round)
+            ok = m_core.AnswerPacked(packed.data(), packed.size(), reply, why);
+    });
+    std::mt19937 rng(7);
+    int liveAnswers = 0;
+    for (int round = 0; round < 200; ++round) {
+        CTestBatch live(REQUEST_KIND_QUOTE, "TEST", "", 3);
+        live.Add(100);
+        liveAnswers += m_core.AnswerBatch(live.Array());
+        m_core.SimulateStep(rng, kJan5);
+    }
+    worker.join();
+    EXPECT_EQ(liveAnswers, 200);
+    ASSERT_TRUE(ok) << why;
+    SAFEARRAY* answered = UnpackBatch(reply.data(), reply.size());
+    ASSERT_NE(answered, nullptr);
+    int count = 0;
+    for (ULONG row = 1; row < answered->rgsabound[1].cElements; ++row)
+        count += answered->pvData[row * 6 + 1].vt == VT_R8;
+    EXPECT_EQ(count, 2000);
+    SafeArrayDestroy(answered);
 }
 
 // A copy of the fixture folder that a test may change.

@@ -215,39 +215,48 @@ void AppendKey(std::string& out, const CRegHiveKey& key, std::string& path, bool
 
 } // namespace
 
+const std::vector<std::unique_ptr<CRegHiveKey>>& CRegHiveKey::GetSubKeys() const {
+    if (m_nSortedSubKeys < m_subKeys.size()) {
+        const auto less = [](const std::unique_ptr<CRegHiveKey>& a,
+                             const std::unique_ptr<CRegHiveKey>& b) {
+            return CompareNoCase(a->m_strName, b->m_strName) < 0;
+        };
+        const auto mid = m_subKeys.begin() + static_cast<std::ptrdiff_t>(m_nSortedSubKeys);
+        std::sort(mid, m_subKeys.end(), less);
+        std::inplace_merge(m_subKeys.begin(), mid, m_subKeys.end(), less);
+        m_nSortedSubKeys = m_subKeys.size();
+    }
+    return m_subKeys;
+}
+
 CRegHiveKey* CRegHiveKey::FindSubKey(std::string_view name) const {
-    auto it = std::lower_bound(m_subKeys.begin(), m_subKeys.end(), name,
-                               [](const std::unique_ptr<CRegHiveKey>& k, std::string_view n) {
-                                   return CompareNoCase(k->m_strName, n) < 0;
-                               });
-    if (it != m_subKeys.end() && EqualNoCase((*it)->m_strName, name))
-        return it->get();
-    return nullptr;
+    const auto it = m_subKeyIndex.find(Folded(name));
+    return it == m_subKeyIndex.end() ? nullptr : it->second;
 }
 
 CRegHiveKey* CRegHiveKey::AddSubKey(std::string_view name, bool* pbCreated) {
-    auto it = std::lower_bound(m_subKeys.begin(), m_subKeys.end(), name,
-                               [](const std::unique_ptr<CRegHiveKey>& k, std::string_view n) {
-                                   return CompareNoCase(k->m_strName, n) < 0;
-                               });
-    if (it != m_subKeys.end() && EqualNoCase((*it)->m_strName, name)) {
-        if (pbCreated)
-            *pbCreated = false;
-        return it->get();
-    }
+    const auto [it, added] = m_subKeyIndex.try_emplace(Folded(name), nullptr);
     if (pbCreated)
-        *pbCreated = true;
-    return m_subKeys.insert(it, std::make_unique<CRegHiveKey>(std::string(name)))->get();
+        *pbCreated = added;
+    if (!added)
+        return it->second;
+    m_subKeys.push_back(std::make_unique<CRegHiveKey>(std::string(name)));
+    it->second = m_subKeys.back().get();
+    return it->second;
 }
 
 bool CRegHiveKey::RemoveSubKey(std::string_view name) {
-    for (auto it = m_subKeys.begin(); it != m_subKeys.end(); ++it) {
-        if (EqualNoCase((*it)->m_strName, name)) {
-            m_subKeys.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = m_subKeyIndex.find(Folded(name));
+    if (it == m_subKeyIndex.end())
+        return false;
+    const CRegHiveKey* key = it->second;
+    m_subKeyIndex.erase(it);
+    const auto pos = std::find_if(m_subKeys.begin(), m_subKeys.end(),
+                                  [key](const auto& k) { return k.get() == key; });
+    if (static_cast<size_t>(pos - m_subKeys.begin()) < m_nSortedSubKeys)
+        --m_nSortedSubKeys;
+    m_subKeys.erase(pos);
+    return true;
 }
 
 const CRegHiveValue* CRegHiveKey::FindValue(std::string_view name) const {

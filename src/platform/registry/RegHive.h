@@ -24,8 +24,8 @@ public:
 
     const std::string& GetName() const { return m_strName; }
 
-    // Sub keys are kept sorted without regard to case: that is their enumeration order.
-    const std::vector<std::unique_ptr<CRegHiveKey>>& GetSubKeys() const { return m_subKeys; }
+    // Sub keys enumerate sorted without regard to case.
+    const std::vector<std::unique_ptr<CRegHiveKey>>& GetSubKeys() const;
     CRegHiveKey* FindSubKey(std::string_view name) const;
     // The existing sub key of that name, or a new one; *pbCreated tells which.
     CRegHiveKey* AddSubKey(std::string_view name, bool* pbCreated = nullptr);
@@ -40,7 +40,13 @@ public:
 
 private:
     std::string m_strName;
-    std::vector<std::unique_ptr<CRegHiveKey>> m_subKeys;
+    // New sub keys are appended and the list is put in order when it is next enumerated,
+    // so that keys arriving in any order (a hive file listed backwards) add in linear time.
+    // The hive's users hold the registry's lock, which covers this deferred sort too.
+    mutable std::vector<std::unique_ptr<CRegHiveKey>> m_subKeys;
+    mutable size_t m_nSortedSubKeys = 0; // the sorted prefix of m_subKeys
+    // Each sub key by its case-folded name.
+    std::unordered_map<std::string, CRegHiveKey*> m_subKeyIndex;
     std::vector<CRegHiveValue> m_values;
     // Position of each value in m_values by its case-folded name, so that a key with very
     // many values (a damaged or hostile hive) still reads and writes in linear time.

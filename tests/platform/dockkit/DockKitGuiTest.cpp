@@ -440,6 +440,49 @@ TEST_F(DockFrame, TakingOutATabKeepsItsWindowHiddenAndTheOtherTabsAsTheyAre) {
     EXPECT_FALSE(tabs->RemoveTab(-1));
 }
 
+TEST_F(DockFrame, ALongTabLabelShowsElidedAndIsKeptWholeAndImagesAreCounted) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    ASSERT_EQ(tabs->GetTabsNum(), 3);
+    // 1 MB of a two-byte character: the shown label is a whole-character prefix.
+    std::string longLabel;
+    for (int i = 0; i < (1 << 19); ++i)
+        longLabel += "\xC3\xA9";
+    const auto shown = [&](int tab) {
+        return tabs->GetPageText(static_cast<size_t>(tab)).utf8_string();
+    };
+    auto* page = new wxWindow(tabs, wxID_ANY);
+    tabs->AddTab(page, longLabel, 1);
+    ASSERT_EQ(tabs->GetTabsNum(), 4);
+    std::string label;
+    ASSERT_TRUE(tabs->GetTabLabel(3, label));
+    EXPECT_EQ(label, longLabel);
+    EXPECT_LE(shown(3).size(), CBCGPTabWnd::kMaxShownLabelBytes + 3);
+    EXPECT_EQ(shown(3).substr(shown(3).size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(shown(3).substr(0, shown(3).size() - 3), longLabel.substr(0, shown(3).size() - 3));
+
+    const std::string renamed = std::string(1000, 'r') + "end";
+    EXPECT_TRUE(tabs->SetTabLabel(3, renamed));
+    ASSERT_TRUE(tabs->GetTabLabel(3, label));
+    EXPECT_EQ(label, renamed);
+    EXPECT_EQ(shown(3), std::string(CBCGPTabWnd::kMaxShownLabelBytes, 'r') + "\xE2\x80\xA6");
+    EXPECT_TRUE(tabs->SetTabLabel(3, "Short"));
+    EXPECT_EQ(shown(3), "Short");
+
+    // Images 0, 1, 2 and 1: the counts follow every change and every tab taken out.
+    EXPECT_EQ(tabs->GetTabsWithIcon(1), 2);
+    EXPECT_TRUE(tabs->SetTabIcon(1, 0));
+    EXPECT_TRUE(tabs->SetTabIcon(1, 0)); // no change
+    EXPECT_EQ(tabs->GetTabsWithIcon(0), 2);
+    EXPECT_EQ(tabs->GetTabsWithIcon(1), 1);
+    EXPECT_TRUE(tabs->RemoveTab(3));
+    EXPECT_EQ(tabs->GetTabsWithIcon(1), 0);
+    EXPECT_EQ(tabs->GetTabsWithIcon(2), 1);
+    tabs->RemoveAllTabs();
+    EXPECT_EQ(tabs->GetTabsWithIcon(0), 0);
+    EXPECT_EQ(tabs->GetTabsWithIcon(2), 0);
+    page->Destroy();
+}
+
 TEST_F(DockFrame, AClickOnATabActivatesIt) {
     CBCGPTabWnd* tabs = frame->m_pTabs;
     frame->m_tabChanges.clear();

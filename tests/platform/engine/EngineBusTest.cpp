@@ -5,6 +5,7 @@
 #include "platform/engine/EngineConnection.h"
 #include "platform/engine/EngineNoticeSubscriber.h"
 #include "platform/engine/GlibTsanSuppressions.h"
+#include "platform/engine/wire/BatchCodec.h"
 #include "platform/engine/wire/EngineNames.h"
 
 #include "engine/TestBatch.h"
@@ -349,6 +350,113 @@ TEST_F(EngineBusTest, OversizedBatchesAreRefusedUnreadAndCostTheEngineLittle) {
 
     double alive = 0;
     EXPECT_EQ(m_connection->CheckEngine(alive), S_OK);
+}
+
+TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThem) {
+    // A long history, so that each large batch takes a while.
+    {
+        std::ofstream csv(m_dir / "data" / "history" / "LONG.csv");
+        csv << "Date,Open,High,Low,Close,Volume\n";
+        GDate* day = g_date_new_dmy(1, G_DATE_JANUARY, 2019);
+        for (int i = 0; i < 1000; ++i, g_date_add_days(day, 1))
+            csv << g_date_get_year(day) << '-' << int(g_date_get_month(day)) / 10
+                << int(g_date_get_month(day)) % 10 << '-' << g_date_get_day(day) / 10
+                << g_date_get_day(day) % 10 << ",10,12,9," << 10 + i % 7 << ",1000\n";
+        g_date_free(day);
+    }
+    ASSERT_EQ(Start(), S_OK);
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GDBusConnection* bus = OpenEngineSessionBus();
+    ASSERT_NE(bus, nullptr);
+
+    // The largest historic batch, every range over the whole history.
+    CTestBatch large(3, "LONG", "", VEK_BATCH_MAX_ROWS);
+    for (ULONG i = 0; i + 1 < VEK_BATCH_MAX_ROWS; ++i)
+        large.Add(321, 43000 - static_cast<int>(i % 40000), i < 40000 ? 0 : 50000);
+    std::vector<BYTE> largeBytes, liveBytes;
+    ASSERT_EQ(PackBatch(large.Array(), largeBytes), S_OK);
+    CTestBatch live(2, "TEST", "", 101);
+    live.AddFullQuoteSet();
+    ASSERT_EQ(PackBatch(live.Array(), liveBytes), S_OK);
+
+    struct CCall {
+        int* pAnswered;
+        int nLargeAnsweredBefore = -1; // large batches answered when this call was
+        std::vector<BYTE> reply;
+        std::string error;
+        const int* pLargeAnswered;
+    };
+    int largeAnswered = 0, cheapAnswered = 0;
+    const auto send = [&](const char* method, const std::vector<BYTE>* batch, CCall& call) {
+        g_dbus_connection_call(
+            bus, VEK_ENGINE_BUS_NAME, VEK_ENGINE_OBJECT_PATH, VEK_ENGINE_INTERFACE, method,
+            batch
+                ? g_variant_new("(@ay)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE,
+                                                                   batch->data(), batch->size(), 1))
+                : nullptr,
+            nullptr, G_DBUS_CALL_FLAGS_NONE, 120000, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer p) {
+                auto* c = static_cast<CCall*>(p);
+                GError* err = nullptr;
+                GVariant* reply =
+                    g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &err);
+                c->nLargeAnsweredBefore = *c->pLargeAnswered;
+                if (reply) {
+                    if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(ay)"))) {
+                        GVariant* bytes = g_variant_get_child_value(reply, 0);
+                        gsize size = 0;
+                        const auto* data =
+                            static_cast<const BYTE*>(g_variant_get_fixed_array(bytes, &size, 1));
+                        c->reply.assign(data, data + size);
+                        g_variant_unref(bytes);
+                    }
+                    g_variant_unref(reply);
+                } else {
+                    c->error = err->message;
+                    g_error_free(err);
+                }
+                ++*c->pAnswered;
+            },
+            &call);
+    };
+    // One client's eight largest batches, then its own cheap calls behind them: the bus
+    // delivers one sender's calls in order, so the engine has all eight before the others.
+    constexpr int kLarge = 8;
+    std::vector<CCall> largeCalls(kLarge, CCall{&largeAnswered, -1, {}, {}, &largeAnswered});
+    for (CCall& call : largeCalls)
+        send("RequestData", &largeBytes, call);
+    CCall check{&cheapAnswered, -1, {}, {}, &largeAnswered};
+    CCall liveCall{&cheapAnswered, -1, {}, {}, &largeAnswered};
+    send("CheckEngine", nullptr, check);
+    send("RequestData", &liveBytes, liveCall);
+
+    ASSERT_TRUE(PumpUntil(
+        context, [&] { return cheapAnswered == 2; }, 120s));
+    EXPECT_EQ(check.error, "");
+    EXPECT_EQ(liveCall.error, "");
+    EXPECT_LT(check.nLargeAnsweredBefore, kLarge) << "the liveness call waited for them all";
+    EXPECT_LT(liveCall.nLargeAnsweredBefore, kLarge) << "the live batch waited for them all";
+    SAFEARRAY* liveAnswer = UnpackBatch(liveCall.reply.data(), liveCall.reply.size());
+    ASSERT_NE(liveAnswer, nullptr);
+    EXPECT_EQ(liveAnswer->pvData[6 + 1].vt, VT_R8) << "the live batch came back answered";
+    SafeArrayDestroy(liveAnswer);
+
+    // The large batches all come back answered, in full.
+    ASSERT_TRUE(PumpUntil(
+        context, [&] { return largeAnswered == kLarge; }, 200s));
+    for (const CCall& call : largeCalls) {
+        EXPECT_EQ(call.error, "");
+        SAFEARRAY* answer = UnpackBatch(call.reply.data(), call.reply.size());
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->pvData[6 + 1].vt, VT_R8);
+        EXPECT_EQ(answer->pvData[(VEK_BATCH_MAX_ROWS - 1) * 6 + 1].vt, VT_R8);
+        SafeArrayDestroy(answer);
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
 }
 
 TEST_F(EngineBusTest, LivenessZeroIsPassedOn) {

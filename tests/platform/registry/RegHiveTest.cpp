@@ -271,3 +271,46 @@ TEST(RegHive, RemovingAValueKeepsTheOthersFoundAndInOrder) {
     EXPECT_EQ(key->FindValue("B")->dwType, 4u);
     EXPECT_FALSE(key->SetValue("B", 4, one.data(), one.size()));
 }
+
+TEST(RegHive, SubKeysInAnyOrderEnumerateSortedAndStayFindable) {
+    // A file that lists the keys backwards and in mixed case reads into the sorted order,
+    // and writes back in it.
+    std::string text = "REGEDIT4\n\n";
+    for (const char* name : {"delta", "Charlie", "BRAVO", "alpha"})
+        text +=
+            std::string("[HKEY_CURRENT_USER\\Software\\") + name + "]\n\"v\"=\"" + name + "\"\n\n";
+    CRegHive hive;
+    ASSERT_TRUE(hive.Parse(text).IsClean());
+    CRegHiveKey* software = hive.FindKey(CU, "Software");
+    ASSERT_NE(software, nullptr);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& sub : software->GetSubKeys())
+            out.push_back(sub->GetName());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"alpha", "BRAVO", "Charlie", "delta"}));
+    const std::string formatted = hive.Format();
+    EXPECT_LT(formatted.find("Software\\alpha]"), formatted.find("Software\\BRAVO]"));
+    EXPECT_LT(formatted.find("Software\\Charlie]"), formatted.find("Software\\delta]"));
+
+    // Adds, finds and removes between enumerations keep the order and the look-up in step.
+    bool created = true;
+    EXPECT_EQ(software->AddSubKey("CHARLIE", &created), software->FindSubKey("charlie"));
+    EXPECT_FALSE(created);
+    software->AddSubKey("echo", &created);
+    EXPECT_TRUE(created);
+    software->AddSubKey("Aardvark");
+    EXPECT_TRUE(software->RemoveSubKey("Bravo"));
+    EXPECT_FALSE(software->RemoveSubKey("bravo"));
+    EXPECT_EQ(software->FindSubKey("BRAVO"), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Aardvark", "alpha", "Charlie", "delta", "echo"}));
+    EXPECT_TRUE(software->RemoveSubKey("alpha"));
+    software->AddSubKey("bravo");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Aardvark", "bravo", "Charlie", "delta", "echo"}));
+    for (const std::string& name : names())
+        EXPECT_EQ(software->FindSubKey(name)->GetName(), name);
+    const CRegHiveValue* v = software->FindSubKey("DELTA")->FindValue("v");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->data, B(std::string("delta", 6)));
+}

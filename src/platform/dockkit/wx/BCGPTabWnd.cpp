@@ -2,6 +2,7 @@
 
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
+#include "platform/text/ShownText.h"
 
 #include <wx/image.h>
 
@@ -21,7 +22,24 @@ bool CBCGPTabWnd::Create(Style style, const CRect& rect, wxWindow* pParentWnd, U
     if (style == STYLE_FLAT || style == STYLE_FLAT_SHARED_HORZ_SCROLL)
         SetArtProvider(new wxAuiSimpleTabArt);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &CBCGPTabWnd::OnPageChanging, this);
+    FixTabStripHeight();
     return true;
+}
+
+void CBCGPTabWnd::FixTabStripHeight() {
+    wxAuiTabArt* art = GetArtProvider();
+    if (!art)
+        return;
+    wxAuiNotebookPageArray sample;
+    wxAuiNotebookPage page;
+    page.window = nullptr;
+    page.caption = "Xg";
+    page.active = true;
+    page.hover = false;
+    if (!m_images.empty())
+        page.bitmap = m_images.front();
+    sample.Add(page);
+    SetTabCtrlHeight(art->GetBestTabCtrlSize(this, sample, wxDefaultSize));
 }
 
 bool CBCGPTabWnd::SetImageList(const wxBitmap& strip, int cx, COLORREF clrTransp) {
@@ -32,6 +50,7 @@ bool CBCGPTabWnd::SetImageList(const wxBitmap& strip, int cx, COLORREF clrTransp
     m_images.clear();
     for (int x = 0; x + cx <= image.GetWidth(); x += cx)
         m_images.emplace_back(image.GetSubImage(wxRect(x, 0, cx, image.GetHeight())));
+    FixTabStripHeight();
     for (size_t i = 0; i < GetPageCount(); ++i)
         SetPageBitmap(i, ImageOf(GetTabIcon(static_cast<int>(i))));
     return true;
@@ -48,8 +67,45 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
         return;
     if (pTabWnd->GetParent() != this)
         pTabWnd->Reparent(this);
-    m_tabImages[pTabWnd] = uiImageId;
-    AddPage(pTabWnd, wxString::FromUTF8(strTabLabel), false, ImageOf(uiImageId));
+    const bool bKnown = m_tabInfo.count(pTabWnd) != 0;
+    Forget(pTabWnd);
+    m_tabInfo[pTabWnd] = CTabInfo{uiImageId, strTabLabel};
+    ++m_tabsWithImage[uiImageId];
+    const wxString caption = wxString::FromUTF8(ShownText(strTabLabel, kMaxShownLabelBytes));
+    wxWindow* active = GetCurrentPage();
+    wxAuiTabCtrl* strip = active ? GetActiveTabCtrl() : nullptr;
+    if (!strip || bKnown) {
+        AddPage(pTabWnd, caption, false, ImageOf(uiImageId));
+        return;
+    }
+    // What AddPage does for a tab that does not become active, without its passes over every
+    // tab (sizing each page, showing or hiding each): the new page takes the active page's
+    // place and stays hidden. With thousands of tabs those passes made adding them cost the
+    // square of their number.
+    wxAuiNotebookPage info;
+    info.window = pTabWnd;
+    info.caption = caption;
+    info.bitmap = ImageOf(uiImageId);
+    info.active = false;
+    info.hover = false;
+    pTabWnd->Hide();
+    pTabWnd->SetSize(active->GetRect());
+    m_tabs.InsertPage(pTabWnd, info, m_tabs.GetPageCount());
+    strip->AddPage(pTabWnd, info);
+    strip->Refresh(false);
+}
+
+void CBCGPTabWnd::Forget(wxWindow* page) {
+    const auto it = m_tabInfo.find(page);
+    if (it == m_tabInfo.end())
+        return;
+    --m_tabsWithImage[it->second.uiImage];
+    m_tabInfo.erase(it);
+}
+
+int CBCGPTabWnd::GetTabsWithIcon(UINT uiIcon) const {
+    const auto it = m_tabsWithImage.find(uiIcon);
+    return it == m_tabsWithImage.end() ? 0 : it->second;
 }
 
 wxWindow* CBCGPTabWnd::GetTabWnd(int iTab) const {
@@ -67,30 +123,52 @@ bool CBCGPTabWnd::SetActiveTab(int iTab) {
 }
 
 bool CBCGPTabWnd::GetTabLabel(int iTab, std::string& strLabel) const {
-    if (iTab < 0 || iTab >= GetTabsNum())
+    wxWindow* page = GetTabWnd(iTab);
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    if (it == m_tabInfo.end())
         return false;
-    strLabel = GetPageText(static_cast<size_t>(iTab)).utf8_string();
+    strLabel = it->second.strLabel;
     return true;
 }
 
 bool CBCGPTabWnd::SetTabLabel(int iTab, const std::string& strLabel) {
-    if (iTab < 0 || iTab >= GetTabsNum())
+    wxWindow* page = GetTabWnd(iTab);
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    if (it == m_tabInfo.end())
         return false;
-    return SetPageText(static_cast<size_t>(iTab), wxString::FromUTF8(strLabel));
+    it->second.strLabel = strLabel;
+    return SetPageText(static_cast<size_t>(iTab),
+                       wxString::FromUTF8(ShownText(strLabel, kMaxShownLabelBytes)));
 }
 
 UINT CBCGPTabWnd::GetTabIcon(int iTab) const {
     wxWindow* page = GetTabWnd(iTab);
-    auto it = page ? m_tabImages.find(page) : m_tabImages.end();
-    return it == m_tabImages.end() ? static_cast<UINT>(-1) : it->second;
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    return it == m_tabInfo.end() ? static_cast<UINT>(-1) : it->second.uiImage;
 }
 
 bool CBCGPTabWnd::SetTabIcon(int iTab, UINT uiIcon) {
     wxWindow* page = GetTabWnd(iTab);
-    if (!page)
+    const auto it = page ? m_tabInfo.find(page) : m_tabInfo.end();
+    if (it == m_tabInfo.end())
         return false;
-    m_tabImages[page] = uiIcon;
-    return SetPageBitmap(static_cast<size_t>(iTab), ImageOf(uiIcon));
+    if (it->second.uiImage == uiIcon)
+        return true;
+    --m_tabsWithImage[it->second.uiImage];
+    ++m_tabsWithImage[uiIcon];
+    it->second.uiImage = uiIcon;
+    // What SetPageBitmap does, but the strip is repainted when the toolkit next paints rather
+    // than at once: a repaint measures every tab, and many tabs changing their images one
+    // after another made that cost the square of their number.
+    const wxBitmap image = ImageOf(uiIcon);
+    m_tabs.GetPage(static_cast<size_t>(iTab)).bitmap = image;
+    wxAuiTabCtrl* strip = nullptr;
+    int index = 0;
+    if (FindTab(page, &strip, &index)) {
+        strip->GetPage(static_cast<size_t>(index)).bitmap = image;
+        strip->Refresh(false);
+    }
+    return true;
 }
 
 void CBCGPTabWnd::InvalidateTab(int iTab) {
@@ -103,7 +181,7 @@ bool CBCGPTabWnd::RemoveTab(int iTab) {
     if (!page || !RemovePage(static_cast<size_t>(iTab)))
         return false;
     page->Hide();
-    m_tabImages.erase(page);
+    Forget(page);
     return true;
 }
 
@@ -113,7 +191,8 @@ void CBCGPTabWnd::RemoveAllTabs() {
         RemovePage(GetPageCount() - 1);
         page->Hide();
     }
-    m_tabImages.clear();
+    m_tabInfo.clear();
+    m_tabsWithImage.clear();
 }
 
 void CBCGPTabWnd::OnPageChanging(wxAuiNotebookEvent& event) {

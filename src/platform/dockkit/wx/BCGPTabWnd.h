@@ -8,8 +8,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CBCGPTabWnd : public wxAuiNotebook {
@@ -41,11 +41,15 @@ public:
     // -1 when there is no tab.
     int GetActiveTab() const { return GetSelection(); }
     bool SetActiveTab(int iTab);
+    // The label as given, whole; the tab shows at most kMaxShownLabelBytes of it.
     bool GetTabLabel(int iTab, std::string& strLabel) const;
     bool SetTabLabel(int iTab, const std::string& strLabel);
+    static constexpr size_t kMaxShownLabelBytes = 256;
     // (UINT)-1 when the tab has no image or there is no such tab.
     UINT GetTabIcon(int iTab) const;
     bool SetTabIcon(int iTab, UINT uiIcon);
+    // How many tabs show that image, without a pass over the tabs.
+    int GetTabsWithIcon(UINT uiIcon) const;
     void InvalidateTab(int iTab);
     // Takes the tab out; its window stays, hidden, for its owner to destroy. Taking out the
     // active tab makes another one active.
@@ -54,9 +58,19 @@ public:
     void RemoveAllTabs();
 
 private:
+    struct CTabInfo {
+        UINT uiImage;
+        std::string strLabel;
+    };
+
     wxBitmap ImageOf(UINT uiImage) const;
     void OnPageChanging(wxAuiNotebookEvent& event);
+    // Fixes the height of the tab strip to what one tab with an image needs, so that adding
+    // a tab or changing its image does not measure every other tab again.
+    void FixTabStripHeight();
+    void Forget(wxWindow* page);
 
     std::vector<wxBitmap> m_images;
-    std::map<wxWindow*, UINT> m_tabImages;
+    std::unordered_map<wxWindow*, CTabInfo> m_tabInfo;
+    std::unordered_map<UINT, int> m_tabsWithImage;
 };

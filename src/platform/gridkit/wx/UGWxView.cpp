@@ -439,9 +439,12 @@ private:
 
 // ---- The control's window
 
-CUGWxView::CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWindowID id)
+CUGWxView::CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWindowID id,
+                     bool bShown)
     : m_pCtrl(&ctrl) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!bShown)
+        Hide();
     Create(parent, id, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE | wxCLIP_CHILDREN);
     m_grid = new CUGWxPart(this, CUGWxPart::Grid);
     m_top = new CUGWxPart(this, CUGWxPart::TopHeading);
@@ -869,8 +872,7 @@ CUGView* CUGWxParent::CreateGridView(CUGCtrl& grid, const RECT& rect, UINT nID, 
         return nullptr;
     auto* view = new CUGWxView(
         m_window, grid, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-        static_cast<wxWindowID>(nID));
-    view->Show((dwStyle & WS_VISIBLE) != 0);
+        static_cast<wxWindowID>(nID), (dwStyle & WS_VISIBLE) != 0);
     return view;
 }
 

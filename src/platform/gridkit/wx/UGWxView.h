@@ -18,7 +18,10 @@ class CUGWxPart;
 
 class CUGWxView : public wxWindow, public CUGView {
 public:
-    CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWindowID id);
+    // bShown false: the window is made hidden, never shown and hidden again (among many
+    // sibling windows, each show and hide costs the toolkit a pass over the siblings).
+    CUGWxView(wxWindow* parent, CUGCtrl& ctrl, const wxRect& rect, wxWindowID id,
+              bool bShown = true);
     ~CUGWxView() override;
 
     CUGCtrl* GetCtrl() const { return m_pCtrl; }

@@ -1,0 +1,107 @@
+#include "engine/EngineWatches.h"
+
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs the default main context until done() or the time is up.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        GSource* tick = g_timeout_source_new(20);
+        g_source_set_callback(
+            tick, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(tick, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(tick);
+        g_source_unref(tick);
+    }
+    return true;
+}
+
+class EngineWatchesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gchar* dir = g_dir_make_tmp("vekengine-watch-XXXXXX", nullptr);
+        ASSERT_NE(dir, nullptr);
+        m_root = dir;
+        g_free(dir);
+        m_data = m_root / "data";
+        fs::create_directories(m_data / "history" / "MSN");
+        std::ofstream(m_root / "registry.reg") << "REGEDIT4\n";
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path m_root, m_data;
+    int m_changes = 0;
+};
+
+TEST_F(EngineWatchesTest, FoldersMadeMovedAndRemovedLeaveNoWatchBehind) {
+    CEngineWatches watches(m_data.string(), (m_root / "registry.reg").string(),
+                           [this](int changes) { m_changes |= changes; });
+    watches.Start();
+    // The data folder, the history, its one source folder and the hive.
+    const size_t base = watches.Count();
+    EXPECT_EQ(base, 4u);
+    const fs::path history = m_data / "history";
+    const fs::path away = m_root / "away";
+    fs::create_directories(away);
+
+    for (int i = 0; i < 40; ++i) {
+        const fs::path source = history / ("SRC" + std::to_string(i));
+        fs::create_directory(source);
+        ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(source.string()); }, 20000ms)) << i;
+        if (i % 2) {
+            fs::remove(source);
+        } else {
+            // Moved away and back: one watch while it is here, none while it is away.
+            fs::rename(source, away / "moved");
+            ASSERT_TRUE(PumpUntil([&] { return !watches.IsWatched(source.string()); }, 20000ms));
+            fs::rename(away / "moved", source);
+            ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(source.string()); }, 20000ms));
+            fs::remove(source);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return watches.Count() == base; }, 20000ms))
+            << i << ": " << watches.Count() << " watches";
+    }
+
+    // A source folder made again is watched again: a file written in it is a change.
+    const fs::path again = history / "SRC0";
+    fs::create_directory(again);
+    ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(again.string()); }, 20000ms));
+    m_changes = 0;
+    std::ofstream(again / "TEST.csv") << "Date,Open,High,Low,Close,Volume\n";
+    EXPECT_TRUE(PumpUntil([&] { return m_changes & CEngineWatches::CHANGE_HISTDATA; }, 20000ms));
+
+    // The whole history removed takes its source folders' watches with it; made again, it
+    // is watched again.
+    fs::remove_all(history);
+    ASSERT_TRUE(PumpUntil([&] { return watches.Count() == 2; }, 20000ms)) << watches.Count();
+    fs::create_directories(history / "MSN");
+    ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(history.string()); }, 20000ms));
+    // The source folder may come before the history's watch sees it or after: either way
+    // it ends up watched once.
+    ASSERT_TRUE(PumpUntil([&] { return watches.Count() == base; }, 20000ms)) << watches.Count();
+
+    m_changes = 0;
+    std::ofstream(m_data / "quotes.csv") << "Symbol,Last\nTEST,1\n";
+    EXPECT_TRUE(PumpUntil([&] { return m_changes & CEngineWatches::CHANGE_DAYDATA; }, 20000ms));
+    m_changes = 0;
+    std::ofstream(m_root / "registry.reg") << "REGEDIT4\n\n";
+    EXPECT_TRUE(PumpUntil([&] { return m_changes & CEngineWatches::CHANGE_REGISTRY; }, 20000ms));
+}
+
+} // namespace
