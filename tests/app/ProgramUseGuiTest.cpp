@@ -1,0 +1,345 @@
+// The program in this test program, started as main starts it (its application object's
+// start with a document on the command line, the stand-in engine on the test command's bus)
+// and used with real mouse and key input: its own frame, view, panes and installed dialogs.
+#include "app/DGridPFolio.h"
+#include "app/DlgPreferencesGlobal.h"
+#include "app/DlgRenameTab.h"
+#include "app/FloatingTotalBar.h"
+#include "app/MainFramevekPallwick.h"
+#include "app/Resource.h"
+#include "app/vekPallwickApp.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickView.h"
+#include "display/kwProp.h"
+#include "grid/wx/GridPrefsDlg.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "platform/dockkit/wx/BCGPTabWnd.h"
+#include "platform/dockkit/wx/BCGPToolBar.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+#include "quotes/FieldIds.h"
+#include "quotes/GlobalOptions.h"
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Pump;
+using testsupport::PumpUntil;
+
+constexpr int kWait = 20000;
+
+fs::path g_home;
+
+CvekPallwickApp& App() {
+    return *CvekPallwickApp::Get();
+}
+
+CvekPallwickView& View() {
+    return *App().m_pPortfolioView;
+}
+
+CMainFramevekPallwick& Frame() {
+    return *App().GetMainFrame();
+}
+
+CUGWxView* GridWindow(CDGridPFolio* grid) {
+    return dynamic_cast<CUGWxView*>(grid->GetView());
+}
+
+long FindRow(CDGridPFolio* grid, const std::string& symbol) {
+    for (long row = 0; row < grid->GetNumberRows(); ++row)
+        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
+            return row;
+    return -1;
+}
+
+std::vector<std::string> Symbols(CDGridPFolio* grid) {
+    std::vector<std::string> symbols;
+    for (long row = 0; row < grid->GetNumberRows(); ++row)
+        if (CPalData* data = grid->GetRowData(row))
+            symbols.push_back(data->m_strSymbol);
+    return symbols;
+}
+
+wxPoint CellScreen(CDGridPFolio* grid, int field, long row) {
+    RECT r;
+    grid->GetCellRect(grid->FindFieldColumn(field), row, &r);
+    return GridWindow(grid)->GetGridWindow()->ClientToScreen(wxPoint(r.left + 10, r.top + 8));
+}
+
+wxPoint HeadingScreen(CDGridPFolio* grid, int field) {
+    RECT r;
+    grid->GetCellRect(grid->FindFieldColumn(field), -1, &r);
+    return GridWindow(grid)->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.left + 20, r.top + 8));
+}
+
+void ClickAt(const wxPoint& at, int button = wxMOUSE_BTN_LEFT) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(40);
+    sim.MouseClick(button);
+    Pump(120);
+}
+
+void DoubleClickAt(const wxPoint& at) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(40);
+    sim.MouseDblClick();
+    // Past the double-click time: the next click starts a gesture of its own.
+    Pump(700);
+}
+
+void ClickWindow(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+}
+
+// Clicks entry n of a list where the toolkit shows it, scrolled into view first.
+void ClickListEntry(wxListBox* list, int n) {
+    list->EnsureVisible(n);
+    Pump(50);
+    const wxSize size = list->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+        if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+            ClickAt(list->ClientToScreen(wxPoint(size.x / 2, y + 4)));
+            return;
+        }
+    ADD_FAILURE() << "entry " << n << " is not shown";
+}
+
+void TypeText(const std::string& text) {
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    Pump(80);
+}
+
+void PressKey(int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    Pump(80);
+}
+
+// The shown top-level window of that class, or null.
+template <class T> T* ShownWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShownOnScreen())
+            return t;
+    return nullptr;
+}
+
+// Runs the script once, inside whatever modal loop is running, as soon as a shown dialog of
+// that class is there; the dialog is closed afterwards if the script left it open.
+template <class T> class CWhenShown {
+public:
+    explicit CWhenShown(std::function<void(T*)> script) : m_script(std::move(script)) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            T* dlg = ShownWindow<T>();
+            if (!dlg || m_bRan)
+                return;
+            m_timer.Stop();
+            m_bRan = true;
+            Pump(200);
+            m_script(dlg);
+            Pump(100);
+            if (ShownWindow<T>() == dlg && dlg->IsModal())
+                dlg->EndModal(wxID_CANCEL);
+        });
+        m_timer.Start(100);
+    }
+    bool Ran() const { return m_bRan; }
+
+private:
+    std::function<void(T*)> m_script;
+    wxTimer m_timer;
+    bool m_bRan = false;
+};
+
+// A command as the menu bar's item sends it, once the menu's state allows it: false when the
+// frame's menus have no such item or it is greyed.
+bool ChooseMenuItem(UINT nID) {
+    wxMenuBar* bar = Frame().GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar ? bar->FindItem(BCGPToWxId(nID), &menu) : nullptr;
+    if (!item)
+        return false;
+    // The menu as it opens: its items take their state.
+    wxMenu* top = menu;
+    while (top->GetParent())
+        top = top->GetParent();
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, top);
+    open.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(open);
+    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (!item->IsEnabled())
+        return false;
+    Frame().ProcessCommand(item);
+    Pump(100);
+    return true;
+}
+
+// Opens the grid's menu with a right click at the point and picks entry n (from 0) with the
+// keyboard while it is open.
+void ChooseFromGridMenu(const wxPoint& at, int n) {
+    wxTimer chooser;
+    chooser.Bind(wxEVT_TIMER, [n](wxTimerEvent&) {
+        wxUIActionSimulator sim;
+        for (int i = 0; i <= n; ++i)
+            sim.Char(WXK_DOWN);
+        sim.Char(WXK_RETURN);
+    });
+    chooser.StartOnce(600);
+    ClickAt(at, wxMOUSE_BTN_RIGHT);
+    Pump(400);
+}
+
+double TotalValue(int n) {
+    return BCGPVariantToDouble(Frame().m_wndTotalBar.GetTotalItem(n)->GetValue());
+}
+
+bool AllTotalsZero() {
+    for (int i = 0; i < CTotalsPropList::TOTAL_COUNT; ++i)
+        if (TotalValue(i) != 0.0)
+            return false;
+    return true;
+}
+
+class ProgramUse : public testing::Test {
+protected:
+    // A fresh copy of the sample document, opened as File > Open opens it.
+    void OpenSample(const std::string& name = "sample.pwk") {
+        m_doc = g_home / "docs" / name;
+        fs::create_directories(m_doc.parent_path());
+        fs::copy_file(fs::path(PWK_SOURCE_DIR) / "res" / "sample.pwk", m_doc,
+                      fs::copy_options::overwrite_existing);
+        OpenFile(m_doc);
+    }
+
+    void OpenFile(const fs::path& path) {
+        if (auto* doc = View().GetDocument())
+            doc->Modify(false);
+        ASSERT_TRUE(App().OpenDocumentFile(path.string()));
+        ASSERT_TRUE(PumpUntil([&] { return View().GetTabCount() >= 1; }, kWait));
+        Pump(200);
+        Frame().Raise();
+        Pump(100);
+    }
+
+    CDGridPFolio* ActiveGrid() { return View().GetActiveGrid(); }
+
+    fs::path m_doc;
+};
+
+// ---- Customize
+
+TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesBack) {
+    OpenSample("layout.pwk");
+    CDGridPFolio* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    const int columns = grid->GetNumberCols();
+    std::string shownHeading, movedHeading;
+    CWhenShown<CGridPrefsDlg> customize([&](CGridPrefsDlg* dlg) {
+        // The first optional column of the hidden list goes to the end of the shown list;
+        // the second shown column moves one place down.
+        int optional = -1;
+        for (unsigned int n = 0; n < dlg->GetHiddenList()->GetCount() && optional < 0; ++n)
+            if (dlg->GetHiddenList()->GetString(n).StartsWith("~"))
+                optional = static_cast<int>(n);
+        ASSERT_GE(optional, 0) << "no optional column to show";
+        shownHeading = dlg->GetHidden()[static_cast<size_t>(optional)];
+        movedHeading = dlg->GetShown()[1];
+        ClickListEntry(dlg->GetShownList(), 1);
+        ClickWindow(dlg->GetDownButton());
+        EXPECT_EQ(dlg->GetShown()[2], movedHeading);
+        ClickListEntry(dlg->GetHiddenList(), optional);
+        ClickWindow(dlg->GetShowButton());
+        EXPECT_EQ(dlg->GetShown().back(), shownHeading);
+        ClickWindow(dlg->FindWindow(wxID_OK));
+    });
+    // Right click on a heading, Customize.
+    ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
+    ASSERT_TRUE(PumpUntil([&] { return customize.Ran(); }, kWait)) << "no Customize window";
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberCols() == columns + 1; }, kWait));
+    EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
+    // The Symbol column leads, ahead of the list: the second listed is the grid's third.
+    EXPECT_EQ(grid->QuickGetText(3, -1), movedHeading);
+    EXPECT_TRUE(View().GetDocument()->IsModified());
+    const std::string placement = grid->m_columns.FormatPlacement();
+
+    // Saved, another document opened, then this one again: the layout is back.
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_SAVE));
+    ASSERT_TRUE(PumpUntil([&] { return !View().GetDocument()->IsModified(); }, kWait));
+    OpenSample("other.pwk");
+    EXPECT_EQ(ActiveGrid()->GetNumberCols(), columns);
+    OpenFile(m_doc.parent_path() / "layout.pwk");
+    grid = ActiveGrid();
+    EXPECT_EQ(grid->GetNumberCols(), columns + 1);
+    EXPECT_EQ(grid->m_columns.FormatPlacement(), placement);
+    EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
+    EXPECT_EQ(grid->QuickGetText(3, -1), movedHeading);
+    if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
+        std::system((std::string("import -window root ") + dir + "/customized.png").c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    char pattern[] = "/tmp/pwk-usetest-XXXXXX";
+    g_home = mkdtemp(pattern);
+    fs::create_directories(g_home / "run");
+    fs::permissions(g_home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("TORVAN_REGISTRY_HIVE", (g_home / "registry.reg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (g_home / "run").c_str(), 1);
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
+
+    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
+    auto* app = new CvekPallwickApp;
+    int wxArgc = 2;
+    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
+    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
+        return 1;
+    testsupport::FailTestsOnWxAssertions();
+    if (!app->CallOnInit()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    Pump(500);
+    const int rc = RUN_ALL_TESTS();
+    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
+        doc->Modify(false);
+    if (wxWindow* frame = app->GetMainFrame())
+        frame->Destroy();
+    Pump(200);
+    app->OnExit();
+    wxEntryCleanup();
+    fs::remove_all(g_home);
+    return rc;
+}
