@@ -303,6 +303,32 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
         std::system((std::string("import -window root ") + dir + "/customized.png").c_str());
 }
 
+// ---- The Summary pane
+
+TEST_F(ProgramUse, TheSummaryPaneShowsZerosForANewDocumentANewTabAndATabWithoutRows) {
+    Frame().m_wndTotalBar.ShowControlBar(true, false, true);
+    auto priced = [] { return TotalValue(1) > 0.0; };
+    // After File > New.
+    OpenSample();
+    ASSERT_TRUE(PumpUntil(priced, kWait)) << "no totals from the engine";
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_NEW));
+    ASSERT_TRUE(PumpUntil([] { return View().GetTabCount() == 1; }, kWait));
+    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+
+    // After Edit > Tabs > Add Tab.
+    OpenSample();
+    ASSERT_TRUE(PumpUntil(priced, kWait));
+    ASSERT_TRUE(ChooseMenuItem(ID_ADD_TAB));
+    ASSERT_EQ(View().GetTabCount(), 4);
+    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+
+    // Back to a tab with rows, then to the new tab without rows.
+    View().GetTabWnd().SetActiveTab(0);
+    ASSERT_TRUE(PumpUntil(priced, kWait));
+    View().GetTabWnd().SetActiveTab(3);
+    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
