@@ -137,6 +137,20 @@ void CDGridPFolio::DeleteCurrentRow() {
     RedrawRows(row, 0);
 }
 
+bool CDGridPFolio::DeleteDataRow(const CPalData* pData) {
+    if (!pData)
+        return false;
+    for (long row = 0; row < GetNumberRows(); ++row) {
+        if (IsTrailingRow(row) || GetRowData(row) != pData)
+            continue;
+        RemoveDataRow(row);
+        MarkModifiedAndWake();
+        RedrawRows(row, 0);
+        return true;
+    }
+    return false;
+}
+
 bool CDGridPFolio::CanMoveRow(int mode) const {
     const long rows = GetNumberRows();
     const long row = GetCurrentRow();

@@ -329,6 +329,47 @@ TEST_F(ProgramUse, TheSummaryPaneShowsZerosForANewDocumentANewTabAndATabWithoutR
     EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
 }
 
+// ---- The Fields pane
+
+TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterASort) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"ACME", "DYNX", "KSTL"}));
+    CPalData* acme = grid->GetRowData(0);
+    CPropListFields& fields = Frame().m_wndFieldList;
+    fields.ShowControlBar(true, false, true);
+    ClickAt(CellScreen(grid, FID_BUY_QTY, 0));
+    ASSERT_TRUE(PumpUntil([&] { return fields.GetCurrentRow() == acme; }, kWait));
+    {
+        // A pass that takes long (a large document, a slow engine): the rows stay where the
+        // sort puts them, and the pane on the row it shows, until it ends.
+        auto slowPass = grid->GetGridData()->Lock();
+        // Symbol sorted twice: descending, ACME last and KSTL where ACME stood.
+        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX", "ACME"}));
+        ASSERT_EQ(grid->GetCurrentRow(), 0);
+        ASSERT_EQ(fields.GetCurrentRow(), acme);
+
+        CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
+        ASSERT_NE(wnd, nullptr);
+        CBCGPProp* symbol = fields.FindCell(FIELD_SYMBOL);
+        fields.GetPropList().EnsureVisible(symbol);
+        wnd->Refresh();
+        Pump(100);
+        const CRect r = symbol->GetValueRect();
+        ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+        ASSERT_TRUE(PumpUntil([&] { return wnd->GetEditor()->IsShown(); }, kWait));
+        wnd->GetEditor()->SetFocus();
+        wnd->GetEditor()->SelectAll();
+        Pump(50);
+        PressKey(WXK_DELETE);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return Symbols(grid).size() == 2; }, kWait));
+    }
+    EXPECT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX"})) << "the pane showed ACME";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
