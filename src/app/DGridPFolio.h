@@ -115,6 +115,9 @@ public:
     int m_nAlertIndex = -1;
 
 private:
+    // After a row moved: the selection follows it from one row to the other.
+    void MoveSelectionToRow(long from, long to);
+
     void BuildColumns();
     // The row set, fetched from the owner on first use.
     CPalGridData* EnsureGridData();

@@ -370,6 +370,40 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
     EXPECT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX"})) << "the pane showed ACME";
 }
 
+// ---- Move Row Up and Down
+
+TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    const int col = grid->FindFieldColumn(FID_BUY_QTY);
+    ClickAt(CellScreen(grid, FID_BUY_QTY, 1));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetCurrentRow() == 1; }, kWait));
+    CPalData* dynx = grid->GetRowData(1);
+    ASSERT_EQ(dynx->m_strSymbol, "DYNX");
+    ASSERT_TRUE(grid->IsSelected(col, 1));
+
+    // The toolbar's Move Row Up button, clicked.
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    const wxRect up = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_UP));
+    ASSERT_FALSE(up.IsEmpty());
+    ClickAt(bar.ClientToScreen(wxPoint(up.x + up.width / 2, up.y + up.height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(0) == dynx; }, kWait));
+    EXPECT_EQ(grid->GetCurrentRow(), 0);
+    EXPECT_TRUE(grid->IsSelected(col, 0)) << "the selection follows the row";
+    EXPECT_FALSE(grid->IsSelected(col, 1)) << "the selection stays behind";
+    EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+
+    // Edit > Move Row Down, with a block of the row's cells selected (Shift+Right).
+    PressKey(WXK_RIGHT, wxMOD_SHIFT);
+    ASSERT_TRUE(grid->IsSelected(col + 1, 0));
+    ASSERT_TRUE(ChooseMenuItem(ID_MOVE_ROW_DOWN));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(1) == dynx; }, kWait));
+    EXPECT_EQ(grid->GetCurrentRow(), 1);
+    EXPECT_TRUE(grid->IsSelected(col, 1) && grid->IsSelected(col + 1, 1));
+    EXPECT_FALSE(grid->IsSelected(col, 0) || grid->IsSelected(col + 1, 0));
+    EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
