@@ -404,6 +404,38 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
 }
 
+// ---- Rename Tab
+
+TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
+    OpenSample();
+    const std::string before = View().GetTabLabel(0);
+    bool greyedEmpty = false, greyedSpace = false, enterIgnored = false, enabledNamed = false;
+    CWhenShown<CDlgRenameTab> rename([&](CDlgRenameTab* dlg) {
+        wxWindow* ok = dlg->FindWindow(wxID_OK);
+        greyedEmpty = !ok->IsEnabled();
+        dlg->GetNameEdit()->SetFocus();
+        Pump(50);
+        TypeText(" ");
+        greyedSpace = PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == " "; }, kWait) &&
+                      !ok->IsEnabled();
+        PressKey(WXK_RETURN);
+        enterIgnored = dlg->IsModal();
+        dlg->GetNameEdit()->SetFocus();
+        dlg->GetNameEdit()->SetInsertionPointEnd();
+        TypeText("Q");
+        enabledNamed = PumpUntil([&] { return ok->IsEnabled(); }, kWait);
+        ClickWindow(ok);
+    });
+    ASSERT_TRUE(ChooseMenuItem(ID_RENAME_TAB));
+    ASSERT_TRUE(PumpUntil([&] { return rename.Ran(); }, kWait));
+    EXPECT_TRUE(greyedEmpty);
+    EXPECT_TRUE(greyedSpace);
+    EXPECT_TRUE(enterIgnored);
+    EXPECT_TRUE(enabledNamed);
+    EXPECT_TRUE(PumpUntil([&] { return View().GetTabLabel(0) == " Q"; }, kWait))
+        << View().GetTabLabel(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
