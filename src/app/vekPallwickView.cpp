@@ -167,7 +167,7 @@ void CvekPallwickView::OnSize(wxSizeEvent& event) {
         wxSize size = m_pWnd->GetClientSize();
         // One pixel past the left and top edges, so the tab window's border does not double
         // the frame's.
-        m_pTabs->SetSize(-1, -1, size.x + 1, size.y + 3);
+        m_pTabs->SetSize(-1, -1, size.x + 1, size.y + 3, wxSIZE_ALLOW_MINUS_ONE);
     }
 }
 

@@ -436,6 +436,54 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
         << View().GetTabLabel(0);
 }
 
+// ---- The view's tab window and the Preferences dialog
+
+TEST_F(ProgramUse, TheTabWindowStandsOnePixelBeyondTheViewsTopLeftCorner) {
+    OpenSample();
+    EXPECT_EQ(View().GetTabWnd().GetPosition(), wxPoint(-1, -1));
+}
+
+TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAndStayOpen) {
+    const int histOnly = theGlobalOptions.GetInt(OPTID_TS_HISTONLY);
+    const int alert = theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT);
+    const std::string heading = theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1);
+    std::string quoteSource, histSource;
+    bool stayedOpen = false, errorShown = false;
+    CWhenShown<CDlgPreferencesGlobal> prefs([&](CDlgPreferencesGlobal* dlg) {
+        // The Alert emptied, a heading typed, the check box clicked, both sources chosen.
+        dlg->GetAlertEdit()->SetFocus();
+        dlg->GetAlertEdit()->SelectAll();
+        Pump(50);
+        PressKey(WXK_DELETE);
+        dlg->GetHeaderText1Edit()->SetFocus();
+        dlg->GetHeaderText1Edit()->SelectAll();
+        Pump(50);
+        TypeText("Typed");
+        ClickWindow(dlg->GetHistOnlyCheck());
+        wxComboBox* quotes = dlg->GetDataSourceBox();
+        wxComboBox* hist = dlg->GetHistDataSourceBox();
+        quotes->SetSelection(static_cast<int>(quotes->GetCount()) - 1);
+        hist->SetSelection(static_cast<int>(hist->GetCount()) - 1);
+        quoteSource = quotes->GetStringSelection().utf8_string();
+        histSource = hist->GetStringSelection().utf8_string();
+        ClickWindow(dlg->FindWindow(wxID_OK));
+        Pump(200);
+        stayedOpen = dlg->IsModal();
+        errorShown = dlg->GetAlertError()->IsShown();
+        ClickWindow(dlg->FindWindow(wxID_CANCEL));
+    });
+    ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
+    ASSERT_TRUE(PumpUntil([&] { return prefs.Ran(); }, kWait));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(errorShown);
+    EXPECT_EQ(theGlobalOptions.GetInt(OPTID_TS_HISTONLY), histOnly ? 0 : 1);
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_DEF_DATASOURCE), quoteSource);
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_DEF_HIST_DATASOURCE), histSource);
+    // The Alert and the heading read after it keep their values.
+    EXPECT_EQ(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT), alert);
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1), heading);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
