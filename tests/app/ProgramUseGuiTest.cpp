@@ -27,6 +27,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -34,11 +35,14 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -66,13 +70,6 @@ CMainFramevekPallwick& Frame() {
 
 CUGWxView* GridWindow(CDGridPFolio* grid) {
     return dynamic_cast<CUGWxView*>(grid->GetView());
-}
-
-long FindRow(CDGridPFolio* grid, const std::string& symbol) {
-    for (long row = 0; row < grid->GetNumberRows(); ++row)
-        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
-            return row;
-    return -1;
 }
 
 std::vector<std::string> Symbols(CDGridPFolio* grid) {
@@ -140,6 +137,13 @@ void PressKey(int key, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator sim;
     sim.Char(key, modifiers);
     Pump(80);
+}
+
+// Gives the window the keyboard and waits until the toolkit says it has it.
+void FocusAndWait(wxWindow* w) {
+    w->SetFocus();
+    PumpUntil([w] { return wxWindow::FindFocus() == w; }, kWait);
+    Pump(50);
 }
 
 // The shown top-level window of that class, or null.
@@ -413,14 +417,13 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
     CWhenShown<CDlgRenameTab> rename([&](CDlgRenameTab* dlg) {
         wxWindow* ok = dlg->FindWindow(wxID_OK);
         greyedEmpty = !ok->IsEnabled();
-        dlg->GetNameEdit()->SetFocus();
-        Pump(50);
+        FocusAndWait(dlg->GetNameEdit());
         TypeText(" ");
         greyedSpace = PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == " "; }, kWait) &&
                       !ok->IsEnabled();
         PressKey(WXK_RETURN);
         enterIgnored = dlg->IsModal();
-        dlg->GetNameEdit()->SetFocus();
+        FocusAndWait(dlg->GetNameEdit());
         dlg->GetNameEdit()->SetInsertionPointEnd();
         TypeText("Q");
         enabledNamed = PumpUntil([&] { return ok->IsEnabled(); }, kWait);
@@ -482,6 +485,612 @@ TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAnd
     // The Alert and the heading read after it keep their values.
     EXPECT_EQ(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT), alert);
     EXPECT_EQ(theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1), heading);
+}
+
+// ---- Every command
+
+// A window of the program whose title holds the text, shown on the screen, or null.
+wxTopLevelWindow* ShownWindowTitled(const wxString& text) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<wxTopLevelWindow*>(w);
+            t && t->IsShownOnScreen() && t->GetTitle().Contains(text))
+            return t;
+    return nullptr;
+}
+
+// How many windows the X server shows (the toolkit's own dialogs are not the program's
+// windows: their count is read from the server).
+int VisibleXWindows() {
+    int n = 0;
+    std::istringstream ids(wxString(wxGetenv("DISPLAY")).empty() ? "" : [] {
+        wxArrayString out;
+        wxExecute("xdotool search --onlyvisible --name .", out, wxEXEC_SYNC | wxEXEC_NODISABLE);
+        std::string all;
+        for (const wxString& line : out)
+            all += line.utf8_string() + "\n";
+        return all;
+    }());
+    std::string line;
+    while (std::getline(ids, line))
+        ++n;
+    return n;
+}
+
+// Runs the keys after ms, inside whatever loop then runs (a dialog of the toolkit's own).
+class CKeysLater {
+public:
+    CKeysLater(int ms, std::function<void()> keys) : m_keys(std::move(keys)) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_bRan = true;
+            m_keys();
+        });
+        m_timer.StartOnce(ms);
+    }
+    bool Ran() const { return m_bRan; }
+
+private:
+    std::function<void()> m_keys;
+    wxTimer m_timer;
+    bool m_bRan = false;
+};
+
+bool MenuItemGreyed(UINT nID) {
+    wxMenuBar* bar = Frame().GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(BCGPToWxId(nID), &menu);
+    if (!item)
+        return false;
+    while (menu->GetParent())
+        menu = menu->GetParent();
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+    open.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(open);
+    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return !item->IsEnabled();
+}
+
+bool ToolGreyed(UINT nID) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    Pump(100);
+    return !bar.GetToolEnabled(BCGPToWxId(nID));
+}
+
+// Clicks a toolbar button (or its drop-down arrow) as a user does.
+bool ClickTool(UINT nID, bool arrow = false) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    const wxRect r = bar.GetToolRect(BCGPToWxId(nID));
+    if (r.IsEmpty())
+        return false;
+    const int x = arrow ? r.GetRight() - 3 : r.x + (r.width * 2) / 5;
+    ClickAt(bar.ClientToScreen(wxPoint(x, r.y + r.height / 2)));
+    return true;
+}
+
+std::string ReadTextFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+AssertionResult Waited(const std::function<bool()>& cond, const char* what) {
+    if (PumpUntil(cond, kWait))
+        return AssertionSuccess();
+    return AssertionFailure() << "not seen: " << what;
+}
+
+class ProgramCommands : public ProgramUse {
+public:
+    using ProgramUse::ActiveGrid;
+    using ProgramUse::m_doc;
+
+    // Types a path into the toolkit's file dialog once it shows, and Enter.
+    void TypePathLater(const fs::path& path) {
+        m_keys = std::make_unique<CKeysLater>(1500, [path] {
+            wxUIActionSimulator sim;
+            sim.Char('a', wxMOD_CONTROL);
+            Pump(100);
+            sim.Text(path.string().c_str());
+            Pump(300);
+            sim.Char(WXK_RETURN);
+        });
+    }
+
+    // The first tab's rows from the top, as a command left them.
+    std::vector<std::string> Rows(int tab = 0) { return Symbols(View().GetGrid(tab)); }
+
+    // Clicks the first tab's row, in the Buy Qty cell.
+    void ClickRow(long row) {
+        ClickAt(CellScreen(ActiveGrid(), FID_BUY_QTY, row));
+        PumpUntil([&] { return ActiveGrid()->GetCurrentRow() == row; }, kWait);
+    }
+
+    std::unique_ptr<CKeysLater> m_keys;
+};
+
+const std::vector<std::string> kSampleRows{"ACME", "DYNX", "KSTL"};
+
+struct CCommandCase {
+    const char* what;
+    // The command ids the case covers (menu items and toolbar buttons).
+    std::vector<UINT> ids;
+    std::function<AssertionResult(ProgramCommands&)> run;
+};
+
+TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShowsItsEffect) {
+    const fs::path other = g_home / "docs" / "other-for-commands.pwk";
+    const std::vector<CCommandCase> cases = {
+        {"File > New",
+         {ID_FILE_NEW},
+         [](ProgramCommands&) {
+             if (!ChooseMenuItem(ID_FILE_NEW))
+                 return AssertionFailure() << "greyed";
+             return Waited(
+                 [] {
+                     return View().GetTabCount() == 1 && View().GetTabLabel(0) == "Portfolio 1" &&
+                            Symbols(View().GetGrid(0)).empty();
+                 },
+                 "one empty tab");
+         }},
+        {"toolbar New",
+         {ID_FILE_NEW},
+         [](ProgramCommands&) {
+             ClickTool(ID_FILE_NEW);
+             return Waited([] { return View().GetTabCount() == 1; }, "one tab");
+         }},
+        {"File > Open",
+         {ID_FILE_OPEN},
+         [&](ProgramCommands& t) {
+             t.TypePathLater(other);
+             ChooseMenuItem(ID_FILE_OPEN);
+             return Waited([] { return Frame().GetTitle().Contains("other-for-commands"); },
+                           "the typed document opened");
+         }},
+        {"toolbar Open",
+         {ID_FILE_OPEN},
+         [&](ProgramCommands& t) {
+             t.TypePathLater(other);
+             ClickTool(ID_FILE_OPEN);
+             return Waited([] { return Frame().GetTitle().Contains("other-for-commands"); },
+                           "the typed document opened");
+         }},
+        {"File > Save",
+         {ID_FILE_SAVE},
+         [](ProgramCommands& t) {
+             View().RenameActiveTab("Saved");
+             ChooseMenuItem(ID_FILE_SAVE);
+             return Waited(
+                 [&] { return ReadTextFile(t.m_doc).find("\"Saved\"") != std::string::npos; },
+                 "the file holds the new title");
+         }},
+        {"toolbar Save",
+         {ID_FILE_SAVE},
+         [](ProgramCommands& t) {
+             View().RenameActiveTab("Saved2");
+             ClickTool(ID_FILE_SAVE);
+             return Waited(
+                 [&] { return ReadTextFile(t.m_doc).find("\"Saved2\"") != std::string::npos; },
+                 "the file holds the new title");
+         }},
+        {"File > Save As, then File > Recent File 1",
+         {ID_FILE_SAVE_AS, ID_FILE_MRU_FILE1},
+         [](ProgramCommands& t) {
+             const fs::path copy = g_home / "docs" / "saved-as.pwk";
+             fs::remove(copy);
+             t.TypePathLater(copy);
+             ChooseMenuItem(ID_FILE_SAVE_AS);
+             if (!PumpUntil([&] { return fs::exists(copy); }, kWait))
+                 return AssertionFailure() << "no file written";
+             ChooseMenuItem(ID_FILE_NEW);
+             PumpUntil([] { return View().GetTabCount() == 1; }, kWait);
+             // The recent-file items come on the frame's next idle time.
+             wxIdleEvent idle;
+             Frame().ProcessWindowEvent(idle);
+             if (!ChooseMenuItem(ID_FILE_MRU_FILE1))
+                 return AssertionFailure() << "no recent file";
+             return Waited([] { return Frame().GetTitle().Contains("saved-as"); },
+                           "the recent file opened");
+         }},
+        {"File > Print (the preview)",
+         {ID_FILE_PRINT_PREVIEW},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_FILE_PRINT_PREVIEW);
+             return Waited(
+                 [] {
+                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
+                     if (w)
+                         w->Close();
+                     return w != nullptr;
+                 },
+                 "the preview window");
+         }},
+        {"toolbar Print Preview",
+         {ID_FILE_PRINT_PREVIEW},
+         [](ProgramCommands&) {
+             ClickTool(ID_FILE_PRINT_PREVIEW);
+             return Waited(
+                 [] {
+                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
+                     if (w)
+                         w->Close();
+                     return w != nullptr;
+                 },
+                 "the preview window");
+         }},
+        {"File > Print Setup",
+         {ID_FILE_PRINT_SETUP},
+         [](ProgramCommands&) {
+             const int before = VisibleXWindows();
+             int during = before;
+             CKeysLater look(1500, [&] {
+                 during = VisibleXWindows();
+                 wxUIActionSimulator().Char(WXK_ESCAPE);
+             });
+             ChooseMenuItem(ID_FILE_PRINT_SETUP);
+             if (!PumpUntil([&] { return look.Ran(); }, kWait))
+                 return AssertionFailure() << "no look";
+             Pump(300);
+             if (during > before)
+                 return AssertionSuccess();
+             return AssertionFailure() << "no setup window: " << before << " windows";
+         }},
+        {"File > Exit on a changed document asks, and Cancel keeps the program",
+         {ID_APP_EXIT},
+         [](ProgramCommands&) {
+             View().RenameActiveTab("Changed");
+             const int before = VisibleXWindows();
+             int during = before;
+             CKeysLater answer(1500, [&] {
+                 during = VisibleXWindows();
+                 wxUIActionSimulator().Char(WXK_ESCAPE);
+             });
+             ChooseMenuItem(ID_APP_EXIT);
+             if (!PumpUntil([&] { return answer.Ran(); }, kWait))
+                 return AssertionFailure() << "no answer";
+             Pump(500);
+             if (during <= before)
+                 return AssertionFailure() << "no question";
+             if (!App().GetMainFrame() || !Frame().IsShown())
+                 return AssertionFailure() << "the program ended";
+             View().GetDocument()->Modify(false);
+             return AssertionSuccess();
+         }},
+        {"Edit > Tabs > Add Tab",
+         {ID_ADD_TAB},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_ADD_TAB);
+             return Waited(
+                 [] {
+                     return View().GetTabCount() == 4 && View().GetTabLabel(3) == "Portfolio 4" &&
+                            View().GetActiveTab() == 3;
+                 },
+                 "a fourth tab, active");
+         }},
+        {"Edit > Tabs > Rename Tab",
+         {ID_RENAME_TAB},
+         [](ProgramCommands&) {
+             CWhenShown<CDlgRenameTab> rename([](CDlgRenameTab* dlg) {
+                 FocusAndWait(dlg->GetNameEdit());
+                 TypeText("Named");
+                 PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == "Named"; }, kWait);
+                 PumpUntil([&] { return dlg->FindWindow(wxID_OK)->IsEnabled(); }, kWait);
+                 ClickWindow(dlg->FindWindow(wxID_OK));
+             });
+             ChooseMenuItem(ID_RENAME_TAB);
+             return Waited([] { return View().GetTabLabel(0) == "Named"; }, "the new label");
+         }},
+        {"Edit > Cut and Paste, toolbar Cut and Paste: greyed over the grid",
+         {ID_EDIT_CUT, ID_EDIT_PASTE},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             for (UINT id : {ID_EDIT_CUT, ID_EDIT_PASTE})
+                 if (!MenuItemGreyed(id) || !ToolGreyed(id))
+                     return AssertionFailure() << id << " not greyed";
+             return AssertionSuccess();
+         }},
+        {"Edit > Copy",
+         {ID_EDIT_COPY},
+         [](ProgramCommands& t) {
+             t.ClickRow(1);
+             ChooseMenuItem(ID_EDIT_COPY);
+             return Waited([] { return ClipboardText() == "50"; }, "50 on the clipboard");
+         }},
+        {"toolbar Copy",
+         {ID_EDIT_COPY},
+         [](ProgramCommands& t) {
+             t.ClickRow(2);
+             ClickTool(ID_EDIT_COPY);
+             return Waited([] { return ClipboardText() == "100"; }, "100 on the clipboard");
+         }},
+        {"Edit > Move Row Up (greyed on the first row)",
+         {ID_MOVE_ROW_UP},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             if (!MenuItemGreyed(ID_MOVE_ROW_UP) || !ToolGreyed(ID_MOVE_ROW_UP))
+                 return AssertionFailure() << "not greyed on the first row";
+             t.ClickRow(2);
+             ChooseMenuItem(ID_MOVE_ROW_UP);
+             return Waited(
+                 [&] {
+                     return t.Rows() == std::vector<std::string>{"ACME", "KSTL", "DYNX"};
+                 },
+                 "KSTL moved up");
+         }},
+        {"toolbar Move Row Down (greyed on the last row)",
+         {ID_MOVE_ROW_DOWN},
+         [](ProgramCommands& t) {
+             t.ClickRow(2);
+             if (!MenuItemGreyed(ID_MOVE_ROW_DOWN) || !ToolGreyed(ID_MOVE_ROW_DOWN))
+                 return AssertionFailure() << "not greyed on the last row";
+             t.ClickRow(0);
+             ClickTool(ID_MOVE_ROW_DOWN);
+             return Waited(
+                 [&] {
+                     return t.Rows() == std::vector<std::string>{"DYNX", "ACME", "KSTL"};
+                 },
+                 "ACME moved down");
+         }},
+        {"Edit > Move Row To Tab > the third tab",
+         {ID_MOVE_ROW_TO_TAB, ID_MOVE_ROW_TO_TAB_FIRST},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             const size_t before = t.Rows(2).size();
+             if (!ChooseMenuItem(ID_MOVE_ROW_TO_TAB_FIRST + 2))
+                 return AssertionFailure() << "no item for the third tab";
+             return Waited(
+                 [&] {
+                     return t.Rows(0) == std::vector<std::string>{"DYNX", "KSTL"} &&
+                            t.Rows(2).size() == before + 1;
+                 },
+                 "ACME in the third tab");
+         }},
+        {"toolbar Move Row To Tab (the button, then its list)",
+         {ID_MOVE_ROW_TO_TAB},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             const size_t income = t.Rows(1).size(), watch = t.Rows(2).size();
+             // The button: the next tab.
+             ClickTool(ID_MOVE_ROW_TO_TAB);
+             if (!PumpUntil([&] { return t.Rows(1).size() == income + 1; }, kWait))
+                 return AssertionFailure() << "the button moved nothing";
+             // The list: its second entry, the third tab.
+             t.ClickRow(0);
+             CKeysLater pick(800, [] {
+                 wxUIActionSimulator sim;
+                 sim.Char(WXK_DOWN);
+                 sim.Char(WXK_DOWN);
+                 sim.Char(WXK_RETURN);
+             });
+             ClickTool(ID_MOVE_ROW_TO_TAB, true);
+             return Waited([&] { return t.Rows(2).size() == watch + 1; }, "a row in the third tab");
+         }},
+        {"View > Toolbar",
+         {ID_VIEW_TOOLBAR},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_VIEW_TOOLBAR);
+             if (!PumpUntil([] { return !Frame().m_wndToolBar.IsShownOnScreen(); }, kWait))
+                 return AssertionFailure() << "still shown";
+             ChooseMenuItem(ID_VIEW_TOOLBAR);
+             return Waited([] { return Frame().m_wndToolBar.IsShownOnScreen(); }, "shown again");
+         }},
+        {"View > Status Bar",
+         {ID_VIEW_STATUS_BAR},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_VIEW_STATUS_BAR);
+             if (!PumpUntil([] { return !Frame().m_wndStatusBar.IsShownOnScreen(); }, kWait))
+                 return AssertionFailure() << "still shown";
+             ChooseMenuItem(ID_VIEW_STATUS_BAR);
+             return Waited([] { return Frame().m_wndStatusBar.IsShownOnScreen(); }, "shown again");
+         }},
+        {"View > Summary and View > Field List",
+         {ID_VIEW_SUMMARY, ID_VIEW_FIELDLIST},
+         [](ProgramCommands&) {
+             for (auto [id, pane] : {std::pair<UINT, CBCGPDockingControlBar*>{
+                                         ID_VIEW_SUMMARY, &Frame().m_wndTotalBar},
+                                     {ID_VIEW_FIELDLIST, &Frame().m_wndFieldList}}) {
+                 const bool was = pane->IsVisible();
+                 ChooseMenuItem(id);
+                 if (!PumpUntil([&] { return pane->IsVisible() != was; }, kWait))
+                     return AssertionFailure() << id << " left the pane as it was";
+                 ChooseMenuItem(id);
+                 if (!PumpUntil([&] { return pane->IsVisible() == was; }, kWait))
+                     return AssertionFailure() << id << " did not bring it back";
+             }
+             return AssertionSuccess();
+         }},
+        {"View > Preferences",
+         {ID_PREFERENCES},
+         [](ProgramCommands&) {
+             CWhenShown<CDlgPreferencesGlobal> prefs(
+                 [](CDlgPreferencesGlobal* dlg) { ClickWindow(dlg->FindWindow(wxID_CANCEL)); });
+             ChooseMenuItem(ID_PREFERENCES);
+             return Waited([&] { return prefs.Ran(); }, "the Preferences dialog");
+         }},
+        {"Help > Help Topics, toolbar Help Topics",
+         {ID_HELP_INDEX},
+         [](ProgramCommands&) {
+             auto shown = [] {
+                 wxTopLevelWindow* w = ShownWindowTitled("Working with vekPallwick");
+                 if (w)
+                     w->Hide();
+                 return w != nullptr;
+             };
+             ChooseMenuItem(ID_HELP_INDEX);
+             if (!PumpUntil(shown, kWait))
+                 return AssertionFailure() << "no help from the menu";
+             PumpUntil([] { return !ShownWindowTitled("Working with vekPallwick"); }, kWait);
+             ClickTool(ID_HELP_INDEX);
+             return Waited(shown, "the help from the toolbar");
+         }},
+        {"Help > About",
+         {ID_APP_ABOUT},
+         [](ProgramCommands&) {
+             bool seen = false;
+             CKeysLater look(1500, [&] {
+                 if (wxTopLevelWindow* w = ShownWindowTitled("About vekPallwick")) {
+                     seen = true;
+                     if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->IsModal())
+                         dlg->EndModal(wxID_OK);
+                 }
+             });
+             ChooseMenuItem(ID_APP_ABOUT);
+             PumpUntil([&] { return look.Ran(); }, kWait);
+             return seen ? AssertionSuccess() : AssertionFailure() << "no About box";
+         }},
+        {"grid menu: Copy",
+         {},
+         [](ProgramCommands& t) {
+             t.ClickRow(1);
+             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 0);
+             return Waited([] { return ClipboardText() == "50"; }, "50 on the clipboard");
+         }},
+        {"grid menu: Customize",
+         {},
+         [](ProgramCommands& t) {
+             CWhenShown<CGridPrefsDlg> customize(
+                 [](CGridPrefsDlg* dlg) { ClickWindow(dlg->FindWindow(wxID_CANCEL)); });
+             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 1);
+             return Waited([&] { return customize.Ran(); }, "the Customize window");
+         }},
+        {"heading double click sorts; grid menu: UnSort",
+         {},
+         [](ProgramCommands& t) {
+             DoubleClickAt(HeadingScreen(t.ActiveGrid(), FID_BUY_QTY));
+             if (!PumpUntil(
+                     [&] {
+                         return t.Rows() == std::vector<std::string>{"DYNX", "KSTL", "ACME"};
+                     },
+                     kWait))
+                 return AssertionFailure() << "not sorted by Buy Qty";
+             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 0), 2);
+             return Waited([&] { return t.Rows() == kSampleRows; }, "the saved order back");
+         }},
+        {"view: a click on a tab shows its rows and the panes follow",
+         {},
+         [](ProgramCommands&) {
+             // The second tab's label, where the tab window shows it.
+             CBCGPTabWnd& tabs = View().GetTabWnd();
+             wxPoint at(-1, -1);
+             for (int y = 4; y < 40 && at.x < 0; y += 4)
+                 for (int x = 4; x < tabs.GetClientSize().x && at.x < 0; x += 4)
+                     if (tabs.HitTest(wxPoint(x, y)) == 1)
+                         at = wxPoint(x + 8, y + 4);
+             if (at.x < 0)
+                 return AssertionFailure() << "the second tab is not shown";
+             ClickAt(tabs.ClientToScreen(at));
+             return Waited([] { return View().GetActiveTab() == 1; }, "the second tab active");
+         }},
+        {"Fields pane: a typed Buy Qty reaches the grid's cell",
+         {},
+         [](ProgramCommands& t) {
+             CPropListFields& fields = Frame().m_wndFieldList;
+             fields.ShowControlBar(true, false, true);
+             t.ClickRow(0);
+             CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
+             CBCGPProp* qty = fields.FindCell(FID_BUY_QTY);
+             if (!PumpUntil([&] { return wnd->IsShownOnScreen(); }, kWait))
+                 return AssertionFailure() << "no pane";
+             fields.GetPropList().EnsureVisible(qty);
+             wnd->Refresh();
+             Pump(100);
+             const CRect r = qty->GetValueRect();
+             ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+             if (!PumpUntil([&] { return wnd->GetEditor()->IsShown(); }, kWait))
+                 return AssertionFailure() << "no editor";
+             wnd->GetEditor()->SetFocus();
+             wnd->GetEditor()->SelectAll();
+             TypeText("321");
+             PressKey(WXK_RETURN);
+             CDGridPFolio* grid = t.ActiveGrid();
+             return Waited(
+                 [&] {
+                     // The cell as the grid fills it when it draws it.
+                     CUGCell cell;
+                     const int col = grid->FindFieldColumn(FID_BUY_QTY);
+                     grid->GetCell(col, 0, &cell);
+                     grid->OnPrepareCell(col, 0, &cell);
+                     return cell.GetText() == "321";
+                 },
+                 "321 in the grid");
+         }},
+        {"Summary pane: a tab's totals",
+         {},
+         [](ProgramCommands&) {
+             Frame().m_wndTotalBar.ShowControlBar(true, false, true);
+             return Waited([] { return TotalValue(0) > 0.0 && TotalValue(1) > 0.0; },
+                           "cost and value");
+         }},
+    };
+
+    // Every item of the menus and every toolbar button has its case: a command added later
+    // without one fails here.
+    std::set<UINT> covered;
+    for (const CCommandCase& c : cases)
+        covered.insert(c.ids.begin(), c.ids.end());
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            if (item->IsSubMenu()) {
+                walk(item->GetSubMenu());
+                continue;
+            }
+            UINT id = BCGPFromWxId(item->GetId());
+            if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
+                id = ID_FILE_MRU_FILE1;
+            if (id >= ID_MOVE_ROW_TO_TAB_FIRST && id <= ID_MOVE_ROW_TO_TAB_LAST)
+                id = ID_MOVE_ROW_TO_TAB_FIRST;
+            EXPECT_TRUE(covered.count(id))
+                << "menu item without a case: " << item->GetItemLabelText();
+        }
+    };
+    wxMenuBar* bar = Frame().GetMenuBar();
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        walk(bar->GetMenu(m));
+    CBCGPToolBar& toolbar = Frame().m_wndToolBar;
+    for (int i = 0; i < toolbar.GetCount(); ++i) {
+        CBCGPToolbarButton* button = toolbar.GetButton(i);
+        if (button && button->m_nID != ID_SEPARATOR) {
+            EXPECT_TRUE(covered.count(button->m_nID))
+                << "toolbar button without a case: " << button->m_nID;
+        }
+    }
+
+    OpenSample("other-for-commands.pwk");
+    // PWK_COMMAND_CASE=<text> runs only the cases whose name holds the text.
+    const char* only = std::getenv("PWK_COMMAND_CASE");
+    for (const CCommandCase& c : cases) {
+        if (only && !std::strstr(c.what, only))
+            continue;
+        OpenSample("commands.pwk");
+        ASSERT_EQ(Rows(), kSampleRows);
+        std::printf("command: %s\n", c.what);
+        std::fflush(stdout);
+        EXPECT_TRUE(c.run(*this)) << c.what;
+        m_keys.reset();
+        // Whatever a case left open goes before the next.
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w != &Frame() && w->IsShown())
+                if (auto* t = dynamic_cast<wxTopLevelWindow*>(w))
+                    t->Close(true);
+        Pump(200);
+    }
 }
 
 } // namespace
