@@ -70,6 +70,8 @@ public:
     void RefillRows() override;
     void UnSort();
     void DeleteCurrentRow();
+    // Deletes the row that shows the data; false when no row of this grid does.
+    bool DeleteDataRow(const CPalData* pData);
     // mode: 0 down, 1 up, 2 any data row.
     bool CanMoveRow(int mode) const;
     // direction: 0 down, 1 up.
@@ -113,6 +115,9 @@ public:
     int m_nAlertIndex = -1;
 
 private:
+    // After a row moved: the selection follows it from one row to the other.
+    void MoveSelectionToRow(long from, long to);
+
     void BuildColumns();
     // The row set, fetched from the owner on first use.
     CPalGridData* EnsureGridData();

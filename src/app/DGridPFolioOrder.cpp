@@ -5,6 +5,7 @@
 
 #include "display/RowCell.h"
 #include "grid/StringCodec.h"
+#include "platform/gridkit/core/UGMultiSelect.h"
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,20 @@ void CDGridPFolio::DeleteCurrentRow() {
     RedrawRows(row, 0);
 }
 
+bool CDGridPFolio::DeleteDataRow(const CPalData* pData) {
+    if (!pData)
+        return false;
+    for (long row = 0; row < GetNumberRows(); ++row) {
+        if (IsTrailingRow(row) || GetRowData(row) != pData)
+            continue;
+        RemoveDataRow(row);
+        MarkModifiedAndWake();
+        RedrawRows(row, 0);
+        return true;
+    }
+    return false;
+}
+
 bool CDGridPFolio::CanMoveRow(int mode) const {
     const long rows = GetNumberRows();
     const long row = GetCurrentRow();
@@ -178,8 +194,32 @@ void CDGridPFolio::MoveRow(int direction) {
         }
     }
     GotoRow(neighbour);
+    MoveSelectionToRow(row, neighbour);
     MarkModifiedAndWake();
     RedrawGrid();
+}
+
+void CDGridPFolio::MoveSelectionToRow(long from, long to) {
+    if (!GetMultiSelectMode())
+        return;
+    CUGMultiSelect& selection = *GetMultiSelect();
+    if (selection.GetBlockCount() == 0)
+        return;
+    // Blocks within the moved row go with it, columns kept; any other selection gives way to
+    // the current cell, as a click there leaves it.
+    const std::vector<CUGMultiSelect::Block> blocks = selection.GetBlocks();
+    const bool inRow = std::all_of(blocks.begin(), blocks.end(), [from](const auto& b) {
+        return b.Top() == from && b.Bottom() == from;
+    });
+    selection.ClearBlocks();
+    if (!inRow) {
+        selection.BeginBlock(GetCurrentCol(), to);
+        return;
+    }
+    for (const CUGMultiSelect::Block& b : blocks) {
+        selection.BeginBlock(b.fixedCol, to);
+        selection.ExtendBlock(b.movingCol, to);
+    }
 }
 
 // ---- Transfer and the document

@@ -122,18 +122,22 @@ int CDlgPreferencesGlobal::ParseAlert(const std::string& strText) {
 }
 
 bool CDlgPreferencesGlobal::StoreValues() {
-    int nAlert = ParseAlert(m_pEditAlert->GetValue().utf8_string());
-    if (nAlert < 0) {
+    // The fields are read in turn; an Alert that cannot be read stops the reading there, so
+    // it and the headings after it keep their previous values. The check box and the two
+    // sources are stored whatever the Alert text holds.
+    const int nAlert = ParseAlert(m_pEditAlert->GetValue().utf8_string());
+    const bool bAlertRead = nAlert >= 0;
+    if (bAlertRead) {
+        m_pAlertError->Hide();
+        m_nAlert = nAlert;
+        m_strHeaderText1 = m_pEditHeaderText1->GetValue().utf8_string();
+        m_strHeaderValue1 = m_pEditHeaderValue1->GetValue().utf8_string();
+    } else {
         // A stored 0 would switch every new row's trailing stop off without a word.
         m_pAlertError->Show();
         m_pEditAlert->SetFocus();
         m_pEditAlert->SelectAll();
-        return false;
     }
-    m_pAlertError->Hide();
-    m_nAlert = nAlert;
-    m_strHeaderText1 = m_pEditHeaderText1->GetValue().utf8_string();
-    m_strHeaderValue1 = m_pEditHeaderValue1->GetValue().utf8_string();
 
     m_pOptions->SetInt(OPTID_DEFAULT_TS_ALERT, m_nAlert);
     m_pOptions->SetString(OPTID_HEADER_CUSTOMTEXT1, m_strHeaderText1);
@@ -145,7 +149,8 @@ bool CDlgPreferencesGlobal::StoreValues() {
     if (m_pComboDataSource->GetSelection() != wxNOT_FOUND)
         m_pOptions->SetString(OPTID_DEF_DATASOURCE,
                               m_pComboDataSource->GetStringSelection().utf8_string());
-    return true;
+    // An unread field keeps the dialog open.
+    return bAlertRead;
 }
 
 void CDlgPreferencesGlobal::OnOK(wxCommandEvent&) {

@@ -37,8 +37,9 @@ public:
 
     // Options into the controls.
     void LoadValues();
-    // Controls into the options; false, storing nothing, when the Alert text is not a whole
-    // number from 1 to 999 (the dialog then says so beside the field).
+    // Controls into the options; false when the Alert text is not a whole number from 1 to
+    // 999 (the dialog then says so beside the field): the Alert and the headings read after it
+    // keep their stored values, the check box and the two sources are stored.
     bool StoreValues();
     bool SaveValues() { return StoreValues(); }
 

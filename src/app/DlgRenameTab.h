@@ -6,6 +6,7 @@
 
 #include <string>
 
+class wxButton;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -21,10 +22,16 @@ public:
     wxTextCtrl* GetNameEdit() const { return m_pEditNewName; }
     wxStaticText* GetCurrentNameLabel() const { return m_pCurrentName; }
 
+    // Whether a text is a name a tab can carry: one character other than a space at least.
+    static bool HasName(const std::string& strName);
+
     std::string m_strNewName;
     std::string m_strCurrentName;
 
 private:
+    void UpdateOk();
+
+    wxButton* m_pOk = nullptr;
     wxTextCtrl* m_pEditNewName = nullptr;
     wxStaticText* m_pCurrentName = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/FloatingTotalBar.h"
 
 #include "app/PaneFrame.h"
+#include "portfolio/PalGridData.h"
 
 CFloatingTotalBar::CFloatingTotalBar() {
     Bind(wxEVT_PAINT, &CFloatingTotalBar::OnPaint, this);
@@ -17,7 +18,10 @@ void CFloatingTotalBar::AdjustLayout() {
 }
 
 void CFloatingTotalBar::ShowTotals(const CPalGridData* data) {
-    if (!data || !UpdateTotals(*data))
+    // No row set (a new document, a tab without rows): every total reads 0, as an empty row
+    // set's do, rather than the figures of the portfolio shown before.
+    static const CPalGridData noRows;
+    if (!UpdateTotals(data ? *data : noRows))
         return;
     ++m_nInvalidates;
     if (GetHandle())

@@ -15,7 +15,7 @@ public:
     int OnCreate() override;
     void AdjustLayout() override;
 
-    // Shows a row set's totals (data is never null): only changed cells take their new
+    // Shows a row set's totals, zeros for none (null): only changed cells take their new
     // value, and the pane is invalidated once when any did.
     void ShowTotals(const CPalGridData* data);
     // How often ShowTotals invalidated the pane.

@@ -7,6 +7,7 @@
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
+#include "grid/wx/GridPrefsDlg.h"
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/gridkit/wx/UGWxView.h"
@@ -166,6 +167,8 @@ bool CvekPallwickApp::InitInstance() {
         ShowEngineBox, [this](std::function<void()> call) { CallAfter(std::move(call)); });
     SetEngineMessageBox(
         [this](const std::string& text, const std::string&, DWORD) { m_pEngineBoxes->Show(text); });
+    // The grids' Customize command shows the column preferences dialog.
+    InstallGridPrefsDialog();
 
     // 4.-6. The program's registry key, the kit's workspace, four recent files.
     SetProgramKey(std::string(PROGRAM_KEY_PATH).substr(0, std::strlen(PROGRAM_KEY_PATH) - 1));

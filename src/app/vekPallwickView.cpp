@@ -80,8 +80,10 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
             pMainFrame->m_wndFieldList.ShowRow(pRow, pRowSet);
         };
         m_links.endFieldEdits = [pMainFrame] { pMainFrame->m_wndFieldList.EndPendingEdits(); };
-        // Emptying the Symbol in the Fields pane deletes the active tab's current row.
-        pMainFrame->m_wndFieldList.SetDeleteRowHandler([this](CPalData*) { DeleteCurrentRow(); });
+        // Emptying the Symbol in the Fields pane deletes the row the pane shows, wherever a
+        // sort has put it since.
+        pMainFrame->m_wndFieldList.SetDeleteRowHandler(
+            [this](CPalData* pRow) { DeleteRowOf(pRow); });
     }
     auto* pTabs = new CBCGPTabWnd;
     if (!pTabs->Create(CBCGPTabWnd::STYLE_3D_ONENOTE, CRect(0, 0, 0, 0), m_pWnd, 1,
@@ -165,7 +167,7 @@ void CvekPallwickView::OnSize(wxSizeEvent& event) {
         wxSize size = m_pWnd->GetClientSize();
         // One pixel past the left and top edges, so the tab window's border does not double
         // the frame's.
-        m_pTabs->SetSize(-1, -1, size.x + 1, size.y + 3);
+        m_pTabs->SetSize(-1, -1, size.x + 1, size.y + 3, wxSIZE_ALLOW_MINUS_ONE);
     }
 }
 
@@ -323,6 +325,14 @@ void CvekPallwickView::MoveRowToTab(UINT nID) {
 void CvekPallwickView::DeleteCurrentRow() {
     if (CDGridPFolio* pGrid = GetActiveGrid())
         pGrid->DeleteCurrentRow();
+}
+
+void CvekPallwickView::DeleteRowOf(CPalData* pRow) {
+    if (!pRow)
+        return;
+    for (const auto& grid : m_lstGrids)
+        if (grid->DeleteDataRow(pRow))
+            return;
 }
 
 void CvekPallwickView::RemoveAllGrids(bool bClosing) {

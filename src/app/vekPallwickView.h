@@ -101,6 +101,8 @@ public:
     std::vector<std::pair<UINT, std::string>> GetMoveRowToTabItems() const;
     void MoveRowToTab(UINT nID);
     void DeleteCurrentRow();
+    // Deletes the row that shows the data, in whichever tab holds it.
+    void DeleteRowOf(CPalData* pRow);
 
     // ---- Posted messages.
     LRESULT OnDataReady(WPARAM wParam, LPARAM lParam);

@@ -207,10 +207,15 @@ TEST_F(PreferencesDialog, SourcesOutsideTheListsAreNeverStored) {
 }
 
 TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {
+    // Enter takes a name; without one (nothing, or spaces only) the dialog stays open, and
+    // closing it then is a Cancel.
     struct Case {
         const char* typed;
+        int rc;
         const char* expected;
-    } cases[] = {{"Growth \"A\" & <B>", "Growth \"A\" & <B>"}, {"", ""}};
+    } cases[] = {{"Growth \"A\" & <B>", wxID_OK, "Growth \"A\" & <B>"},
+                 {"", wxID_CANCEL, ""},
+                 {"  ", wxID_CANCEL, ""}};
     for (const Case& c : cases) {
         CDlgRenameTab dlg;
         dlg.m_strCurrentName = "Portfolio 1";
@@ -225,7 +230,7 @@ TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {
             sim.Char(WXK_RETURN);
             Pump(80);
         });
-        EXPECT_EQ(rc, wxID_OK) << c.typed;
+        EXPECT_EQ(rc, c.rc) << c.typed;
         EXPECT_EQ(dlg.m_strNewName, c.expected);
     }
     CDlgRenameTab dlg;

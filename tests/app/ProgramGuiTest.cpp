@@ -343,6 +343,36 @@ TEST_F(ProgramTest, AFolderWhereTheSettingsLockGoesIsNamed) {
         << said;
 }
 
+TEST_F(ProgramTest, CustomizeFromAHeadingsMenuOpensTheColumnsWindow) {
+    const fs::path doc = m_home.Docs() / "columns.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("columns.pwk - vekPallwick", w)) << program.Errors();
+    // A right click on the Name heading (below the menu bar, the toolbar and the tabs), then
+    // the menu's second entry.
+    CWindow customize;
+    for (int attempt = 0; attempt < 3 && customize.id.empty(); ++attempt) {
+        Shell("xdotool mousemove --window " + w.id + " 260 91 click 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Shell("xdotool key --delay 200 Down Down Return");
+        WaitForWindowNamed("Customize Columns", customize, 5000);
+    }
+    Screenshot("program-customize");
+    ASSERT_FALSE(customize.id.empty()) << program.Errors();
+    Keys(customize, "Escape");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.id == customize.id)
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_EQ(ExitFromMenu(program, w), 0) << "a cancelled Customize changes nothing";
+}
+
 TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {}));

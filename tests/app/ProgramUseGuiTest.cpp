@@ -1,0 +1,1135 @@
+// The program in this test program, started as main starts it (its application object's
+// start with a document on the command line, the stand-in engine on the test command's bus)
+// and used with real mouse and key input: its own frame, view, panes and installed dialogs.
+#include "app/DGridPFolio.h"
+#include "app/DlgPreferencesGlobal.h"
+#include "app/DlgRenameTab.h"
+#include "app/FloatingTotalBar.h"
+#include "app/MainFramevekPallwick.h"
+#include "app/Resource.h"
+#include "app/vekPallwickApp.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickView.h"
+#include "display/kwProp.h"
+#include "grid/wx/GridPrefsDlg.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "platform/dockkit/wx/BCGPTabWnd.h"
+#include "platform/dockkit/wx/BCGPToolBar.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+#include "quotes/FieldIds.h"
+#include "quotes/GlobalOptions.h"
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Pump;
+using testsupport::PumpUntil;
+
+constexpr int kWait = 20000;
+
+fs::path g_home;
+
+CvekPallwickApp& App() {
+    return *CvekPallwickApp::Get();
+}
+
+CvekPallwickView& View() {
+    return *App().m_pPortfolioView;
+}
+
+CMainFramevekPallwick& Frame() {
+    return *App().GetMainFrame();
+}
+
+CUGWxView* GridWindow(CDGridPFolio* grid) {
+    return dynamic_cast<CUGWxView*>(grid->GetView());
+}
+
+std::vector<std::string> Symbols(CDGridPFolio* grid) {
+    std::vector<std::string> symbols;
+    for (long row = 0; row < grid->GetNumberRows(); ++row)
+        if (CPalData* data = grid->GetRowData(row))
+            symbols.push_back(data->m_strSymbol);
+    return symbols;
+}
+
+wxPoint CellScreen(CDGridPFolio* grid, int field, long row) {
+    RECT r;
+    grid->GetCellRect(grid->FindFieldColumn(field), row, &r);
+    return GridWindow(grid)->GetGridWindow()->ClientToScreen(wxPoint(r.left + 10, r.top + 8));
+}
+
+wxPoint HeadingScreen(CDGridPFolio* grid, int field) {
+    RECT r;
+    grid->GetCellRect(grid->FindFieldColumn(field), -1, &r);
+    return GridWindow(grid)->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.left + 20, r.top + 8));
+}
+
+void ClickAt(const wxPoint& at, int button = wxMOUSE_BTN_LEFT) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(40);
+    sim.MouseClick(button);
+    Pump(120);
+}
+
+void DoubleClickAt(const wxPoint& at) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(40);
+    sim.MouseDblClick();
+    // Past the double-click time: the next click starts a gesture of its own.
+    Pump(700);
+}
+
+void ClickWindow(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+}
+
+// Clicks entry n of a list where the toolkit shows it, scrolled into view first.
+void ClickListEntry(wxListBox* list, int n) {
+    list->EnsureVisible(n);
+    Pump(50);
+    const wxSize size = list->GetClientSize();
+    for (int y = 1; y < size.y; ++y)
+        if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+            ClickAt(list->ClientToScreen(wxPoint(size.x / 2, y + 4)));
+            return;
+        }
+    ADD_FAILURE() << "entry " << n << " is not shown";
+}
+
+void TypeText(const std::string& text) {
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    Pump(80);
+}
+
+void PressKey(int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    Pump(80);
+}
+
+// Gives the window the keyboard and waits until the toolkit says it has it.
+void FocusAndWait(wxWindow* w) {
+    w->SetFocus();
+    PumpUntil([w] { return wxWindow::FindFocus() == w; }, kWait);
+    Pump(50);
+}
+
+// The shown top-level window of that class, or null.
+template <class T> T* ShownWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShownOnScreen())
+            return t;
+    return nullptr;
+}
+
+// Runs the script once, inside whatever modal loop is running, as soon as a shown dialog of
+// that class is there; the dialog is closed afterwards if the script left it open.
+template <class T> class CWhenShown {
+public:
+    explicit CWhenShown(std::function<void(T*)> script) : m_script(std::move(script)) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            T* dlg = ShownWindow<T>();
+            if (!dlg || m_bRan)
+                return;
+            m_timer.Stop();
+            m_bRan = true;
+            Pump(200);
+            m_script(dlg);
+            Pump(100);
+            if (ShownWindow<T>() == dlg && dlg->IsModal())
+                dlg->EndModal(wxID_CANCEL);
+        });
+        m_timer.Start(100);
+    }
+    bool Ran() const { return m_bRan; }
+
+private:
+    std::function<void(T*)> m_script;
+    wxTimer m_timer;
+    bool m_bRan = false;
+};
+
+// A command as the menu bar's item sends it, once the menu's state allows it: false when the
+// frame's menus have no such item or it is greyed.
+bool ChooseMenuItem(UINT nID) {
+    wxMenuBar* bar = Frame().GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar ? bar->FindItem(BCGPToWxId(nID), &menu) : nullptr;
+    if (!item)
+        return false;
+    // The menu as it opens: its items take their state.
+    wxMenu* top = menu;
+    while (top->GetParent())
+        top = top->GetParent();
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, top);
+    open.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(open);
+    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (!item->IsEnabled())
+        return false;
+    Frame().ProcessCommand(item);
+    Pump(100);
+    return true;
+}
+
+// Opens the grid's menu with a right click at the point and picks entry n (from 0) with the
+// keyboard while it is open.
+void ChooseFromGridMenu(const wxPoint& at, int n) {
+    wxTimer chooser;
+    chooser.Bind(wxEVT_TIMER, [n](wxTimerEvent&) {
+        wxUIActionSimulator sim;
+        for (int i = 0; i <= n; ++i)
+            sim.Char(WXK_DOWN);
+        sim.Char(WXK_RETURN);
+    });
+    chooser.StartOnce(600);
+    ClickAt(at, wxMOUSE_BTN_RIGHT);
+    Pump(400);
+}
+
+double TotalValue(int n) {
+    return BCGPVariantToDouble(Frame().m_wndTotalBar.GetTotalItem(n)->GetValue());
+}
+
+bool AllTotalsZero() {
+    for (int i = 0; i < CTotalsPropList::TOTAL_COUNT; ++i)
+        if (TotalValue(i) != 0.0)
+            return false;
+    return true;
+}
+
+class ProgramUse : public testing::Test {
+protected:
+    // A fresh copy of the sample document, opened as File > Open opens it.
+    void OpenSample(const std::string& name = "sample.pwk") {
+        m_doc = g_home / "docs" / name;
+        fs::create_directories(m_doc.parent_path());
+        fs::copy_file(fs::path(PWK_SOURCE_DIR) / "res" / "sample.pwk", m_doc,
+                      fs::copy_options::overwrite_existing);
+        OpenFile(m_doc);
+    }
+
+    void OpenFile(const fs::path& path) {
+        if (auto* doc = View().GetDocument())
+            doc->Modify(false);
+        ASSERT_TRUE(App().OpenDocumentFile(path.string()));
+        ASSERT_TRUE(PumpUntil([&] { return View().GetTabCount() >= 1; }, kWait));
+        Pump(200);
+        Frame().Raise();
+        Pump(100);
+    }
+
+    CDGridPFolio* ActiveGrid() { return View().GetActiveGrid(); }
+
+    fs::path m_doc;
+};
+
+// ---- Customize
+
+TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesBack) {
+    OpenSample("layout.pwk");
+    CDGridPFolio* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    const int columns = grid->GetNumberCols();
+    std::string shownHeading, movedHeading;
+    CWhenShown<CGridPrefsDlg> customize([&](CGridPrefsDlg* dlg) {
+        // The first optional column of the hidden list goes to the end of the shown list;
+        // the second shown column moves one place down.
+        int optional = -1;
+        for (unsigned int n = 0; n < dlg->GetHiddenList()->GetCount() && optional < 0; ++n)
+            if (dlg->GetHiddenList()->GetString(n).StartsWith("~"))
+                optional = static_cast<int>(n);
+        ASSERT_GE(optional, 0) << "no optional column to show";
+        shownHeading = dlg->GetHidden()[static_cast<size_t>(optional)];
+        movedHeading = dlg->GetShown()[1];
+        ClickListEntry(dlg->GetShownList(), 1);
+        ClickWindow(dlg->GetDownButton());
+        EXPECT_EQ(dlg->GetShown()[2], movedHeading);
+        ClickListEntry(dlg->GetHiddenList(), optional);
+        ClickWindow(dlg->GetShowButton());
+        EXPECT_EQ(dlg->GetShown().back(), shownHeading);
+        ClickWindow(dlg->FindWindow(wxID_OK));
+    });
+    // Right click on a heading, Customize.
+    ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
+    ASSERT_TRUE(PumpUntil([&] { return customize.Ran(); }, kWait)) << "no Customize window";
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberCols() == columns + 1; }, kWait));
+    EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
+    // The Symbol column leads, ahead of the list: the second listed is the grid's third.
+    EXPECT_EQ(grid->QuickGetText(3, -1), movedHeading);
+    EXPECT_TRUE(View().GetDocument()->IsModified());
+    const std::string placement = grid->m_columns.FormatPlacement();
+
+    // Saved, another document opened, then this one again: the layout is back.
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_SAVE));
+    ASSERT_TRUE(PumpUntil([&] { return !View().GetDocument()->IsModified(); }, kWait));
+    OpenSample("other.pwk");
+    EXPECT_EQ(ActiveGrid()->GetNumberCols(), columns);
+    OpenFile(m_doc.parent_path() / "layout.pwk");
+    grid = ActiveGrid();
+    EXPECT_EQ(grid->GetNumberCols(), columns + 1);
+    EXPECT_EQ(grid->m_columns.FormatPlacement(), placement);
+    EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
+    EXPECT_EQ(grid->QuickGetText(3, -1), movedHeading);
+    if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
+        std::system((std::string("import -window root ") + dir + "/customized.png").c_str());
+}
+
+// ---- The Summary pane
+
+TEST_F(ProgramUse, TheSummaryPaneShowsZerosForANewDocumentANewTabAndATabWithoutRows) {
+    Frame().m_wndTotalBar.ShowControlBar(true, false, true);
+    auto priced = [] { return TotalValue(1) > 0.0; };
+    // After File > New.
+    OpenSample();
+    ASSERT_TRUE(PumpUntil(priced, kWait)) << "no totals from the engine";
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_NEW));
+    ASSERT_TRUE(PumpUntil([] { return View().GetTabCount() == 1; }, kWait));
+    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+
+    // After Edit > Tabs > Add Tab.
+    OpenSample();
+    ASSERT_TRUE(PumpUntil(priced, kWait));
+    ASSERT_TRUE(ChooseMenuItem(ID_ADD_TAB));
+    ASSERT_EQ(View().GetTabCount(), 4);
+    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+
+    // Back to a tab with rows, then to the new tab without rows.
+    View().GetTabWnd().SetActiveTab(0);
+    ASSERT_TRUE(PumpUntil(priced, kWait));
+    View().GetTabWnd().SetActiveTab(3);
+    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+}
+
+// ---- The Fields pane
+
+TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterASort) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"ACME", "DYNX", "KSTL"}));
+    CPalData* acme = grid->GetRowData(0);
+    CPropListFields& fields = Frame().m_wndFieldList;
+    fields.ShowControlBar(true, false, true);
+    ClickAt(CellScreen(grid, FID_BUY_QTY, 0));
+    ASSERT_TRUE(PumpUntil([&] { return fields.GetCurrentRow() == acme; }, kWait));
+    {
+        // A pass that takes long (a large document, a slow engine): the rows stay where the
+        // sort puts them, and the pane on the row it shows, until it ends.
+        auto slowPass = grid->GetGridData()->Lock();
+        // Symbol sorted twice: descending, ACME last and KSTL where ACME stood.
+        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX", "ACME"}));
+        ASSERT_EQ(grid->GetCurrentRow(), 0);
+        ASSERT_EQ(fields.GetCurrentRow(), acme);
+
+        CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
+        ASSERT_NE(wnd, nullptr);
+        CBCGPProp* symbol = fields.FindCell(FIELD_SYMBOL);
+        fields.GetPropList().EnsureVisible(symbol);
+        wnd->Refresh();
+        Pump(100);
+        const CRect r = symbol->GetValueRect();
+        ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+        ASSERT_TRUE(PumpUntil([&] { return wnd->GetEditor()->IsShown(); }, kWait));
+        wnd->GetEditor()->SetFocus();
+        wnd->GetEditor()->SelectAll();
+        Pump(50);
+        PressKey(WXK_DELETE);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return Symbols(grid).size() == 2; }, kWait));
+    }
+    EXPECT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX"})) << "the pane showed ACME";
+}
+
+// ---- Move Row Up and Down
+
+TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    const int col = grid->FindFieldColumn(FID_BUY_QTY);
+    ClickAt(CellScreen(grid, FID_BUY_QTY, 1));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetCurrentRow() == 1; }, kWait));
+    CPalData* dynx = grid->GetRowData(1);
+    ASSERT_EQ(dynx->m_strSymbol, "DYNX");
+    ASSERT_TRUE(grid->IsSelected(col, 1));
+
+    // The toolbar's Move Row Up button, clicked.
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    const wxRect up = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_UP));
+    ASSERT_FALSE(up.IsEmpty());
+    ClickAt(bar.ClientToScreen(wxPoint(up.x + up.width / 2, up.y + up.height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(0) == dynx; }, kWait));
+    EXPECT_EQ(grid->GetCurrentRow(), 0);
+    EXPECT_TRUE(grid->IsSelected(col, 0)) << "the selection follows the row";
+    EXPECT_FALSE(grid->IsSelected(col, 1)) << "the selection stays behind";
+    EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+
+    // Edit > Move Row Down, with a block of the row's cells selected (Shift+Right).
+    PressKey(WXK_RIGHT, wxMOD_SHIFT);
+    ASSERT_TRUE(grid->IsSelected(col + 1, 0));
+    ASSERT_TRUE(ChooseMenuItem(ID_MOVE_ROW_DOWN));
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(1) == dynx; }, kWait));
+    EXPECT_EQ(grid->GetCurrentRow(), 1);
+    EXPECT_TRUE(grid->IsSelected(col, 1) && grid->IsSelected(col + 1, 1));
+    EXPECT_FALSE(grid->IsSelected(col, 0) || grid->IsSelected(col + 1, 0));
+    EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+}
+
+// ---- Rename Tab
+
+TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
+    OpenSample();
+    const std::string before = View().GetTabLabel(0);
+    bool greyedEmpty = false, greyedSpace = false, enterIgnored = false, enabledNamed = false;
+    CWhenShown<CDlgRenameTab> rename([&](CDlgRenameTab* dlg) {
+        wxWindow* ok = dlg->FindWindow(wxID_OK);
+        greyedEmpty = !ok->IsEnabled();
+        FocusAndWait(dlg->GetNameEdit());
+        TypeText(" ");
+        greyedSpace = PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == " "; }, kWait) &&
+                      !ok->IsEnabled();
+        PressKey(WXK_RETURN);
+        enterIgnored = dlg->IsModal();
+        FocusAndWait(dlg->GetNameEdit());
+        dlg->GetNameEdit()->SetInsertionPointEnd();
+        TypeText("Q");
+        enabledNamed = PumpUntil([&] { return ok->IsEnabled(); }, kWait);
+        ClickWindow(ok);
+    });
+    ASSERT_TRUE(ChooseMenuItem(ID_RENAME_TAB));
+    ASSERT_TRUE(PumpUntil([&] { return rename.Ran(); }, kWait));
+    EXPECT_TRUE(greyedEmpty);
+    EXPECT_TRUE(greyedSpace);
+    EXPECT_TRUE(enterIgnored);
+    EXPECT_TRUE(enabledNamed);
+    EXPECT_TRUE(PumpUntil([&] { return View().GetTabLabel(0) == " Q"; }, kWait))
+        << View().GetTabLabel(0);
+}
+
+// ---- The view's tab window and the Preferences dialog
+
+TEST_F(ProgramUse, TheTabWindowStandsOnePixelBeyondTheViewsTopLeftCorner) {
+    OpenSample();
+    EXPECT_EQ(View().GetTabWnd().GetPosition(), wxPoint(-1, -1));
+}
+
+TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAndStayOpen) {
+    const int histOnly = theGlobalOptions.GetInt(OPTID_TS_HISTONLY);
+    const int alert = theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT);
+    const std::string heading = theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1);
+    std::string quoteSource, histSource;
+    bool stayedOpen = false, errorShown = false;
+    CWhenShown<CDlgPreferencesGlobal> prefs([&](CDlgPreferencesGlobal* dlg) {
+        // The Alert emptied, a heading typed, the check box clicked, both sources chosen.
+        dlg->GetAlertEdit()->SetFocus();
+        dlg->GetAlertEdit()->SelectAll();
+        Pump(50);
+        PressKey(WXK_DELETE);
+        dlg->GetHeaderText1Edit()->SetFocus();
+        dlg->GetHeaderText1Edit()->SelectAll();
+        Pump(50);
+        TypeText("Typed");
+        ClickWindow(dlg->GetHistOnlyCheck());
+        wxComboBox* quotes = dlg->GetDataSourceBox();
+        wxComboBox* hist = dlg->GetHistDataSourceBox();
+        quotes->SetSelection(static_cast<int>(quotes->GetCount()) - 1);
+        hist->SetSelection(static_cast<int>(hist->GetCount()) - 1);
+        quoteSource = quotes->GetStringSelection().utf8_string();
+        histSource = hist->GetStringSelection().utf8_string();
+        ClickWindow(dlg->FindWindow(wxID_OK));
+        Pump(200);
+        stayedOpen = dlg->IsModal();
+        errorShown = dlg->GetAlertError()->IsShown();
+        ClickWindow(dlg->FindWindow(wxID_CANCEL));
+    });
+    ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
+    ASSERT_TRUE(PumpUntil([&] { return prefs.Ran(); }, kWait));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(errorShown);
+    EXPECT_EQ(theGlobalOptions.GetInt(OPTID_TS_HISTONLY), histOnly ? 0 : 1);
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_DEF_DATASOURCE), quoteSource);
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_DEF_HIST_DATASOURCE), histSource);
+    // The Alert and the heading read after it keep their values.
+    EXPECT_EQ(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT), alert);
+    EXPECT_EQ(theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1), heading);
+}
+
+// ---- Every command
+
+// A window of the program whose title holds the text, shown on the screen, or null.
+wxTopLevelWindow* ShownWindowTitled(const wxString& text) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<wxTopLevelWindow*>(w);
+            t && t->IsShownOnScreen() && t->GetTitle().Contains(text))
+            return t;
+    return nullptr;
+}
+
+// How many windows the X server shows (the toolkit's own dialogs are not the program's
+// windows: their count is read from the server).
+int VisibleXWindows() {
+    int n = 0;
+    std::istringstream ids(wxString(wxGetenv("DISPLAY")).empty() ? "" : [] {
+        wxArrayString out;
+        wxExecute("xdotool search --onlyvisible --name .", out, wxEXEC_SYNC | wxEXEC_NODISABLE);
+        std::string all;
+        for (const wxString& line : out)
+            all += line.utf8_string() + "\n";
+        return all;
+    }());
+    std::string line;
+    while (std::getline(ids, line))
+        ++n;
+    return n;
+}
+
+// Runs the keys after ms, inside whatever loop then runs (a dialog of the toolkit's own).
+class CKeysLater {
+public:
+    CKeysLater(int ms, std::function<void()> keys) : m_keys(std::move(keys)) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_bRan = true;
+            m_keys();
+        });
+        m_timer.StartOnce(ms);
+    }
+    bool Ran() const { return m_bRan; }
+
+private:
+    std::function<void()> m_keys;
+    wxTimer m_timer;
+    bool m_bRan = false;
+};
+
+bool MenuItemGreyed(UINT nID) {
+    wxMenuBar* bar = Frame().GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(BCGPToWxId(nID), &menu);
+    if (!item)
+        return false;
+    while (menu->GetParent())
+        menu = menu->GetParent();
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+    open.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(open);
+    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return !item->IsEnabled();
+}
+
+bool ToolGreyed(UINT nID) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    Pump(100);
+    return !bar.GetToolEnabled(BCGPToWxId(nID));
+}
+
+// Clicks a toolbar button (or its drop-down arrow) as a user does.
+bool ClickTool(UINT nID, bool arrow = false) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    const wxRect r = bar.GetToolRect(BCGPToWxId(nID));
+    if (r.IsEmpty())
+        return false;
+    const int x = arrow ? r.GetRight() - 3 : r.x + (r.width * 2) / 5;
+    ClickAt(bar.ClientToScreen(wxPoint(x, r.y + r.height / 2)));
+    return true;
+}
+
+std::string ReadTextFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+AssertionResult Waited(const std::function<bool()>& cond, const char* what) {
+    if (PumpUntil(cond, kWait))
+        return AssertionSuccess();
+    return AssertionFailure() << "not seen: " << what;
+}
+
+class ProgramCommands : public ProgramUse {
+public:
+    using ProgramUse::ActiveGrid;
+    using ProgramUse::m_doc;
+
+    // Types a path into the toolkit's file dialog once it shows, and Enter.
+    void TypePathLater(const fs::path& path) {
+        m_keys = std::make_unique<CKeysLater>(1500, [path] {
+            wxUIActionSimulator sim;
+            sim.Char('a', wxMOD_CONTROL);
+            Pump(100);
+            sim.Text(path.string().c_str());
+            Pump(300);
+            sim.Char(WXK_RETURN);
+        });
+    }
+
+    // The first tab's rows from the top, as a command left them.
+    std::vector<std::string> Rows(int tab = 0) { return Symbols(View().GetGrid(tab)); }
+
+    // Clicks the first tab's row, in the Buy Qty cell.
+    void ClickRow(long row) {
+        ClickAt(CellScreen(ActiveGrid(), FID_BUY_QTY, row));
+        PumpUntil([&] { return ActiveGrid()->GetCurrentRow() == row; }, kWait);
+    }
+
+    std::unique_ptr<CKeysLater> m_keys;
+};
+
+const std::vector<std::string> kSampleRows{"ACME", "DYNX", "KSTL"};
+
+struct CCommandCase {
+    const char* what;
+    // The command ids the case covers (menu items and toolbar buttons).
+    std::vector<UINT> ids;
+    std::function<AssertionResult(ProgramCommands&)> run;
+};
+
+TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShowsItsEffect) {
+    const fs::path other = g_home / "docs" / "other-for-commands.pwk";
+    const std::vector<CCommandCase> cases = {
+        {"File > New",
+         {ID_FILE_NEW},
+         [](ProgramCommands&) {
+             if (!ChooseMenuItem(ID_FILE_NEW))
+                 return AssertionFailure() << "greyed";
+             return Waited(
+                 [] {
+                     return View().GetTabCount() == 1 && View().GetTabLabel(0) == "Portfolio 1" &&
+                            Symbols(View().GetGrid(0)).empty();
+                 },
+                 "one empty tab");
+         }},
+        {"toolbar New",
+         {ID_FILE_NEW},
+         [](ProgramCommands&) {
+             ClickTool(ID_FILE_NEW);
+             return Waited([] { return View().GetTabCount() == 1; }, "one tab");
+         }},
+        {"File > Open",
+         {ID_FILE_OPEN},
+         [&](ProgramCommands& t) {
+             t.TypePathLater(other);
+             ChooseMenuItem(ID_FILE_OPEN);
+             return Waited([] { return Frame().GetTitle().Contains("other-for-commands"); },
+                           "the typed document opened");
+         }},
+        {"toolbar Open",
+         {ID_FILE_OPEN},
+         [&](ProgramCommands& t) {
+             t.TypePathLater(other);
+             ClickTool(ID_FILE_OPEN);
+             return Waited([] { return Frame().GetTitle().Contains("other-for-commands"); },
+                           "the typed document opened");
+         }},
+        {"File > Save",
+         {ID_FILE_SAVE},
+         [](ProgramCommands& t) {
+             View().RenameActiveTab("Saved");
+             ChooseMenuItem(ID_FILE_SAVE);
+             return Waited(
+                 [&] { return ReadTextFile(t.m_doc).find("\"Saved\"") != std::string::npos; },
+                 "the file holds the new title");
+         }},
+        {"toolbar Save",
+         {ID_FILE_SAVE},
+         [](ProgramCommands& t) {
+             View().RenameActiveTab("Saved2");
+             ClickTool(ID_FILE_SAVE);
+             return Waited(
+                 [&] { return ReadTextFile(t.m_doc).find("\"Saved2\"") != std::string::npos; },
+                 "the file holds the new title");
+         }},
+        {"File > Save As, then File > Recent File 1",
+         {ID_FILE_SAVE_AS, ID_FILE_MRU_FILE1},
+         [](ProgramCommands& t) {
+             const fs::path copy = g_home / "docs" / "saved-as.pwk";
+             fs::remove(copy);
+             t.TypePathLater(copy);
+             ChooseMenuItem(ID_FILE_SAVE_AS);
+             if (!PumpUntil([&] { return fs::exists(copy); }, kWait))
+                 return AssertionFailure() << "no file written";
+             ChooseMenuItem(ID_FILE_NEW);
+             PumpUntil([] { return View().GetTabCount() == 1; }, kWait);
+             // The recent-file items come on the frame's next idle time.
+             wxIdleEvent idle;
+             Frame().ProcessWindowEvent(idle);
+             if (!ChooseMenuItem(ID_FILE_MRU_FILE1))
+                 return AssertionFailure() << "no recent file";
+             return Waited([] { return Frame().GetTitle().Contains("saved-as"); },
+                           "the recent file opened");
+         }},
+        {"File > Print (the preview)",
+         {ID_FILE_PRINT_PREVIEW},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_FILE_PRINT_PREVIEW);
+             return Waited(
+                 [] {
+                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
+                     if (w)
+                         w->Close();
+                     return w != nullptr;
+                 },
+                 "the preview window");
+         }},
+        {"toolbar Print Preview",
+         {ID_FILE_PRINT_PREVIEW},
+         [](ProgramCommands&) {
+             ClickTool(ID_FILE_PRINT_PREVIEW);
+             return Waited(
+                 [] {
+                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
+                     if (w)
+                         w->Close();
+                     return w != nullptr;
+                 },
+                 "the preview window");
+         }},
+        {"File > Print Setup",
+         {ID_FILE_PRINT_SETUP},
+         [](ProgramCommands&) {
+             const int before = VisibleXWindows();
+             int during = before;
+             CKeysLater look(1500, [&] {
+                 during = VisibleXWindows();
+                 wxUIActionSimulator().Char(WXK_ESCAPE);
+             });
+             ChooseMenuItem(ID_FILE_PRINT_SETUP);
+             if (!PumpUntil([&] { return look.Ran(); }, kWait))
+                 return AssertionFailure() << "no look";
+             Pump(300);
+             if (during > before)
+                 return AssertionSuccess();
+             return AssertionFailure() << "no setup window: " << before << " windows";
+         }},
+        {"File > Exit on a changed document asks, and Cancel keeps the program",
+         {ID_APP_EXIT},
+         [](ProgramCommands&) {
+             View().RenameActiveTab("Changed");
+             const int before = VisibleXWindows();
+             int during = before;
+             CKeysLater answer(1500, [&] {
+                 during = VisibleXWindows();
+                 wxUIActionSimulator().Char(WXK_ESCAPE);
+             });
+             ChooseMenuItem(ID_APP_EXIT);
+             if (!PumpUntil([&] { return answer.Ran(); }, kWait))
+                 return AssertionFailure() << "no answer";
+             Pump(500);
+             if (during <= before)
+                 return AssertionFailure() << "no question";
+             if (!App().GetMainFrame() || !Frame().IsShown())
+                 return AssertionFailure() << "the program ended";
+             View().GetDocument()->Modify(false);
+             return AssertionSuccess();
+         }},
+        {"Edit > Tabs > Add Tab",
+         {ID_ADD_TAB},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_ADD_TAB);
+             return Waited(
+                 [] {
+                     return View().GetTabCount() == 4 && View().GetTabLabel(3) == "Portfolio 4" &&
+                            View().GetActiveTab() == 3;
+                 },
+                 "a fourth tab, active");
+         }},
+        {"Edit > Tabs > Rename Tab",
+         {ID_RENAME_TAB},
+         [](ProgramCommands&) {
+             CWhenShown<CDlgRenameTab> rename([](CDlgRenameTab* dlg) {
+                 FocusAndWait(dlg->GetNameEdit());
+                 TypeText("Named");
+                 PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == "Named"; }, kWait);
+                 PumpUntil([&] { return dlg->FindWindow(wxID_OK)->IsEnabled(); }, kWait);
+                 ClickWindow(dlg->FindWindow(wxID_OK));
+             });
+             ChooseMenuItem(ID_RENAME_TAB);
+             return Waited([] { return View().GetTabLabel(0) == "Named"; }, "the new label");
+         }},
+        {"Edit > Cut and Paste, toolbar Cut and Paste: greyed over the grid",
+         {ID_EDIT_CUT, ID_EDIT_PASTE},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             for (UINT id : {ID_EDIT_CUT, ID_EDIT_PASTE})
+                 if (!MenuItemGreyed(id) || !ToolGreyed(id))
+                     return AssertionFailure() << id << " not greyed";
+             return AssertionSuccess();
+         }},
+        {"Edit > Copy",
+         {ID_EDIT_COPY},
+         [](ProgramCommands& t) {
+             t.ClickRow(1);
+             ChooseMenuItem(ID_EDIT_COPY);
+             return Waited([] { return ClipboardText() == "50"; }, "50 on the clipboard");
+         }},
+        {"toolbar Copy",
+         {ID_EDIT_COPY},
+         [](ProgramCommands& t) {
+             t.ClickRow(2);
+             ClickTool(ID_EDIT_COPY);
+             return Waited([] { return ClipboardText() == "100"; }, "100 on the clipboard");
+         }},
+        {"Edit > Move Row Up (greyed on the first row)",
+         {ID_MOVE_ROW_UP},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             if (!MenuItemGreyed(ID_MOVE_ROW_UP) || !ToolGreyed(ID_MOVE_ROW_UP))
+                 return AssertionFailure() << "not greyed on the first row";
+             t.ClickRow(2);
+             ChooseMenuItem(ID_MOVE_ROW_UP);
+             return Waited(
+                 [&] {
+                     return t.Rows() == std::vector<std::string>{"ACME", "KSTL", "DYNX"};
+                 },
+                 "KSTL moved up");
+         }},
+        {"toolbar Move Row Down (greyed on the last row)",
+         {ID_MOVE_ROW_DOWN},
+         [](ProgramCommands& t) {
+             t.ClickRow(2);
+             if (!MenuItemGreyed(ID_MOVE_ROW_DOWN) || !ToolGreyed(ID_MOVE_ROW_DOWN))
+                 return AssertionFailure() << "not greyed on the last row";
+             t.ClickRow(0);
+             ClickTool(ID_MOVE_ROW_DOWN);
+             return Waited(
+                 [&] {
+                     return t.Rows() == std::vector<std::string>{"DYNX", "ACME", "KSTL"};
+                 },
+                 "ACME moved down");
+         }},
+        {"Edit > Move Row To Tab > the third tab",
+         {ID_MOVE_ROW_TO_TAB, ID_MOVE_ROW_TO_TAB_FIRST},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             const size_t before = t.Rows(2).size();
+             if (!ChooseMenuItem(ID_MOVE_ROW_TO_TAB_FIRST + 2))
+                 return AssertionFailure() << "no item for the third tab";
+             return Waited(
+                 [&] {
+                     return t.Rows(0) == std::vector<std::string>{"DYNX", "KSTL"} &&
+                            t.Rows(2).size() == before + 1;
+                 },
+                 "ACME in the third tab");
+         }},
+        {"toolbar Move Row To Tab (the button, then its list)",
+         {ID_MOVE_ROW_TO_TAB},
+         [](ProgramCommands& t) {
+             t.ClickRow(0);
+             const size_t income = t.Rows(1).size(), watch = t.Rows(2).size();
+             // The button: the next tab.
+             ClickTool(ID_MOVE_ROW_TO_TAB);
+             if (!PumpUntil([&] { return t.Rows(1).size() == income + 1; }, kWait))
+                 return AssertionFailure() << "the button moved nothing";
+             // The list: its second entry, the third tab.
+             t.ClickRow(0);
+             CKeysLater pick(800, [] {
+                 wxUIActionSimulator sim;
+                 sim.Char(WXK_DOWN);
+                 sim.Char(WXK_DOWN);
+                 sim.Char(WXK_RETURN);
+             });
+             ClickTool(ID_MOVE_ROW_TO_TAB, true);
+             return Waited([&] { return t.Rows(2).size() == watch + 1; }, "a row in the third tab");
+         }},
+        {"View > Toolbar",
+         {ID_VIEW_TOOLBAR},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_VIEW_TOOLBAR);
+             if (!PumpUntil([] { return !Frame().m_wndToolBar.IsShownOnScreen(); }, kWait))
+                 return AssertionFailure() << "still shown";
+             ChooseMenuItem(ID_VIEW_TOOLBAR);
+             return Waited([] { return Frame().m_wndToolBar.IsShownOnScreen(); }, "shown again");
+         }},
+        {"View > Status Bar",
+         {ID_VIEW_STATUS_BAR},
+         [](ProgramCommands&) {
+             ChooseMenuItem(ID_VIEW_STATUS_BAR);
+             if (!PumpUntil([] { return !Frame().m_wndStatusBar.IsShownOnScreen(); }, kWait))
+                 return AssertionFailure() << "still shown";
+             ChooseMenuItem(ID_VIEW_STATUS_BAR);
+             return Waited([] { return Frame().m_wndStatusBar.IsShownOnScreen(); }, "shown again");
+         }},
+        {"View > Summary and View > Field List",
+         {ID_VIEW_SUMMARY, ID_VIEW_FIELDLIST},
+         [](ProgramCommands&) {
+             for (auto [id, pane] : {std::pair<UINT, CBCGPDockingControlBar*>{
+                                         ID_VIEW_SUMMARY, &Frame().m_wndTotalBar},
+                                     {ID_VIEW_FIELDLIST, &Frame().m_wndFieldList}}) {
+                 const bool was = pane->IsVisible();
+                 ChooseMenuItem(id);
+                 if (!PumpUntil([&] { return pane->IsVisible() != was; }, kWait))
+                     return AssertionFailure() << id << " left the pane as it was";
+                 ChooseMenuItem(id);
+                 if (!PumpUntil([&] { return pane->IsVisible() == was; }, kWait))
+                     return AssertionFailure() << id << " did not bring it back";
+             }
+             return AssertionSuccess();
+         }},
+        {"View > Preferences",
+         {ID_PREFERENCES},
+         [](ProgramCommands&) {
+             CWhenShown<CDlgPreferencesGlobal> prefs(
+                 [](CDlgPreferencesGlobal* dlg) { ClickWindow(dlg->FindWindow(wxID_CANCEL)); });
+             ChooseMenuItem(ID_PREFERENCES);
+             return Waited([&] { return prefs.Ran(); }, "the Preferences dialog");
+         }},
+        {"Help > Help Topics, toolbar Help Topics",
+         {ID_HELP_INDEX},
+         [](ProgramCommands&) {
+             auto shown = [] {
+                 wxTopLevelWindow* w = ShownWindowTitled("Working with vekPallwick");
+                 if (w)
+                     w->Hide();
+                 return w != nullptr;
+             };
+             ChooseMenuItem(ID_HELP_INDEX);
+             if (!PumpUntil(shown, kWait))
+                 return AssertionFailure() << "no help from the menu";
+             PumpUntil([] { return !ShownWindowTitled("Working with vekPallwick"); }, kWait);
+             ClickTool(ID_HELP_INDEX);
+             return Waited(shown, "the help from the toolbar");
+         }},
+        {"Help > About",
+         {ID_APP_ABOUT},
+         [](ProgramCommands&) {
+             bool seen = false;
+             CKeysLater look(1500, [&] {
+                 if (wxTopLevelWindow* w = ShownWindowTitled("About vekPallwick")) {
+                     seen = true;
+                     if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->IsModal())
+                         dlg->EndModal(wxID_OK);
+                 }
+             });
+             ChooseMenuItem(ID_APP_ABOUT);
+             PumpUntil([&] { return look.Ran(); }, kWait);
+             return seen ? AssertionSuccess() : AssertionFailure() << "no About box";
+         }},
+        {"grid menu: Copy",
+         {},
+         [](ProgramCommands& t) {
+             t.ClickRow(1);
+             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 0);
+             return Waited([] { return ClipboardText() == "50"; }, "50 on the clipboard");
+         }},
+        {"grid menu: Customize",
+         {},
+         [](ProgramCommands& t) {
+             CWhenShown<CGridPrefsDlg> customize(
+                 [](CGridPrefsDlg* dlg) { ClickWindow(dlg->FindWindow(wxID_CANCEL)); });
+             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 1);
+             return Waited([&] { return customize.Ran(); }, "the Customize window");
+         }},
+        {"heading double click sorts; grid menu: UnSort",
+         {},
+         [](ProgramCommands& t) {
+             DoubleClickAt(HeadingScreen(t.ActiveGrid(), FID_BUY_QTY));
+             if (!PumpUntil(
+                     [&] {
+                         return t.Rows() == std::vector<std::string>{"DYNX", "KSTL", "ACME"};
+                     },
+                     kWait))
+                 return AssertionFailure() << "not sorted by Buy Qty";
+             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 0), 2);
+             return Waited([&] { return t.Rows() == kSampleRows; }, "the saved order back");
+         }},
+        {"view: a click on a tab shows its rows and the panes follow",
+         {},
+         [](ProgramCommands&) {
+             // The second tab's label, where the tab window shows it.
+             CBCGPTabWnd& tabs = View().GetTabWnd();
+             wxPoint at(-1, -1);
+             for (int y = 4; y < 40 && at.x < 0; y += 4)
+                 for (int x = 4; x < tabs.GetClientSize().x && at.x < 0; x += 4)
+                     if (tabs.HitTest(wxPoint(x, y)) == 1)
+                         at = wxPoint(x + 8, y + 4);
+             if (at.x < 0)
+                 return AssertionFailure() << "the second tab is not shown";
+             ClickAt(tabs.ClientToScreen(at));
+             return Waited([] { return View().GetActiveTab() == 1; }, "the second tab active");
+         }},
+        {"Fields pane: a typed Buy Qty reaches the grid's cell",
+         {},
+         [](ProgramCommands& t) {
+             CPropListFields& fields = Frame().m_wndFieldList;
+             fields.ShowControlBar(true, false, true);
+             t.ClickRow(0);
+             CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
+             CBCGPProp* qty = fields.FindCell(FID_BUY_QTY);
+             if (!PumpUntil([&] { return wnd->IsShownOnScreen(); }, kWait))
+                 return AssertionFailure() << "no pane";
+             fields.GetPropList().EnsureVisible(qty);
+             wnd->Refresh();
+             Pump(100);
+             const CRect r = qty->GetValueRect();
+             ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+             if (!PumpUntil([&] { return wnd->GetEditor()->IsShown(); }, kWait))
+                 return AssertionFailure() << "no editor";
+             wnd->GetEditor()->SetFocus();
+             wnd->GetEditor()->SelectAll();
+             TypeText("321");
+             PressKey(WXK_RETURN);
+             CDGridPFolio* grid = t.ActiveGrid();
+             return Waited(
+                 [&] {
+                     // The cell as the grid fills it when it draws it.
+                     CUGCell cell;
+                     const int col = grid->FindFieldColumn(FID_BUY_QTY);
+                     grid->GetCell(col, 0, &cell);
+                     grid->OnPrepareCell(col, 0, &cell);
+                     return cell.GetText() == "321";
+                 },
+                 "321 in the grid");
+         }},
+        {"Summary pane: a tab's totals",
+         {},
+         [](ProgramCommands&) {
+             Frame().m_wndTotalBar.ShowControlBar(true, false, true);
+             return Waited([] { return TotalValue(0) > 0.0 && TotalValue(1) > 0.0; },
+                           "cost and value");
+         }},
+    };
+
+    // Every item of the menus and every toolbar button has its case: a command added later
+    // without one fails here.
+    std::set<UINT> covered;
+    for (const CCommandCase& c : cases)
+        covered.insert(c.ids.begin(), c.ids.end());
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            if (item->IsSubMenu()) {
+                walk(item->GetSubMenu());
+                continue;
+            }
+            UINT id = BCGPFromWxId(item->GetId());
+            if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
+                id = ID_FILE_MRU_FILE1;
+            if (id >= ID_MOVE_ROW_TO_TAB_FIRST && id <= ID_MOVE_ROW_TO_TAB_LAST)
+                id = ID_MOVE_ROW_TO_TAB_FIRST;
+            EXPECT_TRUE(covered.count(id))
+                << "menu item without a case: " << item->GetItemLabelText();
+        }
+    };
+    wxMenuBar* bar = Frame().GetMenuBar();
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        walk(bar->GetMenu(m));
+    CBCGPToolBar& toolbar = Frame().m_wndToolBar;
+    for (int i = 0; i < toolbar.GetCount(); ++i) {
+        CBCGPToolbarButton* button = toolbar.GetButton(i);
+        if (button && button->m_nID != ID_SEPARATOR) {
+            EXPECT_TRUE(covered.count(button->m_nID))
+                << "toolbar button without a case: " << button->m_nID;
+        }
+    }
+
+    OpenSample("other-for-commands.pwk");
+    // PWK_COMMAND_CASE=<text> runs only the cases whose name holds the text.
+    const char* only = std::getenv("PWK_COMMAND_CASE");
+    for (const CCommandCase& c : cases) {
+        if (only && !std::strstr(c.what, only))
+            continue;
+        OpenSample("commands.pwk");
+        ASSERT_EQ(Rows(), kSampleRows);
+        std::printf("command: %s\n", c.what);
+        std::fflush(stdout);
+        EXPECT_TRUE(c.run(*this)) << c.what;
+        m_keys.reset();
+        // Whatever a case left open goes before the next.
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w != &Frame() && w->IsShown())
+                if (auto* t = dynamic_cast<wxTopLevelWindow*>(w))
+                    t->Close(true);
+        Pump(200);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    char pattern[] = "/tmp/pwk-usetest-XXXXXX";
+    g_home = mkdtemp(pattern);
+    fs::create_directories(g_home / "run");
+    fs::permissions(g_home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("TORVAN_REGISTRY_HIVE", (g_home / "registry.reg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (g_home / "run").c_str(), 1);
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
+
+    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
+    auto* app = new CvekPallwickApp;
+    int wxArgc = 2;
+    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
+    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
+        return 1;
+    testsupport::FailTestsOnWxAssertions();
+    if (!app->CallOnInit()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    Pump(500);
+    const int rc = RUN_ALL_TESTS();
+    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
+        doc->Modify(false);
+    if (wxWindow* frame = app->GetMainFrame())
+        frame->Destroy();
+    Pump(200);
+    app->OnExit();
+    wxEntryCleanup();
+    fs::remove_all(g_home);
+    return rc;
+}
