@@ -68,6 +68,33 @@ TEST_F(ProgramTest, HelpPrintsTheUsageAndBadOptionsAreRefused) {
     EXPECT_TRUE(VisibleWindows().empty());
 }
 
+TEST_F(ProgramTest, CommandsWithoutAWindowAnswerWithoutADisplay) {
+    const std::map<std::string, std::string> noDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    CProgram help;
+    ASSERT_TRUE(help.Start(m_home, {"--help"}, noDisplay, false));
+    EXPECT_EQ(help.Wait(10000), 0) << help.Errors();
+    EXPECT_NE(help.Output().find("--print-to"), std::string::npos) << help.Output();
+    EXPECT_EQ(help.Errors(), "");
+
+    CProgram bad;
+    ASSERT_TRUE(bad.Start(m_home, {"--bogus"}, noDisplay, false));
+    EXPECT_EQ(bad.Wait(10000), 2);
+    const std::string error = bad.Errors();
+    EXPECT_NE(error.find("unknown option '--bogus'"), std::string::npos) << error;
+    // One line.
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+
+    const fs::path entry = m_home.DataHome() / "applications" / "vekPallwick.desktop";
+    CProgram reg;
+    ASSERT_TRUE(reg.Start(m_home, {"--register"}, noDisplay, false));
+    EXPECT_EQ(reg.Wait(10000), 0) << reg.Errors();
+    EXPECT_TRUE(fs::exists(entry));
+    CProgram unreg;
+    ASSERT_TRUE(unreg.Start(m_home, {"--unregister"}, noDisplay, false));
+    EXPECT_EQ(unreg.Wait(10000), 0) << unreg.Errors();
+    EXPECT_FALSE(fs::exists(entry));
+}
+
 TEST_F(ProgramTest, RegisterWritesTheFileTypeAndUnregisterRemovesIt) {
     const fs::path entry = m_home.DataHome() / "applications" / "vekPallwick.desktop";
     const fs::path mime = m_home.DataHome() / "mime" / "packages" / "vekPallwick.xml";
