@@ -415,6 +415,60 @@ TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
               std::string(dir) + "/printed-long-%d.png " + out.string());
 }
 
+// The text with every run of white space (and HTML line breaks of the help book) as one space.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (space && (out.empty() || out.back() == ' '))
+            continue;
+        out += space ? ' ' : c;
+    }
+    return out;
+}
+
+TEST_F(ProgramTest, APrintThatCannotBeDoneEndsWithinSecondsWithAMessage) {
+    const std::string doc = (SourceDir() / "res" / "sample.pwk").string();
+    // No print service can be reached.
+    const std::map<std::string, std::string> noService = {
+        {"CUPS_SERVER", (m_home.Dir() / "no-cups.sock").string()}};
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string message;
+    } const cases[] = {
+        {{"--print-to", doc, (m_home.Dir() / "out.pdf").string()}, noService, "PDF"},
+        {{"--print-to", doc, (m_home.Dir() / "OUT.PDF").string()}, noService, "PDF"},
+        {{"--print-to", doc, "NoSuchPrinter"}, noService, "no printer named 'NoSuchPrinter'"},
+        {{"/pt", doc, "NoSuchPrinter"}, noService, "no printer named 'NoSuchPrinter'"},
+    };
+    for (const Case& c : cases) {
+        CProgram program;
+        ASSERT_TRUE(program.Start(m_home, c.args, c.env));
+        const int code = program.Wait(30000);
+        EXPECT_NE(code, -1) << c.args.back() << ": still running";
+        EXPECT_NE(code, 0) << c.args.back();
+        EXPECT_NE(program.Errors().find(c.message), std::string::npos)
+            << c.args.back() << ": " << program.Errors();
+        EXPECT_FALSE(fs::exists(m_home.Dir() / "out.pdf"));
+        EXPECT_TRUE(VisibleWindows().empty());
+    }
+
+    // The usage, the README and the help book say the same about what is written where.
+    CProgram help;
+    ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));
+    ASSERT_EQ(help.Wait(10000), 0);
+    for (const std::string& text :
+         {OneLine(help.Output()), OneLine(ReadText(SourceDir() / "README.md")),
+          OneLine(ReadText(SourceDir() / "res" / "help" / "Pallwick.htm"))}) {
+        EXPECT_NE(text.find(".ps"), std::string::npos) << text;
+        EXPECT_NE(text.find("PDF file is not written"), std::string::npos) << text;
+        EXPECT_NE(text.find(".pdf"), std::string::npos) << text;
+        EXPECT_NE(text.find("is refused"), std::string::npos) << text;
+        EXPECT_NE(text.find("exit code 1"), std::string::npos) << text;
+    }
+}
+
 TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
     // Two rows, then the file breaks off.
     const fs::path doc = m_home.Docs() / "damaged.pwk";
