@@ -1,6 +1,7 @@
 #include "app/vekPallwickApp.h"
 
 #include "app/AppPaths.h"
+#include "app/DGridPFolio.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
 #include "app/ShellFileTypes.h"
@@ -14,6 +15,7 @@
 #include "platform/win/SingleInstanceMutex.h"
 #include "portfolio/EngineDriver.h"
 #include "portfolio/PalDataThread.h"
+#include "portfolio/PalGridData.h"
 #include "quotes/GlobalOptions.h"
 
 #include <wx/aboutdlg.h>
@@ -390,8 +392,8 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
     case CCommandLineInfo::FilePrintTo: {
         m_bHidden = true;
         // As on a normal start: the one view, then the worker it hands the row sets of its
-        // grids from, both before the file is read. The worker is not let run: the page is
-        // printed from the file as read, and no pass changes the rows while it prints.
+        // grids from, both before the file is read. The worker is not let run: one pass over
+        // the active portfolio is made here, and no pass changes the rows while it prints.
         if (!NewDocument())
             return false;
         auto* pView = dynamic_cast<CvekPallwickView*>(FirstView());
@@ -399,6 +401,7 @@ bool CvekPallwickApp::ProcessShellCommand(CCommandLineInfo& cmdInfo) {
             return false;
         pView->SetWorker(m_pDataThread);
         if (OpenDocumentFile(cmdInfo.m_strFileName)) {
+            FetchActivePortfolio(pView);
             const char* envPrinter = std::getenv("PRINTER");
             const std::string printer = cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo
                                             ? cmdInfo.m_strPrinterName
@@ -493,6 +496,34 @@ bool CvekPallwickApp::PrintDirect(const std::string& strPrinter) {
                          m_pMainWnd);
     }
     return ok;
+}
+
+void CvekPallwickApp::FetchActivePortfolio(CvekPallwickView* pView) {
+    CDGridPFolio* pGrid = pView ? pView->GetActiveGrid() : nullptr;
+    CPalGridData* pData = pGrid ? pGrid->GetGridData() : nullptr;
+    if (!pData || !m_pDataThread)
+        return;
+    // Nobody may be there to answer a box: the engine's complaints go to standard error.
+    SetEngineMessageBox([](const std::string& text, const std::string&, DWORD) {
+        std::fprintf(stderr, "vekPallwick: %s\n", text.c_str());
+    });
+    // The worker never runs in a print: its engine link is used here, on this thread.
+    if (m_pDataThread->ConnectEngine()) {
+        std::string text;
+        double value = 0.0;
+        m_pDataThread->m_Engine.RegisterClient(CPalDataThread::CLIENT_NAME, &text, &value);
+        pData->CalculateTotals(m_pDataThread);
+    } else {
+        std::fputs("vekPallwick: the quote engine cannot be reached; printed without prices\n",
+                   stderr);
+    }
+    if (m_pDataThread->m_Engine.IsEngineLost())
+        std::fputs("vekPallwick: the quote engine stopped answering; rows it did not answer "
+                   "are printed without prices\n",
+                   stderr);
+    SetEngineMessageBox(
+        [this](const std::string& text, const std::string&, DWORD) { m_pEngineBoxes->Show(text); });
+    pGrid->RefreshFromData();
 }
 
 bool CvekPallwickApp::StartWorker(HWND hNotifyWnd, bool bRun) {

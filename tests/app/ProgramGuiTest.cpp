@@ -348,14 +348,20 @@ TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
     EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
     EXPECT_GT(PostScriptPageCount(ps), 0);
     // The first tab ("Growth") with its three rows and their values as the file holds them:
-    // symbol, source, purchase date and price, shares, fees, cost, the custom text. No pass
-    // ran, so there is no price.
+    // symbol, source, purchase date and price, shares, fees, cost, the custom text.
     const std::vector<std::string> shown = PostScriptStrings(ps);
     EXPECT_TRUE(ShowsEvery(shown, {"Symbol", "Buy Qty", "Cost", "Custom Text1"}));
     EXPECT_TRUE(ShowsEvery(
         shown, {"ACME", "YAHOO", "15-Mar-24", "24.100", "200", "9.95", "4829.95", "Core"}));
     EXPECT_TRUE(ShowsEvery(shown, {"DYNX", "03-Jun-24", "48.000", "50", "2409.95", "60.000"}));
     EXPECT_TRUE(ShowsEvery(shown, {"KSTL", "10-Jan-25", "40.500", "100", "4050.00", "Hedge"}));
+    // The engine (the sample data, prices kept still) was asked before the page was printed:
+    // names, exchange, last prices, values and gains as the window shows them.
+    EXPECT_TRUE(ShowsEvery(
+        shown, {"Acme Widgets Sample Corp", "SMPX", "29.300", "5860.00", "1,030.05", "21.33%"}));
+    EXPECT_TRUE(ShowsEvery(shown, {"Dynamix Robotics Sample Inc", "56.280", "2814.00"}));
+    EXPECT_TRUE(ShowsEvery(shown, {"Kestrel Aero Sample Holdings", "37.720", "6.86%"}));
+    EXPECT_FALSE(ShowsEvery(shown, {"-100.00%"}));
     // The other tabs are not printed.
     EXPECT_FALSE(ShowsEvery(shown, {"CRNR"}));
     EXPECT_FALSE(ShowsEvery(shown, {"HRBR"}));
