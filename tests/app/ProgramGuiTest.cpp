@@ -379,6 +379,100 @@ TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
     EXPECT_TRUE(ShowsEvery(PostScriptStrings(ReadText(out2)), {"ACME", "DYNX", "KSTL"}));
 }
 
+// One printed page rendered by ghostscript at 72 dots per inch.
+struct CRenderedPage {
+    int width = 0;
+    int height = 0;
+    std::string rgb; // 3 bytes a pixel, rows from the top
+    const unsigned char* At(int x, int y) const {
+        return reinterpret_cast<const unsigned char*>(rgb.data()) + (y * width + x) * 3;
+    }
+    bool IsWhite(int x, int y) const {
+        const unsigned char* p = At(x, y);
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+};
+
+CRenderedPage RenderPage(const fs::path& ps, int page, const fs::path& out) {
+    Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -dFirstPage=" +
+          std::to_string(page) + " -dLastPage=" + std::to_string(page) + " -sOutputFile='" +
+          out.string() + "' '" + ps.string() + "'");
+    CRenderedPage image;
+    std::istringstream in(ReadText(out));
+    std::string magic, word;
+    in >> magic;
+    std::vector<int> numbers;
+    while (numbers.size() < 3 && in >> word) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+            continue;
+        }
+        numbers.push_back(std::stoi(word));
+    }
+    if (magic != "P6" || numbers.size() < 3)
+        return image;
+    in.get();
+    image.width = numbers[0];
+    image.height = numbers[1];
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    in.read(image.rgb.data(), static_cast<std::streamsize>(image.rgb.size()));
+    return image;
+}
+
+TEST_F(ProgramTest, PrintedPagesRepeatTheSymbolColumnAndShowNoSelectionNorTheEmptyRow) {
+    if (Shell("command -v gs").empty())
+        GTEST_SKIP() << "ghostscript is not installed";
+    const fs::path out = m_home.Dir() / "pages.ps";
+    CProgram program;
+    ASSERT_TRUE(program.Start(
+        m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
+    ASSERT_EQ(program.Wait(30000), 0) << program.Errors();
+    const std::string ps = ReadText(out);
+    const int pages = PostScriptPageCount(ps);
+    // The columns take more than one page across.
+    ASSERT_GE(pages, 2);
+    // The locked Symbol column on every page: its heading and each row's symbol once a page.
+    const std::vector<std::string> shown = PostScriptStrings(ps);
+    for (const char* text : {"Symbol", "ACME", "DYNX", "KSTL"})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), text), pages) << text;
+
+    for (int page = 1; page <= pages; ++page) {
+        const CRenderedPage image = RenderPage(out, page, m_home.Dir() / "page.ppm");
+        ASSERT_GT(image.width, 0);
+        // The heading band: the first rows of pixels filled across the table's width.
+        std::vector<int> filled(static_cast<size_t>(image.height), 0);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (!image.IsWhite(x, y))
+                    ++filled[static_cast<size_t>(y)];
+        const int tableWidth = *std::max_element(filled.begin(), filled.end());
+        int headingTop = -1, headingBottom = -1, bottom = -1;
+        bool selectedColour = false;
+        for (int y = 0; y < image.height; ++y) {
+            if (filled[static_cast<size_t>(y)] > 0)
+                bottom = y;
+            if (filled[static_cast<size_t>(y)] > tableWidth * 8 / 10 &&
+                (headingBottom < 0 || headingBottom == y - 1)) {
+                if (headingTop < 0)
+                    headingTop = y;
+                headingBottom = y;
+            }
+            // No heading or cell in the selection's blue.
+            for (int x = 0; x < image.width; ++x) {
+                const unsigned char* p = image.At(x, y);
+                if (p[2] > 200 && p[2] - p[0] > 40)
+                    selectedColour = true;
+            }
+        }
+        EXPECT_FALSE(selectedColour) << "page " << page;
+        ASSERT_GE(headingTop, 0) << "page " << page;
+        // The heading and the three positions, each as high as the heading: no empty row below.
+        const double lines = static_cast<double>(bottom - headingTop + 1) /
+                             static_cast<double>(headingBottom - headingTop + 1);
+        EXPECT_NEAR(lines, 4.0, 0.5) << "page " << page;
+    }
+}
+
 TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
     // 120 rows on the first tab, a second tab that is not printed.
     const fs::path doc = m_home.Docs() / "long.pwk";
@@ -411,9 +505,10 @@ TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
     EXPECT_GE(PostScriptPageCount(ps), 2 * samplePages);
     const std::vector<std::string> shown = PostScriptStrings(ps);
     EXPECT_TRUE(ShowsEvery(shown, symbols));
-    // Each symbol once: the rows are split into pages, not repeated.
+    // Each symbol once a band of columns (the locked Symbol column is on every page): the rows
+    // are split into pages, not repeated.
     for (const char* symbol : {"S1000", "S1059", "S1119"})
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), symbol), 1) << symbol;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), symbol), samplePages) << symbol;
     EXPECT_TRUE(ShowsEvery(shown, {"120"}));
     EXPECT_FALSE(ShowsEvery(shown, {"OTHR"}));
     if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
