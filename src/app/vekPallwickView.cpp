@@ -80,6 +80,9 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
             pMainFrame->m_wndFieldList.ShowRow(pRow, pRowSet);
         };
         m_links.endFieldEdits = [pMainFrame] { pMainFrame->m_wndFieldList.EndPendingEdits(); };
+        m_links.showStatus = [pMainFrame](const std::string& text) {
+            pMainFrame->m_wndStatusBar.SetPaneText(0, text);
+        };
         // Emptying the Symbol in the Fields pane deletes the active tab's current row.
         pMainFrame->m_wndFieldList.SetDeleteRowHandler([this](CPalData*) { DeleteCurrentRow(); });
     }
@@ -420,6 +423,9 @@ void CvekPallwickView::OnPostedMessage(const MSG& msg) {
     case WM_PFOLIO_ROWEDITED:
         OnRowEdited(msg.wParam, msg.lParam);
         break;
+    case WM_PFOLIO_ENGINESTATE:
+        OnEngineState(msg.wParam, msg.lParam);
+        break;
     default:
         break;
     }
@@ -456,6 +462,14 @@ LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
         break;
     }
     // A grid id no tab has belongs to a grid that is gone: nothing changes.
+    return 0;
+}
+
+LRESULT CvekPallwickView::OnEngineState(WPARAM wParam, LPARAM) {
+    if (m_links.showStatus)
+        m_links.showStatus(wParam != 0 ? "The quote engine cannot be reached: the prices shown "
+                                         "are the last ones it gave (greyed). Trying again..."
+                                       : "The quote engine is reached again: prices are live.");
     return 0;
 }
 
