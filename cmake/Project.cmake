@@ -51,6 +51,8 @@ if(PWK_GUI)
   target_link_libraries(pwk_wx INTERFACE ${wxWidgets_LIBRARIES})
   add_library(pwk::wx ALIAS pwk_wx)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+  # The printer lookup of a print without a dialog.
+  pkg_check_modules(GTK3_UNIX_PRINT REQUIRED IMPORTED_TARGET gtk+-unix-print-3.0)
 endif()
 
 # Every target that is run under ThreadSanitizer is added to this one.

@@ -7,7 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+# Only what is started: the program, the engine and the data both read beside them (the
+# tests, benchmarks and demos are built by scripts/test.sh).
+cmake --build build -j "$(nproc)" --target vekPallwick app_data vekengine vekengine_data
 
 app=build/bin/vekPallwick
 if [ $# -eq 0 ]; then

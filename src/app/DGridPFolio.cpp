@@ -262,6 +262,9 @@ void CDGridPFolio::OnPrepareCell(int col, long row, CUGCell* cell) {
     if (m_pGridData) {
         auto lock = m_pGridData->Lock();
         FillCell(*link->m_pData, field, cell);
+        // A price the engine gave before it could no longer be reached.
+        if (field == FID_LAST_PRICE && link->m_pData->m_bStale)
+            cell->SetTextColor(STALE_PRICE_COLOR);
     }
 }
 

@@ -63,9 +63,13 @@ void CGridPrintout::OnPreparePrinting() {
     // and resolution, which the printout knows.
     wxMemoryDC measure;
     wxDC& dc = GetDC() ? *GetDC() : static_cast<wxDC&>(measure);
-    // Every column and every row, the trailing empty row included.
-    m_nPages = m_pGrid->BeginPrint(&KitDC(dc), nullptr, 0, 0, m_pGrid->GetNumberCols() - 1,
-                                   m_pGrid->GetNumberRows() - 1);
+    // Every column and every row of a position: the trailing empty row, where a new position
+    // is typed, is the screen's only (a portfolio without positions prints it under its
+    // headings).
+    const long rows = m_pGrid->GetNumberRows();
+    const long lastRow = rows > 1 && !m_pGrid->GetRowData(rows - 1) ? rows - 2 : rows - 1;
+    m_nPages =
+        m_pGrid->BeginPrint(&KitDC(dc), nullptr, 0, 0, m_pGrid->GetNumberCols() - 1, lastRow);
     m_pDC.reset();
     m_pDCFor = nullptr;
     if (m_nPages < 0)

@@ -82,6 +82,9 @@ private:
     // Creates the worker suspended, gives it the notice window, then lets it run.
     bool StartWorker(HWND hNotifyWnd, bool bRun = true);
     void StopWorker();
+    // A print from the command line: the engine is asked once about every row of the active
+    // portfolio (each call bounded by the engine's time-out) before the page is printed.
+    void FetchActivePortfolio(CvekPallwickView* pView);
     void LoadRecentFiles();
     void SaveRecentFiles();
     wxView* FirstView() const;

@@ -80,6 +80,9 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
             pMainFrame->m_wndFieldList.ShowRow(pRow, pRowSet);
         };
         m_links.endFieldEdits = [pMainFrame] { pMainFrame->m_wndFieldList.EndPendingEdits(); };
+        m_links.showStatus = [pMainFrame](const std::string& text) {
+            pMainFrame->m_wndStatusBar.SetPaneText(0, text);
+        };
         // Emptying the Symbol in the Fields pane deletes the row the pane shows, wherever a
         // sort has put it since.
         pMainFrame->m_wndFieldList.SetDeleteRowHandler(
@@ -432,6 +435,9 @@ void CvekPallwickView::OnPostedMessage(const MSG& msg) {
     case WM_PFOLIO_ROWEDITED:
         OnRowEdited(msg.wParam, msg.lParam);
         break;
+    case WM_PFOLIO_ENGINESTATE:
+        OnEngineState(msg.wParam, msg.lParam);
+        break;
     default:
         break;
     }
@@ -468,6 +474,14 @@ LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
         m_pTabs->InvalidateTab(i);
     }
     UpdateAlertIcon();
+    return 0;
+}
+
+LRESULT CvekPallwickView::OnEngineState(WPARAM wParam, LPARAM) {
+    if (m_links.showStatus)
+        m_links.showStatus(wParam != 0 ? "The quote engine cannot be reached: the prices shown "
+                                         "are the last ones it gave (greyed). Trying again..."
+                                       : "The quote engine is reached again: prices are live.");
     return 0;
 }
 

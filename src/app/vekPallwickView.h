@@ -40,6 +40,8 @@ struct CViewLinks {
     std::function<void()> endFieldEdits;
     // The main window's icon: the alert form or the normal one.
     std::function<void(bool)> setAlertIcon;
+    // The status bar's message pane.
+    std::function<void(const std::string&)> showStatus;
 };
 
 class CvekPallwickView : public wxView, public CPFolioGridHost {
@@ -108,6 +110,8 @@ public:
     LRESULT OnDataReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnAlertChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnRowEdited(WPARAM wParam, LPARAM lParam);
+    // The worker found the engine gone (wParam 1) or reaches it again (0).
+    LRESULT OnEngineState(WPARAM wParam, LPARAM lParam);
     void OnChangingActiveTab(int nTab);
 
     // ---- Printing of the active tab's grid.

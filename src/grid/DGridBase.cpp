@@ -141,7 +141,8 @@ void CDGridBase::OnPrepareCell(int col, long row, CUGCell* cell) {
         cell->SetDecimals(0);
         cell->SetNumber(row + 1);
     }
-    if (!IsRowOrColumnSelected(col, row))
+    // A printed page shows no selection.
+    if (IsPrintingPage() || !IsRowOrColumnSelected(col, row))
         return;
     if (col >= 0 && row >= 0) {
         cell->SetHBackColor(BlendColors(cell->GetBackColor(), GRID_SELECT_BLEND, 0.6));

@@ -200,6 +200,13 @@ void CVEKEngineDriver::BeginPass() {
         Reconnect();
 }
 
+bool CVEKEngineDriver::IsAlive() {
+    if (m_bLost)
+        return false;
+    const double alive = CheckEngine();
+    return alive != 0.0 && !m_bLost;
+}
+
 void CVEKEngineDriver::Reconnect() {
     IEngineLocator& locator = Locator();
     std::unique_ptr<IEngineDispatch> dispatch;

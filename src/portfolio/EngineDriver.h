@@ -83,6 +83,8 @@ public:
     // again.
     bool IsEngineLost() const { return m_bLost; }
     void BeginPass();
+    // Asks the engine whether it lives; a call that finds it gone marks it lost.
+    bool IsAlive();
 
     // While deferring (a row set's pass), engine error boxes are collected instead of shown,
     // so that an engine failing every row shows its text once, not once per row;

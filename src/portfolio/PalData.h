@@ -94,6 +94,13 @@ public:
     const CFieldCatalog* GetFieldTable() const { return m_pFieldTable; }
 
     bool m_bFetchChanged = false;
+    // The engine could not be reached at the row's last pass: its quote values are the last
+    // ones the engine gave, none when m_bAnswered is false.
+    bool m_bStale = false;
+    // The engine answered the row at least once.
+    bool m_bAnswered = false;
+    // The worker's pass when the engine gave no answer: the row keeps what it has.
+    bool RecalculateUnanswered();
     // Read-only and the same for every row: one catalogue serves them all.
     const CFieldCatalog* m_pFieldTable;
     std::unique_ptr<CBaseQuote> m_pQuote;

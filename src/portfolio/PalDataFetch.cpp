@@ -72,7 +72,19 @@ bool CPalData::RecalculateWith(const CPalDataRequest& answered) {
         return Recalculate(nullptr);
     const double previousLast = PrepareQuote(now.m_strSource);
     TakeAnswers(answered, previousLast);
+    if (m_bStale)
+        m_bFetchChanged = true;
+    m_bStale = false;
+    m_bAnswered = true;
     return Calculate();
+}
+
+bool CPalData::RecalculateUnanswered() {
+    // No answer is not a price of 0: the quote record keeps the last values.
+    if (!m_bStale)
+        m_bFetchChanged = true;
+    m_bStale = true;
+    return Recalculate(nullptr);
 }
 
 void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast) {

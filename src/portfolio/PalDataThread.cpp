@@ -108,13 +108,31 @@ void CPalDataThread::RunPass() {
     PostMessage(m_hNotifyWnd, WM_PFOLIO_DATAREADY, 0, 0);
 }
 
+void CPalDataThread::ReportEngineState() {
+    const bool lost = m_Engine.IsEngineLost();
+    if (lost == m_bReportedLost)
+        return;
+    m_bReportedLost = lost;
+    PostMessage(m_hNotifyWnd, WM_PFOLIO_ENGINESTATE, lost ? 1 : 0, 0);
+}
+
 int CPalDataThread::Run() {
     m_bAutoDelete = false;
     while (m_bRunning) {
-        m_evWake.Lock(INFINITE);
+        const bool lost = m_Engine.IsEngineLost();
+        const DWORD wait = lost                     ? LOST_RETRY_MS
+                           : m_Engine.IsConnected() ? LIVENESS_CHECK_MS
+                                                    : INFINITE;
+        const bool woken = m_evWake.Lock(wait);
         if (!m_bRunning)
             break;
+        // Nothing asked for a pass: an engine that died sends no notices, so it is asked
+        // whether it lives; a lost one is looked for again by a pass.
+        if (!woken && !lost && m_Engine.IsAlive())
+            continue;
+        ReportEngineState();
         RunPass();
+        ReportEngineState();
     }
     return ExitInstance();
 }

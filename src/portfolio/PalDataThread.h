@@ -46,10 +46,19 @@ public:
     void RunPass();
 
     static constexpr const char* CLIENT_NAME = "vekpallwick";
+    // While the engine cannot be reached a pass is tried again this often (it looks for the
+    // engine, else starts one); while it can, its liveness is checked this often, so that an
+    // engine that died is noticed without a notice or an edit.
+    static constexpr DWORD LOST_RETRY_MS = 3000;
+    static constexpr DWORD LIVENESS_CHECK_MS = 3000;
 
 private:
+    // Tells the view when the engine is lost or reached again.
+    void ReportEngineState();
+
     HWND m_hNotifyWnd = nullptr;
     CEvent m_evWake;
+    bool m_bReportedLost = false;
     void FreeRetired();
 
     std::unordered_map<std::uint32_t, CPalGridData*> m_mapGridData;

@@ -58,6 +58,7 @@ void CPalGridData::RefreshRows(CPalDataThread* pThread,
         std::uint32_t id;
         CPalData* row;
         CPalDataRequest request;
+        bool answered = false;
     };
     // A row is found again by its id and its object: meanwhile the user interface may have
     // deleted, replaced or moved it (a move changes only the grid's order).
@@ -71,8 +72,12 @@ void CPalGridData::RefreshRows(CPalDataThread* pThread,
     std::size_t next = 0;
     for (;;) {
         for (Pending& p : pending)
-            if (find(p.id, p.row))
-                p.row->RecalculateWith(p.request);
+            if (find(p.id, p.row)) {
+                if (p.answered)
+                    p.row->RecalculateWith(p.request);
+                else
+                    p.row->RecalculateUnanswered();
+            }
         pending.clear();
         while (next < order.size() && pending.size() < kRowsPerTurn) {
             const auto [id, row] = order[next++];
@@ -90,8 +95,11 @@ void CPalGridData::RefreshRows(CPalDataThread* pThread,
         if (pThread->IsStopping())
             return;
         lock.unlock();
-        for (Pending& p : pending)
+        for (Pending& p : pending) {
             p.request.Ask(pThread->m_Engine);
+            // A call that found the engine gone, and every one after it, has no answer.
+            p.answered = !pThread->m_Engine.IsEngineLost();
+        }
         lock.lock();
     }
 }
@@ -114,6 +122,9 @@ void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
 
     for (const auto& entry : m_mapRows) {
         const CPalData* row = entry.second;
+        // A row the engine never answered while it cannot be reached has no value to add.
+        if (row->m_bStale && !row->m_bAnswered)
+            continue;
         if (row->HasAlert())
             anyAlert = true;
         if (row->m_dSellDate == 0) {

@@ -10,3 +10,5 @@ constexpr UINT WM_PFOLIO_DATAREADY = PWK_WM_USER + 1;
 constexpr UINT WM_PFOLIO_ALERTCHANGED = PWK_WM_USER + 7;
 // An edit in the Fields pane wrote into the current row.
 constexpr UINT WM_PFOLIO_ROWEDITED = PWK_WM_USER + 8;
+// The engine was found gone (wParam 1) or is reached again (wParam 0).
+constexpr UINT WM_PFOLIO_ENGINESTATE = PWK_WM_USER + 9;

@@ -8,6 +8,8 @@
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickView.h"
 #include "display/kwProp.h"
+#include "platform/dockkit/wx/BCGPStatusBar.h"
+#include "platform/engine/EngineConnection.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
@@ -20,8 +22,11 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -174,6 +179,84 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
         EXPECT_EQ(symbols, rows[static_cast<size_t>(tab)]) << labels[static_cast<size_t>(tab)];
     }
     fs::remove_all(pattern);
+}
+
+TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsStarted) {
+    View().GetTabWnd().SetActiveTab(0);
+    Pump(100);
+    CDGridPFolio* grid = View().GetGrid(0);
+    const long acme = FindRow(grid, "ACME");
+    ASSERT_GE(acme, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, acme); }, 30000));
+    CPalData* row = grid->GetRowData(acme);
+    const double price = row->GetQuote()->GetDouble(FID_LAST_PRICE);
+    const double value = row->m_dValue;
+    ASSERT_GT(value, 0.0);
+    CFloatingTotalBar& totals = App().GetMainFrame()->m_wndTotalBar;
+    auto totalValue = [&] { return BCGPVariantToDouble(totals.GetTotalItem(1)->GetValue()); };
+    ASSERT_TRUE(PumpUntil([&] { return totalValue() > 0.0; }, 10000));
+    const double total = totalValue();
+    CBCGPStatusBar& status = App().GetMainFrame()->m_wndStatusBar;
+    auto lastPriceColour = [&](long r) {
+        CUGCell cell;
+        const int col = grid->m_columns.GetFieldPosition(FID_LAST_PRICE);
+        grid->GetCell(col, r, &cell);
+        grid->OnPrepareCell(col, r, &cell);
+        return cell.GetTextColor();
+    };
+
+    // The engine dies, and for a while no other can be started.
+    DWORD pid = 0;
+    {
+        std::unique_ptr<CEngineConnection> engine;
+        ASSERT_TRUE(SUCCEEDED(CEngineConnection::Find(engine)));
+        pid = engine->GetEngineProcessId();
+    }
+    ASSERT_NE(pid, 0u);
+    setenv("VEK_ENGINE", "/nonexistent/vekengine", 1);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+
+    // Noticed without an edit: the status bar says so, and the rows keep their last values,
+    // greyed.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return status.GetPaneText(0).find("cannot be reached") != std::string::npos; },
+        20000))
+        << status.GetPaneText(0);
+    ASSERT_TRUE(PumpUntil([&] { return row->m_bStale; }, 20000));
+    EXPECT_EQ(row->GetQuote()->GetDouble(FID_LAST_PRICE), price);
+    EXPECT_EQ(row->m_dValue, value);
+    EXPECT_EQ(lastPriceColour(acme), STALE_PRICE_COLOR);
+    EXPECT_EQ(totalValue(), total);
+
+    // A position added now has no price: it adds nothing to the totals, and the others keep
+    // theirs.
+    const long trailing = grid->GetNumberRows() - 1;
+    TypeIntoGrid(grid, 1000, trailing, "GLDN");
+    const long gldn = FindRow(grid, "GLDN");
+    ASSERT_GE(gldn, 0);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(gldn)->m_bStale; }, 20000));
+    EXPECT_EQ(row->GetQuote()->GetDouble(FID_LAST_PRICE), price);
+    EXPECT_EQ(totalValue(), total);
+
+    // An engine can be started again: the worker's next try starts it, unasked.
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return status.GetPaneText(0).find("reached again") != std::string::npos; }, 30000))
+        << status.GetPaneText(0);
+    ASSERT_TRUE(
+        PumpUntil([&] { return !row->m_bStale && !grid->GetRowData(gldn)->m_bStale; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, gldn); }, 20000));
+    EXPECT_NE(lastPriceColour(acme), STALE_PRICE_COLOR);
+    // The totals count every row again (none of this tab's is sold).
+    auto sumOfValues = [&] {
+        double sum = 0.0;
+        for (long r = 0; r < grid->GetNumberRows(); ++r)
+            if (CPalData* data = grid->GetRowData(r))
+                sum += data->m_dValue;
+        return sum;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(totalValue() - sumOfValues()) < 0.005; }, 20000))
+        << totalValue() << " " << sumOfValues();
 }
 
 } // namespace

@@ -462,7 +462,8 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
     view->OnRowEdited(0, 0);
     view->DeleteCurrentRow();
 
-    // 50 rows: every column and all 51 rows (the trailing one too) are on the pages.
+    // 50 rows: every column and all 50 rows of positions are on the pages (the trailing empty
+    // row is not printed).
     std::ostringstream text;
     text << "<vekPallwickDataFile>\r\n   <Grid Title=\"Fifty\">\r\n";
     for (int i = 0; i < 50; ++i)
@@ -493,7 +494,7 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
         lastRow = std::max(lastRow, range.endRow);
         lastCol = std::max(lastCol, range.endCol);
     }
-    EXPECT_EQ(lastRow, 50);
+    EXPECT_EQ(lastRow, 49);
     EXPECT_EQ(lastCol, grid->GetNumberCols() - 1);
     if (const char* shot = std::getenv("PWK_SHOT_PREVIEW")) {
         testsupport::Pump(500);

@@ -157,8 +157,12 @@ public:
             ::setpgid(0, 0);
             for (const auto& [name, value] : home.Environment())
                 ::setenv(name.c_str(), value.c_str(), 1);
+            // An empty value takes the variable away.
             for (const auto& [name, value] : extraEnv)
-                ::setenv(name.c_str(), value.c_str(), 1);
+                if (value.empty())
+                    ::unsetenv(name.c_str());
+                else
+                    ::setenv(name.c_str(), value.c_str(), 1);
             std::freopen(m_out.c_str(), "w", stdout);
             std::freopen(m_err.c_str(), "w", stderr);
             std::vector<char*> cargv;

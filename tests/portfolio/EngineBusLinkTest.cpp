@@ -301,7 +301,12 @@ TEST_F(EngineBusLinkTest, AHungEngineHoldsTheRowSetLockForOneTimeOutAtMost) {
     const bool passEnded = Spin([&] { return dataReady > passes; }, 15000);
     ::kill(engine, SIGCONT);
     ASSERT_TRUE(passEnded);
-    EXPECT_EQ(w.Last(0), 0.0) << "the rows of a lost engine get no values";
+    // No answer is not a price of 0: the rows keep the last one, marked stale.
+    EXPECT_EQ(w.Last(0), 12.5);
+    {
+        auto lock = w.rowSet->Lock();
+        EXPECT_TRUE(w.rows[0]->m_bStale);
+    }
     EXPECT_TRUE(boxes.empty());
 
     // Answering again, it serves the next pass.
@@ -325,8 +330,11 @@ TEST_F(EngineBusLinkTest, ARestartedEngineServesAgainWithItsNotices) {
     std::string quotes = kQuotes;
     quotes.replace(quotes.find(",12.5,"), 6, ",13.5,");
     Write(dir / "quotes.csv", quotes);
+    // The worker may have started one itself by now: then that one serves.
     std::unique_ptr<CEngineConnection> restarted;
-    ASSERT_EQ(CEngineConnection::Create(restarted), S_OK);
+    if (FAILED(CEngineConnection::Create(restarted))) {
+        ASSERT_EQ(CEngineConnection::Find(restarted), S_OK);
+    }
 
     // Passes serve the new engine's values.
     ASSERT_TRUE(Spin(

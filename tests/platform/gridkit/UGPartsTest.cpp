@@ -311,6 +311,40 @@ TEST(UGPrint, APageDrawsItsCellsAndHeadingsScaledToTheDevice) {
     EXPECT_EQ(empty.BeginPrint(&dc, nullptr, 0, 0, 0, 0), 0);
 }
 
+TEST(UGPrint, LockedColumnsAreRepeatedOnEveryPageAndLeaveRoomForThem) {
+    TestGrid grid(6, 3);
+    for (int c = 0; c < 6; ++c) {
+        grid.SetColumnWidth(c, 100);
+        grid.QuickSetText(c, 0, "c" + std::to_string(c));
+    }
+    grid.SetLockedColumns(1);
+    // 426 pixels across inside the margins: the locked column and 3 others a page.
+    CRasterDC dc(500, 600);
+    for (int option :
+         {UG_PRINT_LEFTMARGIN, UG_PRINT_TOPMARGIN, UG_PRINT_RIGHTMARGIN, UG_PRINT_BOTTOMMARGIN})
+        grid.SetPrintOption(option, 10);
+    ASSERT_EQ(grid.BeginPrint(&dc, nullptr, 0, 0, 5, 2), 2);
+    EXPECT_EQ(grid.GetPrintPageRange(1).startCol, 1);
+    EXPECT_EQ(grid.GetPrintPageRange(1).endCol, 3);
+    EXPECT_EQ(grid.GetPrintPageRange(2).startCol, 4);
+    EXPECT_EQ(grid.GetPrintPageRange(2).endCol, 5);
+    const std::vector<std::vector<std::string>> expected = {{"c0", "c1", "c2", "c3"},
+                                                            {"c0", "c4", "c5"}};
+    for (int page = 1; page <= 2; ++page) {
+        CRasterDC pageDC(500, 600);
+        ASSERT_EQ(grid.PrintPage(&pageDC, page), UG_SUCCESS);
+        std::vector<std::string> texts;
+        for (const auto& t : pageDC.GetTexts())
+            texts.push_back(t.text);
+        EXPECT_EQ(texts, expected[static_cast<size_t>(page - 1)]) << "page " << page;
+        EXPECT_FALSE(grid.IsPrintingPage());
+    }
+    // Locked columns as wide as the page are split like the others.
+    grid.SetColumnWidth(0, 400);
+    ASSERT_GT(grid.BeginPrint(&dc, nullptr, 0, 0, 5, 2), 0);
+    EXPECT_EQ(grid.GetPrintPageRange(1).startCol, 0);
+}
+
 TEST(UGPaint, PaintRectNowIsClampedAndHintsAreClearedByAPaint) {
     TestGrid grid(5, 100);
     CRect rect;

@@ -281,7 +281,8 @@ public:
     int SortRows(int col, int flags);
 
     // Printing by pages: BeginPrint splits the range into pages for the device (row bands
-    // within column bands) and answers the page count; PrintPage draws one (1-based).
+    // within column bands) and answers the page count; PrintPage draws one (1-based). The
+    // locked columns are drawn on every page before its band, as the screen keeps them.
     int SetPrintOption(int option, long value);
     long GetPrintOption(int option) const;
     int BeginPrint(CDC* dc, CPrintDialog* pd, int startCol, long startRow, int endCol, long endRow);
@@ -289,6 +290,8 @@ public:
     using PrintPageRange = CUGPrintPageRange;
     int GetPrintPageCount() const { return static_cast<int>(m_printPages.size()); }
     PrintPageRange GetPrintPageRange(int page) const;
+    // While a page is drawn: cells show no selection or current-cell highlight.
+    bool IsPrintingPage() const { return m_bPrintingPage; }
 
     // Heading windows: the control takes ownership and deletes the one it replaces.
     int SetTopHeadingWindow(CUGTopHdg* hdg);
@@ -475,4 +478,7 @@ private:
     double m_printScale = 1.0;
     int m_printLeft = 0;
     int m_printTop = 0;
+    // Locked columns repeated at the left of every page (none when they do not fit).
+    int m_printLockedCols = 0;
+    bool m_bPrintingPage = false;
 };

@@ -1,6 +1,9 @@
 // Printing by pages: print options, the page split (UGPrintPages.h) and drawing a page.
 #include "platform/gridkit/core/UGCtrl.h"
 
+#include <algorithm>
+#include <vector>
+
 // ---- Printing
 
 int CUGCtrl::SetPrintOption(int option, long value) {
@@ -37,6 +40,26 @@ int CUGCtrl::BeginPrint(CDC* dc, CPrintDialog*, int startCol, long startRow, int
         setup.margins[i] = gi.m_printOptions[UG_PRINT_LEFTMARGIN + i];
     setup.headingWidth = gi.m_printOptions[UG_PRINT_SIDEHEADING] ? gi.m_sideHdgWidth : 0;
     setup.headingHeight = gi.m_printOptions[UG_PRINT_TOPHEADING] ? gi.m_topHdgHeight : 0;
+    // The locked columns at the start of the range go on every page, as the screen keeps them
+    // in view: the rest is split. Locked columns that leave no room for others on a page are
+    // split like the rest.
+    m_printLockedCols = 0;
+    if (startCol == 0 && gi.m_numLockCols > 0 && gi.m_numLockCols <= endCol) {
+        const int locked = gi.m_numLockCols;
+        int width = 0;
+        for (int c = 0; c < locked; ++c)
+            width += std::max(0, GetColumnWidth(c));
+        const int ppi = std::max(1, setup.ppi);
+        const double scale = ppi / 96.0;
+        auto mm = [ppi](long v) { return static_cast<int>(v * ppi / 25.4); };
+        const int availW =
+            static_cast<int>((setup.page.cx - mm(setup.margins[0]) - mm(setup.margins[2])) / scale);
+        if (setup.headingWidth + width < availW / 2) {
+            m_printLockedCols = locked;
+            setup.lockedWidth = width;
+            startCol = locked;
+        }
+    }
     CUGPagination pagination = PaginateForPrint(
         setup, startCol, endCol, startRow, endRow, [this](int c) { return GetColumnWidth(c); },
         [this](long r) { return GetRowHeight(r); });
@@ -58,7 +81,14 @@ int CUGCtrl::PrintPage(CDC* dc, int page) {
         return UG_ERROR;
     const CUGGridInfo& gi = *m_GI;
     const PrintPageRange& p = m_printPages[static_cast<size_t>(page - 1)];
+    m_bPrintingPage = true;
     dc->SetDrawScale(m_printScale);
+    // The locked columns, then the page's band.
+    std::vector<int> cols;
+    for (int c = 0; c < m_printLockedCols; ++c)
+        cols.push_back(c);
+    for (int c = p.startCol; c <= p.endCol; ++c)
+        cols.push_back(c);
     const bool top = gi.m_printOptions[UG_PRINT_TOPHEADING] != 0;
     const bool side = gi.m_printOptions[UG_PRINT_SIDEHEADING] != 0;
     const int x0 = m_printLeft + (side ? gi.m_sideHdgWidth : 0);
@@ -66,7 +96,7 @@ int CUGCtrl::PrintPage(CDC* dc, int page) {
     if (top && side)
         PaintCell(dc, -1, -1, CRect(m_printLeft, m_printTop, x0, y0));
     int x = x0;
-    for (int c = p.startCol; c <= p.endCol; ++c) {
+    for (int c : cols) {
         int w = GetColumnWidth(c);
         if (w > 0 && top)
             PaintCell(dc, c, -1, CRect(x, m_printTop, x + w, y0));
@@ -79,7 +109,7 @@ int CUGCtrl::PrintPage(CDC* dc, int page) {
             if (side)
                 PaintCell(dc, -1, r, CRect(m_printLeft, y, x0, y + h));
             int cx = x0;
-            for (int c = p.startCol; c <= p.endCol; ++c) {
+            for (int c : cols) {
                 int w = GetColumnWidth(c);
                 if (w > 0)
                     PaintCell(dc, c, r, CRect(cx, y, cx + w, y + h));
@@ -89,5 +119,6 @@ int CUGCtrl::PrintPage(CDC* dc, int page) {
         y += h;
     }
     dc->SetDrawScale(1.0);
+    m_bPrintingPage = false;
     return UG_SUCCESS;
 }

@@ -42,7 +42,8 @@ CUGPagination PaginateForPrint(const CUGPageSetup& setup, int startCol, int endC
     result.top = static_cast<int>(tm / result.scale);
     const int availW = static_cast<int>((setup.page.cx - lm - rm) / result.scale);
     const int availH = static_cast<int>((setup.page.cy - tm - bm) / result.scale);
-    const auto colBands = Bands(startCol, endCol, setup.headingWidth, availW, columnWidth);
+    const auto colBands =
+        Bands(startCol, endCol, setup.headingWidth + setup.lockedWidth, availW, columnWidth);
     const auto rowBands = Bands(startRow, endRow, setup.headingHeight, availH, rowHeight);
     for (const auto& cb : colBands)
         for (const auto& rb : rowBands)

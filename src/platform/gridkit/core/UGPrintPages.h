@@ -21,6 +21,7 @@ struct CUGPageSetup {
     long margins[4] = {0, 0, 0, 0}; // left, top, right, bottom, in millimetres
     int headingWidth = 0;           // the side heading's, when it is printed
     int headingHeight = 0;          // the top heading's, when it is printed
+    int lockedWidth = 0;            // the columns repeated at the left of every page
 };
 
 struct CUGPagination {
@@ -33,7 +34,8 @@ struct CUGPagination {
 };
 
 // Pages for columns startCol..endCol and rows startRow..endRow (a non-empty range). A column
-// or row wider than a page gets a page of its own.
+// or row wider than a page gets a page of its own. Every page leaves room for the locked
+// columns at its left (lockedWidth), which are not in the range.
 CUGPagination PaginateForPrint(const CUGPageSetup& setup, int startCol, int endCol, long startRow,
                                long endRow, const std::function<int(int)>& columnWidth,
                                const std::function<int(long)>& rowHeight);
