@@ -347,6 +347,9 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
         pData->SetPrice(number);
         break;
     case FID_BUY_QTY:
+        // A short position is the Long/Short column's; a quantity is never below zero.
+        if (number < 0.0)
+            return false;
         pData->SetQuantity(static_cast<float>(number));
         break;
     case FID_BUY_FEES:

@@ -214,7 +214,9 @@ bool CTotalsProp::OnUpdateValue() {
     VariantInit(&old);
     VariantCopy(&old, &m_varValue);
     bool ok = CBCGPProp::OnUpdateValue();
-    if (ok && !(std::fabs(BCGPVariantToDouble(m_varValue)) <= std::numeric_limits<float>::max())) {
+    // A short position is the Long/Short line's: a quantity is never below zero.
+    const double quantity = BCGPVariantToDouble(m_varValue);
+    if (ok && !(quantity >= 0.0 && quantity <= std::numeric_limits<float>::max())) {
         VariantCopy(&m_varValue, &old);
         ok = false;
     }

@@ -98,7 +98,7 @@ public:
 
     bool OnEdit(LPPOINT lptClick) override;
     bool PushChar(UINT nChar) override;
-    // Refuses a quantity a float cannot hold, rather than narrowing it.
+    // Refuses a negative quantity, and one a float cannot hold rather than narrowing it.
     bool OnUpdateValue() override;
 
     static bool IsPickList(int nFieldId) {
