@@ -80,6 +80,11 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
             pMainFrame->m_wndFieldList.ShowRow(pRow, pRowSet);
         };
         m_links.endFieldEdits = [pMainFrame] { pMainFrame->m_wndFieldList.EndPendingEdits(); };
+        m_links.showStatus = [pMainFrame](const std::string& text) {
+            pMainFrame->m_wndStatusBar.SetPaneText(0, text);
+        };
+        pMainFrame->m_wndFieldList.SetRefusalHandler(
+            [this](const std::string& why) { ReportEditRefusal(why); });
         // Emptying the Symbol in the Fields pane deletes the active tab's current row.
         pMainFrame->m_wndFieldList.SetDeleteRowHandler([this](CPalData*) { DeleteCurrentRow(); });
     }
@@ -518,6 +523,14 @@ void CvekPallwickView::ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) {
 void CvekPallwickView::EndPendingFieldEdits() {
     if (m_links.endFieldEdits)
         m_links.endFieldEdits();
+}
+
+void CvekPallwickView::ReportEditRefusal(const std::string& strWhy) {
+    if (strWhy.empty() && !m_bRefusalShown)
+        return;
+    m_bRefusalShown = !strWhy.empty();
+    if (m_links.showStatus)
+        m_links.showStatus(strWhy.empty() ? std::string("Ready") : strWhy);
 }
 
 // ---- The document's operations.

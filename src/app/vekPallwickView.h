@@ -39,6 +39,8 @@ struct CViewLinks {
     std::function<void()> endFieldEdits;
     // The main window's icon: the alert form or the normal one.
     std::function<void(bool)> setAlertIcon;
+    // The status bar's message line.
+    std::function<void(const std::string&)> showStatus;
 };
 
 class CvekPallwickView : public wxView, public CPFolioGridHost {
@@ -125,6 +127,8 @@ public:
     void WakeWorker() override;
     void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) override;
     void EndPendingFieldEdits() override;
+    // The grids' and the Fields pane's refusals, in the status bar until the edit ends.
+    void ReportEditRefusal(const std::string& strWhy) override;
 
     int m_nNextGridId = FIRST_GRID_ID;
     bool m_bPrinting = false;
@@ -160,6 +164,8 @@ private:
     CPalDataThread* m_pWorker = nullptr;
     CViewLinks m_links;
     bool m_bAlertIcon = false;
+    // The status bar tells of a refused edit.
+    bool m_bRefusalShown = false;
     bool m_bParseError = false;
     // Between BeginRebuild and EndRebuild: the old document's grids, still in their tabs, and
     // whether the keyboard was in the tab window. Tab changes meanwhile do not reach the panes.

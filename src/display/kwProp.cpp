@@ -1,5 +1,6 @@
 #include "display/kwProp.h"
 
+#include "display/EditRefusal.h"
 #include "display/FieldsPropList.h"
 #include "platform/dockkit/core/BCGPPropList.h"
 #include "portfolio/PalData.h"
@@ -158,9 +159,16 @@ template <class Base> void CTotalsPropT<Base>::DropEdit() {
 template <class Base> bool CTotalsPropT<Base>::OnEndEdit() {
     const bool dropped = this->m_bEditCancelled;
     const bool ended = Base::OnEndEdit();
-    if (!ended)
-        return false;
     CFieldsPropList* owner = this->m_pOwner;
+    if (!ended) {
+        // The edit stays open; the user is told why.
+        if (owner)
+            owner->ReportRefusal(DescribeRefusedEdit(this->GetName(), this->GetEditText(),
+                                                     WhyRefused(this->GetEditText())));
+        return false;
+    }
+    if (owner)
+        owner->ReportRefusal(std::string());
     CPalData* row = owner ? owner->GetCurrentRow() : nullptr;
     if (dropped || !this->m_bEditing || !row) {
         this->m_bEditing = false;
@@ -222,6 +230,13 @@ bool CTotalsProp::OnUpdateValue() {
     }
     VariantClear(&old);
     return ok;
+}
+
+ERefusedEdit CTotalsProp::WhyRefused(const std::string& strText) const {
+    double d = 0.0;
+    if (!BCGPParseNumber(strText, d))
+        return ERefusedEdit::NotANumber;
+    return d < 0.0 ? ERefusedEdit::BelowZero : ERefusedEdit::TooLarge;
 }
 
 bool CTotalsProp::PutValueInRow(CPalData& row) {
@@ -329,6 +344,10 @@ bool CTotalsPropDate::PushChar(UINT nChar) {
     if (!m_pOwner || !m_pOwner->GetCurrentRow())
         return false;
     return CBCGPDateTimeProp::PushChar(nChar);
+}
+
+ERefusedEdit CTotalsPropDate::WhyRefused(const std::string&) const {
+    return ERefusedEdit::NotADate;
 }
 
 bool CTotalsPropDate::PutValueInRow(CPalData& row) {

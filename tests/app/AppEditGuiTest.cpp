@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,27 @@ long FindRow(CDGridPFolio* grid, const std::string& symbol) {
         if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
             return row;
     return -1;
+}
+
+std::string StatusText() {
+    return Frame().m_wndStatusBar.GetPaneText(0);
+}
+
+bool StatusSaysAll(const std::vector<std::string>& parts) {
+    const std::string text = StatusText();
+    for (const std::string& part : parts)
+        if (text.find(part) == std::string::npos)
+            return false;
+    return true;
+}
+
+// The middle of a cell on the screen.
+wxPoint CellOnScreen(CDGridPFolio* grid, int fieldId, long row) {
+    RECT r{};
+    grid->GetCellRect(grid->m_columns.GetFieldPosition(fieldId), row, &r);
+    auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
+    return view->GetGridWindow()->ClientToScreen(
+        wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
 // The first tab's grid with the focus in its cell area, the current cell on the field of
@@ -152,6 +174,54 @@ TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
     EXPECT_EQ(acme->m_fQuantity, 150.0f);
     TypeIntoFieldsLine(FID_BUY_QTY, "200");
     ASSERT_TRUE(PumpUntil([&] { return acme->m_fQuantity == 200.0f; }, kWait));
+}
+
+TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) {
+    struct Case {
+        int fieldId;
+        const char* text;
+        std::vector<std::string> said;
+    } cases[] = {
+        {FID_BUY_QTY, "abc", {"Buy Qty", "\"abc\" is not a number", "Escape"}},
+        {FIELD_PURCHASE_DATE, "30-Feb-25", {"\"30-Feb-25\" is not a date", "Escape"}},
+        {FID_BUY_QTY, "-5", {"\"-5\" is below zero", "Long/Short", "Escape"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CDGridPFolio* grid = GoToCell(c.fieldId, "ACME");
+        CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+        const float quantity = acme->m_fQuantity;
+        const double date = acme->m_dDate;
+        TypeIntoCurrentCell(grid, c.text);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return StatusSaysAll(c.said); }, kWait)) << StatusText();
+        EXPECT_TRUE(grid->IsEditing());
+        // A click on another cell is refused the same way: the edit and the line stay.
+        testsupport::Click(CellOnScreen(grid, FID_SYMBOL, FindRow(grid, "DYNX")));
+        ASSERT_TRUE(
+            PumpUntil([&] { return grid->GetEditCtrl()->GetWindowText() == c.text; }, kWait));
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_TRUE(StatusSaysAll(c.said)) << StatusText();
+        // Escape: the old value, and the line goes with the edit.
+        EscapeEdit(grid);
+        EXPECT_EQ(acme->m_fQuantity, quantity);
+        EXPECT_EQ(acme->m_dDate, date);
+        ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
+    }
+
+    // The Fields pane tells the same.
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
+    CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+    ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+    TypeIntoFieldsLine(FID_BUY_QTY, "abc");
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return StatusSaysAll({"Buy Qty", "\"abc\" is not a number", "Escape"});
+        },
+        kWait))
+        << StatusText();
+    EscapeFieldsEdit();
+    ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
 }
 
 TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
