@@ -325,9 +325,10 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
         return false;
     };
     double number = 0.0;
-    // A typed number reads as the system reads display numbers; an empty text is 0.
+    // A typed number reads in the form the cell shows it, the user's, or as the system reads
+    // display numbers; an empty text is 0.
     auto readNumber = [&]() {
-        return IsBlank(strText) || TryParseDisplayNumber(strText.c_str(), &number);
+        return IsBlank(strText) || TryParseTypedNumber(strText.c_str(), &number);
     };
     switch (nFieldId) {
     case FID_PURCHASE_PRICE:

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -222,6 +223,56 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
         << StatusText();
     EscapeFieldsEdit();
     ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
+}
+
+TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInTheCForm) {
+    testsupport::ScopedLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.ok()) << "scripts/install-deps.sh generates de_DE.UTF-8";
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "DYNX");
+    CPalData* dynx = grid->GetRowData(FindRow(grid, "DYNX"));
+    struct Case {
+        int fieldId;
+        const char* text;
+        std::function<double()> stored;
+        double value;
+    } cases[] = {
+        {FID_BUY_QTY, "1.000", [&] { return double(dynx->m_fQuantity); }, 1000},
+        {FID_BUY_QTY, "12,5", [&] { return double(dynx->m_fQuantity); }, 12.5},
+        {FID_PURCHASE_PRICE, "1.234,56", [&] { return dynx->m_dPrice; }, 1234.56},
+        {FID_PURCHASE_PRICE, "47.5", [&] { return dynx->m_dPrice; }, 47.5}, // the C form
+        {FID_BUY_FEES, "9,95", [&] { return dynx->m_dFees; }, 9.95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GoToCell(c.fieldId, "DYNX");
+        TypeIntoCurrentCell(grid, c.text);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
+        EXPECT_DOUBLE_EQ(c.stored(), c.value);
+    }
+    // An edit opened on the text the cell shows, in the user's form, and confirmed as it is
+    // leaves the price as it was.
+    GoToCell(FID_PURCHASE_PRICE, "DYNX");
+    PressKey(WXK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }, kWait));
+    EXPECT_EQ(grid->GetEditCtrl()->GetWindowText().rfind("47,5", 0), 0u)
+        << grid->GetEditCtrl()->GetWindowText();
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
+    EXPECT_DOUBLE_EQ(dynx->m_dPrice, 47.5);
+
+    // The document stays in the C form.
+    char pattern[] = "/tmp/pwk-edit-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path file = fs::path(pattern) / "saved.pwk";
+    ASSERT_TRUE(View().GetPwkDocument()->OnSaveDocument(file.string()));
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_NE(text.str().find("Symbol=\"DYNX\" Source=\"YAHOO\" Quantity=\"12.5\" "
+                              "Price=\"47.5\" Fees=\"9.95\""),
+              std::string::npos)
+        << text.str();
+    fs::remove_all(pattern);
 }
 
 TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
