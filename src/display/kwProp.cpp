@@ -7,6 +7,7 @@
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 
 #include <charconv>
 #include <cmath>
@@ -123,7 +124,11 @@ std::string CkwProp::FormatNumber(double dValue, int nFormatType) {
 std::string CkwProp::FormatProperty() {
     if (m_nFormatType == FIELDTYPE_TEXT || m_nFormatType == KWPROP_FORMAT_TEXT_LEFT)
         return CBCGPProp::FormatProperty();
-    return FormatNumber(BCGPVariantToDouble(GetValue()), m_nFormatType);
+    const double value = BCGPVariantToDouble(GetValue());
+    // A date kept as a count: none is blank, as for the other dates.
+    if (m_nFieldId == FID_DIVIDEND_PAY_DATE && value == 0.0)
+        return std::string();
+    return FormatNumber(value, m_nFormatType);
 }
 
 void CkwProp::OnDrawValue(CDC* pDC, CRect rect) {

@@ -10,6 +10,7 @@
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "portfolio/PalData.h"
+#include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
 #include "support/ScopedLocale.h"
 #include "support/WxTestSupport.h"
@@ -273,6 +274,34 @@ TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInThe
               std::string::npos)
         << text.str();
     fs::remove_all(pattern);
+}
+
+TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
+    constexpr int kDaysToExpiration = 157;
+    // Another row first: the pane follows a move of the current row.
+    GoToCell(FID_BUY_QTY, "DYNX");
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
+    CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+    // The row with its quote from the engine, in the pane.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return acme->GetQuote() && acme->GetQuote()->GetDouble(FID_LAST_PRICE) > 0; },
+        kWait));
+    ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+    ASSERT_EQ(acme->m_dSellDate, 0.0);
+    struct Case {
+        int fieldId;
+        const char* shown;
+    } cases[] = {
+        {FID_DIVIDEND_PAY_DATE, ""}, {FID_WEEK52_HIGH_DATE, ""},       {FIELD_SELL_DATE, ""},
+        {kDaysToExpiration, "0 "},   {FID_PREVIOUS_DAYS_VOLUME, "0 "},
+    };
+    for (const Case& c : cases) {
+        CBCGPProp* line = Frame().m_wndFieldList.FindCell(c.fieldId);
+        ASSERT_NE(line, nullptr) << c.fieldId;
+        if (c.fieldId != FIELD_SELL_DATE)
+            ASSERT_EQ(acme->GetQuote()->GetDouble(c.fieldId), 0.0) << c.fieldId;
+        EXPECT_EQ(line->FormatProperty(), c.shown) << line->GetName();
+    }
 }
 
 TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
