@@ -254,6 +254,39 @@ TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
+TEST_F(ProgramTest, F1OpensTheHelpTopics) {
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    Keys(w, "F1");
+    CWindow help;
+    ASSERT_TRUE(WaitForWindowNamed("Working with vekPallwick", help)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
+TEST_F(ProgramTest, TheOpenDialogStartsInTheFolderOfTheDocumentShown) {
+    // The program runs in another folder than the document's.
+    const fs::path folder = m_home.Docs() / "portfolios";
+    fs::create_directories(folder);
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", folder / "start.pwk");
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", folder / "other.pwk");
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {(folder / "start.pwk").string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << program.Errors();
+    Keys(w, "ctrl+o");
+    CWindow dialog;
+    ASSERT_TRUE(WaitForWindowNamed("Open", dialog)) << program.Errors();
+    // A bare name in the dialog's location line is read in the folder the dialog shows.
+    SlowKeys(dialog, "ctrl+l");
+    Type(dialog, "other.pwk");
+    Screenshot("program-open-dialog");
+    Keys(dialog, "Return");
+    ASSERT_TRUE(WaitForWindowNamed("other.pwk - vekPallwick", w)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 TEST_F(ProgramTest, TheInstalledProgramFindsItsHelpAndEngine) {
     const fs::path prefix = m_home.Dir() / "prefix";
     ASSERT_EQ(std::system(("cmake --install '" + BinaryDir().string() + "' --prefix '" +
