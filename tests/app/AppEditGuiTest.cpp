@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -301,6 +302,30 @@ TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
         if (c.fieldId != FIELD_SELL_DATE)
             ASSERT_EQ(acme->GetQuote()->GetDouble(c.fieldId), 0.0) << c.fieldId;
         EXPECT_EQ(line->FormatProperty(), c.shown) << line->GetName();
+    }
+}
+
+TEST(FieldsPane, ANameCutShortShowsWholeAsTheToolTipOfItsLine) {
+    CBCGPPropListWnd* wnd = FieldsWindow();
+    ASSERT_NE(wnd, nullptr);
+    CBCGPPropList& list = Frame().m_wndFieldList.GetPropList();
+    // Four lines begin "Calendar Year": cut short, they cannot be told apart.
+    for (const int id : {FID_CALENDAR_YEAR_HIGH, FID_CALENDAR_YEAR_HIGH_DATE}) {
+        CBCGPProp* line = Frame().m_wndFieldList.FindCell(id);
+        ASSERT_NE(line, nullptr);
+        list.EnsureVisible(line);
+        wnd->Refresh();
+        wnd->Update();
+        const CRect r = line->GetNameRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(wnd->ClientToScreen(wxPoint(r.left + 10, r.top + r.Height() / 2)));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return wnd->GetToolTip() &&
+                       wnd->GetToolTip()->GetTip() == wxString::FromUTF8(line->GetName());
+            },
+            kWait))
+            << line->GetName();
     }
 }
 
