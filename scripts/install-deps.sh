@@ -20,6 +20,8 @@ PACKAGES=(
   fonts-liberation
   locales
   xdotool ghostscript
+  # A window manager for the window tests that place and decorate the main window.
+  openbox
   adwaita-icon-theme shared-mime-info desktop-file-utils
 )
 

@@ -320,11 +320,18 @@ bool CDGridPFolio::OnBeginCellEdit(int col, long row, CWnd* edit) {
     return CDGridBaseEdit::OnBeginCellEdit(col, row, edit);
 }
 
-bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText) {
+bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText,
+                                  ERefusedEdit* pWhy) {
+    auto refuse = [pWhy](ERefusedEdit why) {
+        if (pWhy)
+            *pWhy = why;
+        return false;
+    };
     double number = 0.0;
-    // A typed number reads as the system reads display numbers; an empty text is 0.
+    // A typed number reads in the form the cell shows it, the user's, or as the system reads
+    // display numbers; an empty text is 0.
     auto readNumber = [&]() {
-        return IsBlank(strText) || TryParseDisplayNumber(strText.c_str(), &number);
+        return IsBlank(strText) || TryParseTypedNumber(strText.c_str(), &number);
     };
     switch (nFieldId) {
     case FID_PURCHASE_PRICE:
@@ -337,7 +344,7 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
     case FID_ALERT_TS_PCT:
     case FID_CUSTOM_VALUE1:
         if (!readNumber())
-            return false;
+            return refuse(ERefusedEdit::NotANumber);
         break;
     default:
         break;
@@ -350,6 +357,9 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
         pData->SetPrice(number);
         break;
     case FID_BUY_QTY:
+        // A short position is the Long/Short column's; a quantity is never below zero.
+        if (number < 0.0)
+            return refuse(ERefusedEdit::BelowZero);
         pData->SetQuantity(static_cast<float>(number));
         break;
     case FID_BUY_FEES:
@@ -385,7 +395,7 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
         if (!strText.empty()) {
             COleDateTime parsed;
             if (!parsed.ParseDateTime(strText.c_str()))
-                return false;
+                return refuse(ERefusedEdit::NotADate);
             date = parsed.m_dt;
         }
         if (nFieldId == FIELD_PURCHASE_DATE)
@@ -400,10 +410,21 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
     return true;
 }
 
+std::string CDGridPFolio::ColumnName(int col) {
+    std::string name = QuickGetText(col, -1);
+    if (name.empty())
+        if (const CFieldDef* def = theGlobalOptions.m_FieldCatalog.Find(GetColumnField(col)))
+            name = def->GetShortName();
+    return name;
+}
+
 bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text, bool cancelled) {
     // Escape leaves the row as it was.
-    if (row < 0 || cancelled)
+    if (row < 0 || cancelled) {
+        if (m_pView)
+            m_pView->ReportEditRefusal(std::string());
         return true;
+    }
     const int symCol = FindFieldColumn(FIELD_SYMBOL);
     if (symCol < 0)
         return true;
@@ -421,6 +442,7 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
 
     const int field = GetColumnField(col);
     bool accepted = true;
+    ERefusedEdit why = ERefusedEdit::NotANumber;
     bool created = false;
     if (field == FIELD_SYMBOL && strText.empty()) {
         if (link.m_pData) {
@@ -441,8 +463,12 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
         }
     } else if (link.m_pData && m_pGridData) {
         auto lock = m_pGridData->Lock();
-        accepted = StoreTypedText(field, link.m_pData, strText);
+        accepted = StoreTypedText(field, link.m_pData, strText, &why);
     }
+    // A refused edit stays open, and the status bar says why until it ends.
+    if (m_pView)
+        m_pView->ReportEditRefusal(accepted ? std::string()
+                                            : DescribeRefusedEdit(ColumnName(col), strText, why));
 
     MarkModifiedAndWake();
     RedrawRows(row, 0);

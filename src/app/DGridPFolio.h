@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/PFolioGridHost.h"
+#include "display/EditRefusal.h"
 #include "grid/CellTypes.h"
 #include "grid/DGridBase.h"
 #include "portfolio/RowInfo.h"
@@ -128,8 +129,12 @@ private:
     // The one way a data row leaves the grid: the Fields pane lets go of it first, then the
     // row is marked deleted for the worker, its list entry freed and its grid row removed.
     void RemoveDataRow(long row);
-    // Stores a typed text into the row by the column's field; false when the text is refused.
-    bool StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText);
+    // Stores a typed text into the row by the column's field; false when the text is refused,
+    // and then *pWhy says why.
+    bool StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText,
+                        ERefusedEdit* pWhy = nullptr);
+    // The column's heading as shown, or its field's name.
+    std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.
     void KeepSymbolColumnFirst();
     void ClearSortArrows();

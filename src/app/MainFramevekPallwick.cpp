@@ -295,13 +295,14 @@ int CMainFramevekPallwick::OnCreate() {
         event.Skip();
     });
 
-    // The keys of accelerator table 128 that no menu item shows.
+    // The keys of accelerator table 128 that no menu item shows, and F1 for the help.
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, 'Z', BCGPToWxId(ID_EDIT_UNDO)},
         {wxACCEL_ALT, WXK_BACK, BCGPToWxId(ID_EDIT_UNDO)},
         {wxACCEL_SHIFT, WXK_DELETE, BCGPToWxId(ID_EDIT_CUT)},
         {wxACCEL_CTRL, WXK_INSERT, BCGPToWxId(ID_EDIT_COPY)},
         {wxACCEL_SHIFT, WXK_INSERT, BCGPToWxId(ID_EDIT_PASTE)},
+        {wxACCEL_NORMAL, WXK_F1, BCGPToWxId(ID_HELP_INDEX)},
         {wxACCEL_NORMAL, WXK_F6, BCGPToWxId(ID_NEXT_PANE)},
         {wxACCEL_SHIFT, WXK_F6, BCGPToWxId(ID_PREV_PANE)},
     };

@@ -3,6 +3,8 @@
 // use a fake, so the grid runs without a document, a worker or a main frame.
 #pragma once
 
+#include <string>
+
 class CPalData;
 class CPalGridData;
 
@@ -20,4 +22,7 @@ public:
     virtual void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) = 0;
     // The Fields pane drops any property edit still open.
     virtual void EndPendingFieldEdits() = 0;
+    // A typed value was refused and its edit stays open: the user is told why (strWhy). An
+    // empty text says the edit ended, so that such a line does not outstay it.
+    virtual void ReportEditRefusal(const std::string& /*strWhy*/) {}
 };

@@ -57,6 +57,15 @@ public:
     void HtmlHelp(const std::string& strTopic, UINT nCmd);
     void ApplyVisualLook(int nLook);
     void ApplyStoredLook() override;
+    // The frame builds the same layout at every start: no workspace state is read or stored.
+    bool LoadState(const char* /*lpszSectionName*/ = nullptr,
+                   CBCGPFrameImpl* /*pFrameImpl*/ = nullptr) override {
+        return true;
+    }
+    bool SaveState(const char* /*lpszSectionName*/ = nullptr,
+                   CBCGPFrameImpl* /*pFrameImpl*/ = nullptr) override {
+        return true;
+    }
 
     CMainFramevekPallwick* GetMainFrame() const { return m_pMainWnd; }
     wxDocManager* GetDocManager() const { return m_pDocManager; }

@@ -7,6 +7,7 @@
 #include "platform/registry/Registry.h"
 
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 
 CvekPallwickDocManager::CvekPallwickDocManager() : wxDocManager(0, false) {
     // Here rather than in the base's constructor, so that this class's file history is made.
@@ -56,7 +57,11 @@ wxDocument* CvekPallwickDocManager::CreateDocument(const wxString& path, long fl
     }
     wxString file = path;
     if (file.empty()) {
-        std::string chosen = PwkFileDialog(false, std::string());
+        // The dialog opens in the folder of the document shown, when it has a file.
+        std::string folder;
+        if (const wxString shown = pDoc->GetFilename(); !shown.empty())
+            folder = (wxFileName(shown).GetPath(wxPATH_GET_SEPARATOR)).utf8_string();
+        std::string chosen = PwkFileDialog(false, folder);
         if (chosen.empty())
             return nullptr;
         file = wxString::FromUTF8(chosen);

@@ -83,6 +83,8 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
         m_links.showStatus = [pMainFrame](const std::string& text) {
             pMainFrame->m_wndStatusBar.SetPaneText(0, text);
         };
+        pMainFrame->m_wndFieldList.SetRefusalHandler(
+            [this](const std::string& why) { ReportEditRefusal(why); });
         // Emptying the Symbol in the Fields pane deletes the row the pane shows, wherever a
         // sort has put it since.
         pMainFrame->m_wndFieldList.SetDeleteRowHandler(
@@ -541,6 +543,14 @@ void CvekPallwickView::ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) {
 void CvekPallwickView::EndPendingFieldEdits() {
     if (m_links.endFieldEdits)
         m_links.endFieldEdits();
+}
+
+void CvekPallwickView::ReportEditRefusal(const std::string& strWhy) {
+    if (strWhy.empty() && !m_bRefusalShown)
+        return;
+    m_bRefusalShown = !strWhy.empty();
+    if (m_links.showStatus)
+        m_links.showStatus(strWhy.empty() ? std::string("Ready") : strWhy);
 }
 
 // ---- The document's operations.

@@ -135,6 +135,8 @@ public:
     void WakeWorker() override;
     void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) override;
     void EndPendingFieldEdits() override;
+    // The grids' and the Fields pane's refusals, in the status bar until the edit ends.
+    void ReportEditRefusal(const std::string& strWhy) override;
 
     int m_nNextGridId = FIRST_GRID_ID;
     bool m_bPrinting = false;
@@ -174,6 +176,8 @@ private:
     CPalDataThread* m_pWorker = nullptr;
     CViewLinks m_links;
     bool m_bAlertIcon = false;
+    // The status bar tells of a refused edit.
+    bool m_bRefusalShown = false;
     bool m_bParseError = false;
     unsigned long long m_nTooLargeSize = 0;
     // Between BeginRebuild and EndRebuild: the old document's grids, still in their tabs, and

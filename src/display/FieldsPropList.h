@@ -8,6 +8,7 @@
 #include "platform/win/MsgTarget.h"
 
 #include <functional>
+#include <string>
 
 class CPalData;
 class CPalGridData;
@@ -46,6 +47,12 @@ public:
         m_fnDeleteRow = std::move(handler);
     }
 
+    // Called when a cell refuses a typed value and keeps its edit open (the text says why),
+    // and with an empty text when an edit ends.
+    void SetRefusalHandler(std::function<void(const std::string&)> handler) {
+        m_fnRefusal = std::move(handler);
+    }
+
     CPalData* GetCurrentRow() const { return m_pCurrentRow; }
     CPalGridData* GetCurrentRowSet() const { return m_pCurrentRowSet; }
     CBCGPPropList& GetPropList() { return m_wndPropList; }
@@ -55,6 +62,10 @@ public:
 
     // ---- For the cells
     void DeleteRow(CPalData* pRow);
+    void ReportRefusal(const std::string& strWhy) {
+        if (m_fnRefusal)
+            m_fnRefusal(strWhy);
+    }
 
 protected:
     CPalData* m_pCurrentRow = nullptr;
@@ -65,4 +76,5 @@ protected:
 
 private:
     std::function<void(CPalData*)> m_fnDeleteRow;
+    std::function<void(const std::string&)> m_fnRefusal;
 };

@@ -1,11 +1,13 @@
 #include "display/kwProp.h"
 
+#include "display/EditRefusal.h"
 #include "display/FieldsPropList.h"
 #include "platform/dockkit/core/BCGPPropList.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 
 #include <charconv>
 #include <cmath>
@@ -123,7 +125,11 @@ std::string CkwProp::FormatNumber(double dValue, int nFormatType) {
 std::string CkwProp::FormatProperty() {
     if (m_nFormatType == FIELDTYPE_TEXT || m_nFormatType == KWPROP_FORMAT_TEXT_LEFT)
         return CBCGPProp::FormatProperty();
-    return FormatNumber(BCGPVariantToDouble(GetValue()), m_nFormatType);
+    const double value = BCGPVariantToDouble(GetValue());
+    // A date kept as a count: none is blank, as for the other dates.
+    if (m_nFieldId == FID_DIVIDEND_PAY_DATE && value == 0.0)
+        return std::string();
+    return FormatNumber(value, m_nFormatType);
 }
 
 void CkwProp::OnDrawValue(CDC* pDC, CRect rect) {
@@ -159,9 +165,16 @@ template <class Base> void CTotalsPropT<Base>::DropEdit() {
 template <class Base> bool CTotalsPropT<Base>::OnEndEdit() {
     const bool dropped = this->m_bEditCancelled;
     const bool ended = Base::OnEndEdit();
-    if (!ended)
-        return false;
     CFieldsPropList* owner = this->m_pOwner;
+    if (!ended) {
+        // The edit stays open; the user is told why.
+        if (owner)
+            owner->ReportRefusal(DescribeRefusedEdit(this->GetName(), this->GetEditText(),
+                                                     WhyRefused(this->GetEditText())));
+        return false;
+    }
+    if (owner)
+        owner->ReportRefusal(std::string());
     CPalData* row = owner ? owner->GetCurrentRow() : nullptr;
     if (dropped || !this->m_bEditing || !row) {
         this->m_bEditing = false;
@@ -215,12 +228,21 @@ bool CTotalsProp::OnUpdateValue() {
     VariantInit(&old);
     VariantCopy(&old, &m_varValue);
     bool ok = CBCGPProp::OnUpdateValue();
-    if (ok && !(std::fabs(BCGPVariantToDouble(m_varValue)) <= std::numeric_limits<float>::max())) {
+    // A short position is the Long/Short line's: a quantity is never below zero.
+    const double quantity = BCGPVariantToDouble(m_varValue);
+    if (ok && !(quantity >= 0.0 && quantity <= std::numeric_limits<float>::max())) {
         VariantCopy(&m_varValue, &old);
         ok = false;
     }
     VariantClear(&old);
     return ok;
+}
+
+ERefusedEdit CTotalsProp::WhyRefused(const std::string& strText) const {
+    double d = 0.0;
+    if (!BCGPParseNumber(strText, d))
+        return ERefusedEdit::NotANumber;
+    return d < 0.0 ? ERefusedEdit::BelowZero : ERefusedEdit::TooLarge;
 }
 
 bool CTotalsProp::PutValueInRow(CPalData& row) {
@@ -328,6 +350,10 @@ bool CTotalsPropDate::PushChar(UINT nChar) {
     if (!m_pOwner || !m_pOwner->GetCurrentRow())
         return false;
     return CBCGPDateTimeProp::PushChar(nChar);
+}
+
+ERefusedEdit CTotalsPropDate::WhyRefused(const std::string&) const {
+    return ERefusedEdit::NotADate;
 }
 
 bool CTotalsPropDate::PutValueInRow(CPalData& row) {

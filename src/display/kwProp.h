@@ -6,6 +6,7 @@
 // Callers tell them apart with dynamic_cast; test for CTotalsPropDate first.
 #pragma once
 
+#include "display/EditRefusal.h"
 #include "platform/dockkit/core/BCGPDateTimeProp.h"
 #include "platform/dockkit/core/BCGPProp.h"
 
@@ -87,6 +88,8 @@ protected:
     // Puts the finished value into the row, under its row set's lock; false when the value
     // asks for the row to be deleted instead.
     virtual bool PutValueInRow(CPalData& row) = 0;
+    // Why the cell refused the typed text.
+    virtual ERefusedEdit WhyRefused(const std::string& strText) const = 0;
 };
 
 extern template class CTotalsPropT<CkwProp>;
@@ -98,7 +101,7 @@ public:
 
     bool OnEdit(LPPOINT lptClick) override;
     bool PushChar(UINT nChar) override;
-    // Refuses a quantity a float cannot hold, rather than narrowing it.
+    // Refuses a negative quantity, and one a float cannot hold rather than narrowing it.
     bool OnUpdateValue() override;
 
     static bool IsPickList(int nFieldId) {
@@ -107,6 +110,7 @@ public:
 
 protected:
     bool PutValueInRow(CPalData& row) override;
+    ERefusedEdit WhyRefused(const std::string& strText) const override;
 };
 
 class CTotalsPropDate : public CTotalsPropT<CkwDateProp> {
@@ -124,4 +128,5 @@ public:
 
 protected:
     bool PutValueInRow(CPalData& row) override;
+    ERefusedEdit WhyRefused(const std::string& strText) const override;
 };

@@ -56,6 +56,8 @@ constexpr int FID_CALENDAR_YEAR_HIGH_DATE = 164;
 constexpr int FID_CALENDAR_YEAR_LOW_DATE = 165;
 constexpr int FID_SECURITY_TYPE = 166;
 constexpr int FID_DIVIDEND_RATE = 168;
+// A date, though the catalogue holds it as a count.
+constexpr int FID_DIVIDEND_PAY_DATE = 169;
 constexpr int FID_YEAR5_GROWTH_PCT = 171;
 constexpr int FID_INSTITUTIONAL_PCT = 173;
 constexpr int FID_BETA = 174;

@@ -1,9 +1,11 @@
 #include "quotes/NumberHelpers.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <string_view>
 
 namespace {
 
@@ -136,6 +138,42 @@ bool TryParseDisplayNumber(const char* text, double* pValue) {
         return false;
     *pValue = bracketed ? -value : value;
     return true;
+}
+
+bool TryParseTypedNumber(const char* text, double* pValue) {
+    if (!text)
+        return false;
+    const lconv* lc = std::localeconv();
+    const std::string point =
+        lc && lc->decimal_point && *lc->decimal_point ? lc->decimal_point : ".";
+    const std::string group = lc && lc->thousands_sep ? lc->thousands_sep : "";
+    if (point != "." || !(group.empty() || group == ",")) {
+        // The user's form rewritten in the C form; a "." or "," that is neither of the
+        // user's marks leaves the text to the C form alone.
+        const std::string_view typed(text);
+        std::string c;
+        bool userForm = true;
+        bool afterPoint = false;
+        for (size_t i = 0; i < typed.size() && userForm;) {
+            if (typed.compare(i, point.size(), point) == 0) {
+                c += '.';
+                i += point.size();
+                afterPoint = true;
+            } else if (!group.empty() && typed.compare(i, group.size(), group) == 0) {
+                // Groups stand before the point only.
+                userForm = !afterPoint;
+                c += ',';
+                i += group.size();
+            } else if (typed[i] == '.' || typed[i] == ',') {
+                userForm = false;
+            } else {
+                c += typed[i++];
+            }
+        }
+        if (userForm && TryParseDisplayNumber(c.c_str(), pValue))
+            return true;
+    }
+    return TryParseDisplayNumber(text, pValue);
 }
 
 double ParseDisplayNumber(const char* text) {

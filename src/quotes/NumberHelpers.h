@@ -1,5 +1,6 @@
 // Number reading, printing, rounding and change-noting helpers. None of them depends on the
-// user's locale: the decimal point is always '.'.
+// user's locale (the decimal point is always '.'), but for TryParseTypedNumber, which reads
+// what a user types.
 #pragma once
 
 #include <string>
@@ -10,6 +11,12 @@
 double ParseDisplayNumber(const char* text);
 // The same, telling a refused text (false, *pValue untouched) from a 0 that was written.
 bool TryParseDisplayNumber(const char* text, double* pValue);
+
+// A number a user typed into a cell that shows numbers in the user's form: read with the
+// decimal point and group separator of the C library's current locale first ("1.000,5" under
+// a German locale), then as TryParseDisplayNumber reads it. Under a locale that writes
+// numbers as the C form does, the same as TryParseDisplayNumber.
+bool TryParseTypedNumber(const char* text, double* pValue);
 
 // The value with six decimals, trailing zeros and a trailing point removed.
 std::string FormatTrimmedNumber(double value);

@@ -2,6 +2,7 @@
 #include "app/ProgramHarness.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace programtest {
 namespace {
@@ -427,6 +428,39 @@ TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
+TEST_F(ProgramTest, F1OpensTheHelpTopics) {
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    Keys(w, "F1");
+    CWindow help;
+    ASSERT_TRUE(WaitForWindowNamed("Working with vekPallwick", help)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
+TEST_F(ProgramTest, TheOpenDialogStartsInTheFolderOfTheDocumentShown) {
+    // The program runs in another folder than the document's.
+    const fs::path folder = m_home.Docs() / "portfolios";
+    fs::create_directories(folder);
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", folder / "start.pwk");
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", folder / "other.pwk");
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {(folder / "start.pwk").string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << program.Errors();
+    Keys(w, "ctrl+o");
+    CWindow dialog;
+    ASSERT_TRUE(WaitForWindowNamed("Open", dialog)) << program.Errors();
+    // A bare name in the dialog's location line is read in the folder the dialog shows.
+    SlowKeys(dialog, "ctrl+l");
+    Type(dialog, "other.pwk");
+    Screenshot("program-open-dialog");
+    Keys(dialog, "Return");
+    ASSERT_TRUE(WaitForWindowNamed("other.pwk - vekPallwick", w)) << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 TEST_F(ProgramTest, TheInstalledProgramFindsItsHelpAndEngine) {
     const fs::path prefix = m_home.Dir() / "prefix";
     ASSERT_EQ(std::system(("cmake --install '" + BinaryDir().string() + "' --prefix '" +
@@ -751,6 +785,184 @@ TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
         << "still running: " << VisibleWindows().size() << " windows open";
     const std::vector<std::string> shown = PostScriptStrings(ReadText(out));
     EXPECT_TRUE(ShowsEvery(shown, {"ACME", "DYNX"}));
+}
+
+// An X server of the test's own (and, when asked, the openbox window manager on it), so that
+// a window manager placing and decorating windows reaches no other test. The test's own
+// commands (xdotool) and the programs it starts use it while it lives.
+class CPrivateDisplay {
+public:
+    explicit CPrivateDisplay(bool bWindowManager) {
+        if (const char* old = std::getenv("DISPLAY"))
+            m_strOld = old;
+        for (int n = 70; n < 200 && m_strName.empty(); ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            const std::string name = ":" + std::to_string(n);
+            m_xvfb = Spawn({"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "");
+            if (WaitUntil(
+                    [&] {
+                        return Shell("xdpyinfo -display " + name +
+                                     " >/dev/null 2>&1 && "
+                                     "echo up") == "up";
+                    },
+                    10000))
+                m_strName = name;
+            else
+                Stop(m_xvfb);
+        }
+        if (m_strName.empty())
+            return;
+        ::setenv("DISPLAY", m_strName.c_str(), 1);
+        if (bWindowManager) {
+            m_wm = Spawn({"openbox", "--sm-disable"}, m_strName);
+            m_bReady = WaitUntil(
+                [&] {
+                    return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                               .find("window id") != std::string::npos;
+                },
+                10000);
+        } else {
+            m_bReady = true;
+        }
+    }
+    ~CPrivateDisplay() {
+        Stop(m_wm);
+        Stop(m_xvfb);
+        if (m_strOld.empty())
+            ::unsetenv("DISPLAY");
+        else
+            ::setenv("DISPLAY", m_strOld.c_str(), 1);
+    }
+    bool IsReady() const { return m_bReady; }
+
+private:
+    static pid_t Spawn(const std::vector<std::string>& args, const std::string& display) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (!display.empty())
+                ::setenv("DISPLAY", display.c_str(), 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+    static void Stop(pid_t& pid) {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+
+    std::string m_strOld;
+    std::string m_strName;
+    pid_t m_xvfb = -1;
+    pid_t m_wm = -1;
+    bool m_bReady = false;
+};
+
+// Where a top-level window stands on the screen with the frame the window manager draws
+// around it (none without one).
+struct COuterRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const COuterRect&) const = default;
+};
+
+COuterRect OuterRect(const CWindow& w) {
+    COuterRect r;
+    const std::string info = Shell("xwininfo -id " + w.id);
+    auto field = [&](const char* name) {
+        const size_t at = info.find(name);
+        return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + std::strlen(name));
+    };
+    r.x = field("Absolute upper-left X:");
+    r.y = field("Absolute upper-left Y:");
+    r.width = field("Width:");
+    r.height = field("Height:");
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const std::string extents = Shell("xprop -id " + w.id + " _NET_FRAME_EXTENTS");
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const size_t eq = extents.find('=');
+    if (eq != std::string::npos)
+        std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+    r.x -= left;
+    r.y -= top;
+    r.width += left + right;
+    r.height += top + bottom;
+    return r;
+}
+
+std::string Describe(const COuterRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+           "+" + std::to_string(r.y);
+}
+
+// The main window of a start, once it stands still where it was put.
+bool SettledMainWindow(CWindow& w, COuterRect& rect) {
+    if (!WaitForMainWindow(w))
+        return false;
+    COuterRect last{-1, -1, -1, -1};
+    int same = 0;
+    return WaitUntil(
+        [&] {
+            // The largest window again: a start may show a smaller one first.
+            const CWindow now = MainWindow();
+            if (now.width < 400)
+                return false;
+            w = now;
+            rect = OuterRect(w);
+            same = rect == last ? same + 1 : 0;
+            last = rect;
+            return same >= 6;
+        },
+        30000);
+}
+
+TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
+    for (const bool wm : {false, true}) {
+        SCOPED_TRACE(wm ? "with openbox" : "without a window manager");
+        CPrivateDisplay display(wm);
+        ASSERT_TRUE(display.IsReady()) << "Xvfb and openbox (scripts/install-deps.sh)";
+        CProgramHome home;
+        COuterRect first;
+        for (int start = 0; start < 3; ++start) {
+            CProgram program;
+            ASSERT_TRUE(program.Start(home, {}));
+            CWindow w;
+            COuterRect rect;
+            ASSERT_TRUE(SettledMainWindow(w, rect))
+                << "start " << start << " running " << program.IsRunning() << " windows "
+                << VisibleWindows().size() << " " << Describe(rect) << "\n"
+                << program.Errors();
+            Screenshot(std::string("program-layout-") + (wm ? "openbox-" : "bare-") +
+                       std::to_string(start));
+            EXPECT_GE(rect.x, 0) << Describe(rect);
+            EXPECT_GE(rect.y, 0) << Describe(rect);
+            EXPECT_LE(rect.x + rect.width, 1280) << Describe(rect);
+            EXPECT_LE(rect.y + rect.height, 800) << Describe(rect);
+            if (start == 0)
+                first = rect;
+            else
+                EXPECT_EQ(Describe(rect), Describe(first)) << "start " << start;
+            // The user moves and sizes the window; the next start does not bring that back.
+            Shell("xdotool windowsize " + w.id + " 700 500; xdotool windowmove " + w.id +
+                  " 200 150");
+            ASSERT_TRUE(WaitUntil([&] { return OuterRect(w).width < 900; }, 10000));
+            EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
+        }
+        // Nothing of the layout went into the settings.
+        const std::string hive = ReadText(home.Hive());
+        for (const char* value : {"DockLayout", "Placement", "\\Workspace"})
+            EXPECT_EQ(hive.find(value), std::string::npos) << value << " in\n" << hive;
+    }
 }
 
 } // namespace

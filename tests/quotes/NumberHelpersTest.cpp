@@ -94,6 +94,42 @@ TEST(ParseDisplayNumber, IgnoresTheUserLocale) {
     EXPECT_EQ(FormatTrimmedNumber(-1234.5), "-1234.5");
 }
 
+TEST(TryParseTypedNumber, ReadsTheUsersFormFirstThenTheCForm) {
+    struct Case {
+        const char* locale;
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"de_DE.UTF-8", "1.000", true, 1000},
+        {"de_DE.UTF-8", "12,5", true, 12.5},
+        {"de_DE.UTF-8", "1.234.567,25", true, 1234567.25},
+        {"de_DE.UTF-8", "(4.050,00)", true, -4050},
+        {"de_DE.UTF-8", "24,100", true, 24.1},
+        {"de_DE.UTF-8", "7.5", true, 7.5}, // not the German form: the C form
+        {"de_DE.UTF-8", "1,234.5", true, 1234.5},
+        {"de_DE.UTF-8", "12,5,5", false, 0},
+        {"de_DE.UTF-8", "abc", false, 0},
+        {"de_DE.UTF-8", "-3", true, -3},
+        {"C", "1.000", true, 1},
+        {"C", "1,000", true, 1000},
+        {"C", "12,5", false, 0},
+        {"en_US.UTF-8", "1,234.5", true, 1234.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        testsupport::ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok()) << "scripts/install-deps.sh generates " << c.locale;
+        double value = -99;
+        EXPECT_EQ(TryParseTypedNumber(c.text, &value), c.ok);
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(value, c.value);
+        else
+            EXPECT_EQ(value, -99) << "untouched";
+    }
+    EXPECT_FALSE(TryParseTypedNumber(nullptr, nullptr));
+}
+
 TEST(FormatTrimmedNumber, Cases) {
     struct Case {
         double value;

@@ -401,6 +401,7 @@ void CBCGPProp::OnDrawName(CDC* pDC, CRect rect) {
     pDC->DrawText(m_strName, rect,
                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS,
                   GetValueFont(), GetValueTextColor());
+    m_bNameIsTruncated = pDC->GetTextExtent(m_strName, GetValueFont()).cx > rect.Width();
 }
 
 void CBCGPProp::OnDrawValue(CDC* pDC, CRect rect) {

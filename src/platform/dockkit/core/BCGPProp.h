@@ -80,6 +80,8 @@ public:
     bool IsSelected() const;
     bool IsInPlaceEditing() const { return m_bInPlaceEdit; }
     bool IsValueTruncated() const { return m_bValueIsTruncated; }
+    // The name, as last drawn, did not fit its column.
+    bool IsNameTruncated() const { return m_bNameIsTruncated; }
 
     // ---- Pick list
     // False for an empty option, or a repeated one when bInsertUnique.
@@ -155,6 +157,7 @@ protected:
     bool m_bAllowEdit = true;
     bool m_bInPlaceEdit = false;
     bool m_bValueIsTruncated = false;
+    bool m_bNameIsTruncated = false;
 
     std::vector<std::string> m_lstOptions;
     std::vector<CBCGPProp*> m_lstSubItems;

@@ -202,11 +202,13 @@ void CBCGPPropListWnd::OnMotion(wxMouseEvent& event) {
     if (m_pList->OnMouseMove(point))
         return;
     SetCursor(m_pList->HitTestSplitter(point) ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
-    // A value cut short shows in full as a tool tip.
+    // A value or a name cut short shows in full as a tool tip.
     CBCGPPropList::ClickArea area = CBCGPPropList::ClickNone;
     CBCGPProp* p = m_pList->HitTest(point, &area);
     if (p && area == CBCGPPropList::ClickValue && p->IsValueTruncated())
         SetToolTip(wxString::FromUTF8(p->FormatProperty()));
+    else if (p && area == CBCGPPropList::ClickName && p->IsNameTruncated())
+        SetToolTip(wxString::FromUTF8(p->GetName()));
     else if (GetToolTip())
         UnsetToolTip();
 }

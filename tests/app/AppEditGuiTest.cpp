@@ -1,0 +1,390 @@
+// Editing in the whole application: started as the program starts (the sample document named
+// on its command line, the stand-in engine found or started on the test command's bus), its
+// grid cells and Fields pane lines typed into with real key and mouse input.
+#include "app/DGridPFolio.h"
+#include "app/MainFramevekPallwick.h"
+#include "app/vekPallwickApp.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickView.h"
+#include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "platform/gridkit/wx/UGWxView.h"
+#include "portfolio/PalData.h"
+#include "quotes/BaseQuote.h"
+#include "quotes/FieldIds.h"
+#include "support/ScopedLocale.h"
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Pump;
+using testsupport::PumpUntil;
+
+constexpr int kWait = 20000;
+
+CvekPallwickApp& App() {
+    return *CvekPallwickApp::Get();
+}
+
+CvekPallwickView& View() {
+    return *App().m_pPortfolioView;
+}
+
+CMainFramevekPallwick& Frame() {
+    return *App().GetMainFrame();
+}
+
+long FindRow(CDGridPFolio* grid, const std::string& symbol) {
+    for (long row = 0; row < grid->GetNumberRows(); ++row)
+        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
+            return row;
+    return -1;
+}
+
+std::string StatusText() {
+    return Frame().m_wndStatusBar.GetPaneText(0);
+}
+
+bool StatusSaysAll(const std::vector<std::string>& parts) {
+    const std::string text = StatusText();
+    for (const std::string& part : parts)
+        if (text.find(part) == std::string::npos)
+            return false;
+    return true;
+}
+
+// The middle of a cell on the screen.
+wxPoint CellOnScreen(CDGridPFolio* grid, int fieldId, long row) {
+    RECT r{};
+    grid->GetCellRect(grid->m_columns.GetFieldPosition(fieldId), row, &r);
+    auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
+    return view->GetGridWindow()->ClientToScreen(
+        wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// The first tab's grid with the focus in its cell area, the current cell on the field of
+// the row that holds the symbol.
+CDGridPFolio* GoToCell(int fieldId, const std::string& symbol) {
+    View().GetTabWnd().SetActiveTab(0);
+    CDGridPFolio* grid = View().GetGrid(0);
+    const long row = FindRow(grid, symbol);
+    EXPECT_GE(row, 0) << symbol;
+    grid->GotoCell(grid->m_columns.GetFieldPosition(fieldId), row);
+    auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
+    EXPECT_NE(view, nullptr);
+    view->GetGridWindow()->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return view->GetGridWindow()->HasFocus(); }, kWait));
+    return grid;
+}
+
+// Types the text into the current cell as a user does, so that the cell's editor opens with
+// it, and waits for the editor to hold it.
+void TypeIntoCurrentCell(CDGridPFolio* grid, const std::string& text) {
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text; }, kWait))
+        << text;
+}
+
+void PressKey(int key) {
+    wxUIActionSimulator sim;
+    sim.Char(key);
+}
+
+// Escape ends an edit that Enter could not.
+void EscapeEdit(CDGridPFolio* grid) {
+    PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait));
+}
+
+// The Fields pane's list window, shown.
+CBCGPPropListWnd* FieldsWindow() {
+    CBCGPPropListWnd* wnd = GetPropListWnd(Frame().m_wndFieldList.GetPropList());
+    if (wnd && !wnd->IsShownOnScreen())
+        Frame().ShowControlBar(&Frame().m_wndFieldList, true, false, true);
+    EXPECT_TRUE(PumpUntil([&] { return wnd && wnd->IsShownOnScreen(); }, kWait));
+    return wnd;
+}
+
+// Clicks a line of the Fields pane, replaces its text with the typed one and presses Enter.
+void TypeIntoFieldsLine(int fieldId, const std::string& text) {
+    CBCGPPropListWnd* wnd = FieldsWindow();
+    ASSERT_NE(wnd, nullptr);
+    CBCGPPropList& list = Frame().m_wndFieldList.GetPropList();
+    CBCGPProp* line = Frame().m_wndFieldList.FindCell(fieldId);
+    ASSERT_NE(line, nullptr);
+    list.EnsureVisible(line);
+    wnd->Refresh();
+    Pump(50);
+    const CRect r = line->GetValueRect();
+    testsupport::Click(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return list.GetEditedItem() == line && wnd->GetEditor()->IsShown(); }, kWait));
+    wnd->GetEditor()->SetFocus();
+    wnd->GetEditor()->SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return wnd->GetEditor()->GetValue() == text; }, kWait));
+    sim.Char(WXK_RETURN);
+}
+
+// Escape ends the Fields pane's edit.
+void EscapeFieldsEdit() {
+    CBCGPPropList& list = Frame().m_wndFieldList.GetPropList();
+    PressKey(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetEditedItem() == nullptr; }, kWait));
+}
+
+TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
+    CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+    ASSERT_NE(acme, nullptr);
+    const float before = acme->m_fQuantity;
+    ASSERT_GT(before, 0.0f);
+
+    // In the grid: Enter leaves the edit open; Escape brings the old quantity back.
+    TypeIntoCurrentCell(grid, "-5");
+    PressKey(WXK_RETURN);
+    EscapeEdit(grid);
+    EXPECT_EQ(acme->m_fQuantity, before);
+
+    // A quantity of 0 or more is still taken.
+    TypeIntoCurrentCell(grid, "150");
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait));
+    EXPECT_EQ(acme->m_fQuantity, 150.0f);
+
+    // In the Fields pane, which shows the same row.
+    ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+    TypeIntoFieldsLine(FID_BUY_QTY, "-5");
+    EscapeFieldsEdit();
+    EXPECT_EQ(acme->m_fQuantity, 150.0f);
+    TypeIntoFieldsLine(FID_BUY_QTY, "200");
+    ASSERT_TRUE(PumpUntil([&] { return acme->m_fQuantity == 200.0f; }, kWait));
+}
+
+TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) {
+    struct Case {
+        int fieldId;
+        const char* text;
+        std::vector<std::string> said;
+    } cases[] = {
+        {FID_BUY_QTY, "abc", {"Buy Qty", "\"abc\" is not a number", "Escape"}},
+        {FIELD_PURCHASE_DATE, "30-Feb-25", {"\"30-Feb-25\" is not a date", "Escape"}},
+        {FID_BUY_QTY, "-5", {"\"-5\" is below zero", "Long/Short", "Escape"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CDGridPFolio* grid = GoToCell(c.fieldId, "ACME");
+        CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+        const float quantity = acme->m_fQuantity;
+        const double date = acme->m_dDate;
+        TypeIntoCurrentCell(grid, c.text);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return StatusSaysAll(c.said); }, kWait)) << StatusText();
+        EXPECT_TRUE(grid->IsEditing());
+        // A click on another cell is refused the same way: the edit and the line stay.
+        testsupport::Click(CellOnScreen(grid, FID_SYMBOL, FindRow(grid, "DYNX")));
+        ASSERT_TRUE(
+            PumpUntil([&] { return grid->GetEditCtrl()->GetWindowText() == c.text; }, kWait));
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_TRUE(StatusSaysAll(c.said)) << StatusText();
+        // Escape: the old value, and the line goes with the edit.
+        EscapeEdit(grid);
+        EXPECT_EQ(acme->m_fQuantity, quantity);
+        EXPECT_EQ(acme->m_dDate, date);
+        ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
+    }
+
+    // The Fields pane tells the same.
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
+    CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+    ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+    TypeIntoFieldsLine(FID_BUY_QTY, "abc");
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return StatusSaysAll({"Buy Qty", "\"abc\" is not a number", "Escape"});
+        },
+        kWait))
+        << StatusText();
+    EscapeFieldsEdit();
+    ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
+}
+
+TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInTheCForm) {
+    testsupport::ScopedLocale locale("de_DE.UTF-8");
+    ASSERT_TRUE(locale.ok()) << "scripts/install-deps.sh generates de_DE.UTF-8";
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "DYNX");
+    CPalData* dynx = grid->GetRowData(FindRow(grid, "DYNX"));
+    struct Case {
+        int fieldId;
+        const char* text;
+        std::function<double()> stored;
+        double value;
+    } cases[] = {
+        {FID_BUY_QTY, "1.000", [&] { return double(dynx->m_fQuantity); }, 1000},
+        {FID_BUY_QTY, "12,5", [&] { return double(dynx->m_fQuantity); }, 12.5},
+        {FID_PURCHASE_PRICE, "1.234,56", [&] { return dynx->m_dPrice; }, 1234.56},
+        {FID_PURCHASE_PRICE, "47.5", [&] { return dynx->m_dPrice; }, 47.5}, // the C form
+        {FID_BUY_FEES, "9,95", [&] { return dynx->m_dFees; }, 9.95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GoToCell(c.fieldId, "DYNX");
+        TypeIntoCurrentCell(grid, c.text);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
+        EXPECT_DOUBLE_EQ(c.stored(), c.value);
+    }
+    // An edit opened on the text the cell shows, in the user's form, and confirmed as it is
+    // leaves the price as it was.
+    GoToCell(FID_PURCHASE_PRICE, "DYNX");
+    PressKey(WXK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }, kWait));
+    EXPECT_EQ(grid->GetEditCtrl()->GetWindowText().rfind("47,5", 0), 0u)
+        << grid->GetEditCtrl()->GetWindowText();
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
+    EXPECT_DOUBLE_EQ(dynx->m_dPrice, 47.5);
+
+    // The document stays in the C form.
+    char pattern[] = "/tmp/pwk-edit-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path file = fs::path(pattern) / "saved.pwk";
+    ASSERT_TRUE(View().GetPwkDocument()->OnSaveDocument(file.string()));
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_NE(text.str().find("Symbol=\"DYNX\" Source=\"YAHOO\" Quantity=\"12.5\" "
+                              "Price=\"47.5\" Fees=\"9.95\""),
+              std::string::npos)
+        << text.str();
+    fs::remove_all(pattern);
+}
+
+TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
+    constexpr int kDaysToExpiration = 157;
+    // Another row first: the pane follows a move of the current row.
+    GoToCell(FID_BUY_QTY, "DYNX");
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
+    CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+    // The row with its quote from the engine, in the pane.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return acme->GetQuote() && acme->GetQuote()->GetDouble(FID_LAST_PRICE) > 0; },
+        kWait));
+    ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+    ASSERT_EQ(acme->m_dSellDate, 0.0);
+    struct Case {
+        int fieldId;
+        const char* shown;
+    } cases[] = {
+        {FID_DIVIDEND_PAY_DATE, ""}, {FID_WEEK52_HIGH_DATE, ""},       {FIELD_SELL_DATE, ""},
+        {kDaysToExpiration, "0 "},   {FID_PREVIOUS_DAYS_VOLUME, "0 "},
+    };
+    for (const Case& c : cases) {
+        CBCGPProp* line = Frame().m_wndFieldList.FindCell(c.fieldId);
+        ASSERT_NE(line, nullptr) << c.fieldId;
+        if (c.fieldId != FIELD_SELL_DATE)
+            ASSERT_EQ(acme->GetQuote()->GetDouble(c.fieldId), 0.0) << c.fieldId;
+        EXPECT_EQ(line->FormatProperty(), c.shown) << line->GetName();
+    }
+}
+
+TEST(FieldsPane, ANameCutShortShowsWholeAsTheToolTipOfItsLine) {
+    CBCGPPropListWnd* wnd = FieldsWindow();
+    ASSERT_NE(wnd, nullptr);
+    CBCGPPropList& list = Frame().m_wndFieldList.GetPropList();
+    // Four lines begin "Calendar Year": cut short, they cannot be told apart.
+    for (const int id : {FID_CALENDAR_YEAR_HIGH, FID_CALENDAR_YEAR_HIGH_DATE}) {
+        CBCGPProp* line = Frame().m_wndFieldList.FindCell(id);
+        ASSERT_NE(line, nullptr);
+        list.EnsureVisible(line);
+        wnd->Refresh();
+        wnd->Update();
+        const CRect r = line->GetNameRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(wnd->ClientToScreen(wxPoint(r.left + 10, r.top + r.Height() / 2)));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return wnd->GetToolTip() &&
+                       wnd->GetToolTip()->GetTip() == wxString::FromUTF8(line->GetName());
+            },
+            kWait))
+            << line->GetName();
+    }
+}
+
+TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
+    char pattern[] = "/tmp/pwk-edit-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path file = fs::path(pattern) / "short.pwk";
+    std::ofstream(file) << "<vekPallwickDataFile>\n   <Grid Title=\"Old\">\n"
+                           "      <Data Symbol=\"ACME\" Quantity=\"-5\" Price=\"10\"/>\n"
+                           "   </Grid>\n</vekPallwickDataFile>\n";
+    View().GetDocument()->Modify(false);
+    ASSERT_TRUE(App().OpenDocumentFile(file.string()));
+    CDGridPFolio* grid = View().GetGrid(0);
+    const long row = FindRow(grid, "ACME");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(grid->GetRowData(row)->m_fQuantity, -5.0f);
+    // The sample again for the tests that follow.
+    View().GetDocument()->Modify(false);
+    ASSERT_TRUE(App().OpenDocumentFile(std::string(PWK_SOURCE_DIR) + "/res/sample.pwk"));
+    fs::remove_all(pattern);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    char pattern[] = "/tmp/pwk-edittest-XXXXXX";
+    const fs::path home = mkdtemp(pattern);
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("TORVAN_REGISTRY_HIVE", (home / "registry.reg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
+
+    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
+    auto* app = new CvekPallwickApp;
+    int wxArgc = 2;
+    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
+    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
+        return 1;
+    testsupport::FailTestsOnWxAssertions();
+    if (!app->CallOnInit()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    Pump(500);
+    const int rc = RUN_ALL_TESTS();
+    // The document is changed: close without asking.
+    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
+        doc->Modify(false);
+    if (wxWindow* frame = app->GetMainFrame())
+        frame->Destroy();
+    Pump(200);
+    app->OnExit();
+    wxEntryCleanup();
+    fs::remove_all(home);
+    return rc;
+}
