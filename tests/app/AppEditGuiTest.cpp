@@ -299,8 +299,9 @@ TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
     for (const Case& c : cases) {
         CBCGPProp* line = Frame().m_wndFieldList.FindCell(c.fieldId);
         ASSERT_NE(line, nullptr) << c.fieldId;
-        if (c.fieldId != FIELD_SELL_DATE)
+        if (c.fieldId != FIELD_SELL_DATE) {
             ASSERT_EQ(acme->GetQuote()->GetDouble(c.fieldId), 0.0) << c.fieldId;
+        }
         EXPECT_EQ(line->FormatProperty(), c.shown) << line->GetName();
     }
 }
