@@ -5,6 +5,7 @@
 
 #include "display/RowCell.h"
 #include "grid/StringCodec.h"
+#include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
@@ -14,16 +15,6 @@
 #include <cstring>
 #include <sstream>
 #include <utility>
-
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 // ---- Sorting
 
@@ -237,7 +228,7 @@ void CDGridPFolio::LoadXml(COXParserElement* pElement) {
         if (!object || object->GetType() != COXParserObject::ELEMENT)
             continue;
         auto* child = static_cast<COXParserElement*>(object);
-        const std::string name = Lower(std::string(child->GetName()));
+        const std::string name = AsciiLower(std::string(child->GetName()));
         if (name == "data") {
             std::string symbol = GetAttributeText("Symbol", child);
             for (size_t at = symbol.find("[/034]"); at != std::string::npos;
