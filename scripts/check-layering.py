@@ -4,7 +4,9 @@
 Dependencies point one way: platform <- quotes <- grid, portfolio <- display <- app (grid and
 portfolio do not include each other; the stand-in engine program stands on platform and
 quotes' constants). Within platform the two window kits (gridkit, dockkit) never include each
-other, and nothing else in platform includes a kit. wx (and GTK) headers appear only in wx/
+other, and nothing else in platform includes a kit; the two folders every layer stands on,
+text (encoding, trimming, links) and file (whole-file reading, atomic replacement), include no
+other platform folder (file only text). wx (and GTK) headers appear only in wx/
 folders and in app/: gdi, the kits' cores, quotes/, portfolio/ and display/ build without a
 display.
 
@@ -18,6 +20,8 @@ LAYERS = {"platform": 0, "quotes": 1, "grid": 2, "portfolio": 2, "display": 3, "
 # Who a layer may include besides itself and the layers below it (by rank).
 SIBLINGS_FORBIDDEN = {("grid", "portfolio"), ("portfolio", "grid")}
 KITS = ("gridkit", "dockkit")
+# The platform folders every layer uses, and the platform folders each may include.
+BASE = {"text": (), "file": ("text",)}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 TOOLKIT = re.compile(r"^(wx|gtk|gdk|glib-object)/|^gtk/|^gdk/")
 
@@ -56,6 +60,11 @@ def check_edge(src, dst):
         return f"{slayer} is below {dlayer}"
     if (slayer, dlayer) in SIBLINGS_FORBIDDEN:
         return f"{slayer} and {dlayer} do not include each other"
+    if slayer == "platform" and dlayer == "platform" and skit in BASE and dkit != skit and \
+            dkit not in BASE[skit]:
+        if not BASE[skit]:
+            return f"platform/{skit} includes no other platform folder"
+        return f"platform/{skit} stands on " + " and ".join(f"platform/{k}" for k in BASE[skit]) + " only"
     if slayer == "platform" and dlayer == "platform" and dkit in KITS and skit != dkit:
         if skit in KITS:
             return "the window kits do not include each other"

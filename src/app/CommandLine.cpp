@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/text/StrHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,17 +9,11 @@ namespace {
 
 enum class Switch { None, Print, PrintTo, Dde, Register, Unregister, Help, Unknown };
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 Switch Classify(const std::string& arg) {
     if (arg.size() < 2)
         return Switch::None;
     if (arg.rfind("--", 0) == 0) {
-        const std::string name = Lower(arg.substr(2));
+        const std::string name = AsciiLower(arg.substr(2));
         if (name == "print")
             return Switch::Print;
         if (name == "print-to")
@@ -34,7 +30,7 @@ Switch Classify(const std::string& arg) {
     }
     if (arg[0] != '/' && arg[0] != '-')
         return Switch::None;
-    const std::string name = Lower(arg.substr(1));
+    const std::string name = AsciiLower(arg.substr(1));
     if (name == "p")
         return Switch::Print;
     if (name == "pt")

@@ -6,6 +6,7 @@
 #include "display/RowCell.h"
 #include "grid/StringCodec.h"
 #include "platform/gridkit/core/UGMultiSelect.h"
+#include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
@@ -16,16 +17,6 @@
 #include <sstream>
 #include <utility>
 #include <vector>
-
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 // ---- Sorting
 
@@ -277,7 +268,7 @@ void CDGridPFolio::LoadXml(COXParserElement* pElement) {
         if (!object || object->GetType() != COXParserObject::ELEMENT)
             continue;
         auto* child = static_cast<COXParserElement*>(object);
-        const std::string name = Lower(std::string(child->GetName()));
+        const std::string name = AsciiLower(std::string(child->GetName()));
         if (name == "data") {
             std::string symbol = GetAttributeText("Symbol", child);
             for (size_t at = symbol.find("[/034]"); at != std::string::npos;

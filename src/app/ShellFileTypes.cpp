@@ -1,12 +1,14 @@
 #include "app/ShellFileTypes.h"
 
+#include "platform/file/FileIO.h"
+
 #include <glib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,13 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ReadFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    content = out.str();
-    return true;
+    return pwkfile::ReadWholeFile(path, content, SIZE_MAX) == 0;
 }
 
 // An argument of the Exec key: always quoted, with the characters that desktop entries
@@ -125,21 +121,12 @@ bool CShellFileTypes::WriteIfDifferent(const std::string& strPath, const std::st
         return true;
     std::error_code ec;
     fs::create_directories(fs::path(strPath).parent_path(), ec);
-    const std::string temp = strPath + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << strContent;
-        out.close();
-        if (!out) {
-            m_strError = "cannot write " + temp;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, strPath, ec);
-    if (ec) {
-        m_strError = "cannot write " + strPath + ": " + ec.message();
-        fs::remove(temp, ec);
+    // Replaced as a whole, through a link to the file it points to; a file the user made
+    // read-only is replaced all the same, as the folder is the program's to keep up.
+    pwkfile::SReplaceOptions options;
+    options.bKeepExisting = false;
+    if (const int err = pwkfile::ReplaceFile(strPath, strContent, options)) {
+        m_strError = "cannot write " + strPath + ": " + std::strerror(err);
         return false;
     }
     m_bChanged = true;

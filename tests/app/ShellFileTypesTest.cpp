@@ -88,6 +88,23 @@ TEST_F(ShellFileTypesTest, UnwritableFolderIsReported) {
     EXPECT_FALSE(types.m_strError.empty());
 }
 
+TEST_F(ShellFileTypesTest, EntryKeptAsALinkIsWrittenThroughWithNoTemporaryLeft) {
+    const fs::path data = m_dir / "data";
+    fs::create_directories(data / "applications");
+    fs::create_directories(m_dir / "dotfiles");
+    std::ofstream(m_dir / "dotfiles" / "entry.desktop") << "old";
+    const fs::path entry = data / "applications" / "vekPallwick.desktop";
+    fs::create_symlink(m_dir / "dotfiles" / "entry.desktop", entry);
+    CShellFileTypes types(data.string(), "/bin/true", "");
+    ASSERT_TRUE(types.Register()) << types.m_strError;
+    EXPECT_TRUE(fs::is_symlink(entry));
+    EXPECT_EQ(Read(m_dir / "dotfiles" / "entry.desktop"), types.DesktopEntryText());
+    for (const fs::path& folder : {data / "applications", m_dir / "dotfiles"}) {
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+}
+
 TEST(XdgDataHome, FollowsTheEnvironment) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string keep = saved ? saved : "";

@@ -1,13 +1,12 @@
 #include "platform/registry/RegHiveFile.h"
 
 #include "platform/WinError.h"
+#include "platform/file/FileIO.h"
 #include "platform/text/PathLinks.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -19,6 +18,10 @@
 
 namespace {
 
+using pwkfile::CFd;
+using pwkfile::DirName;
+using pwkfile::ReadAll;
+
 SRegFileId IdFromStat(const struct stat& st) {
     SRegFileId id;
     id.bExists = true;
@@ -28,35 +31,6 @@ SRegFileId IdFromStat(const struct stat& st) {
     id.nMtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     id.nCtimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
     return id;
-}
-
-// Closes a descriptor on every way out.
-class CFd {
-public:
-    explicit CFd(int fd = -1) : m_fd(fd) {}
-    ~CFd() { Close(); }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int Get() const { return m_fd; }
-    int Close() {
-        int rc = 0;
-        if (m_fd >= 0)
-            rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
-std::string DirName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 int MakeDirs(const std::string& dir) {
@@ -70,40 +44,6 @@ int MakeDirs(const std::string& dir) {
             return errno;
         if (pos == std::string::npos)
             return 0;
-    }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-int ReadAll(int fd, std::string& out, size_t limit, bool& bTooLarge) {
-    out.clear();
-    bTooLarge = false;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return 0;
-        if (out.size() + static_cast<size_t>(n) > limit) {
-            bTooLarge = true;
-            return 0;
-        }
-        out.append(buf, static_cast<size_t>(n));
     }
 }
 
@@ -121,62 +61,14 @@ void ReportFolderInTheWay(const std::string& path, const char* pszWhat) {
                  program_invocation_short_name, path.c_str(), pszWhat);
 }
 
-constexpr const char* kTempInfix = ".tmp.";
-// A writer's temporary file older than this was left by a writer that died mid-write.
-constexpr time_t kStaleTempSeconds = 60;
-
-// Removes "<hive>.tmp.*" files that writers killed mid-write left behind; a write in
-// progress elsewhere has a fresh one and keeps it.
-void RemoveStaleTemps(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string prefix =
-        (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempInfix;
-    const std::string dir = DirName(path);
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr)
-        return;
-    const time_t now = ::time(nullptr);
-    while (const dirent* e = ::readdir(d)) {
-        if (std::string_view(e->d_name).substr(0, prefix.size()) != prefix)
-            continue;
-        struct stat st;
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            now - st.st_mtime > kStaleTempSeconds)
-            ::unlinkat(::dirfd(d), e->d_name, 0);
-    }
-    ::closedir(d);
-}
-
 // Writes text into the open file, flushes it to the disk and closes it; the first error.
 int WriteSyncClose(CFd& fd, std::string_view text) {
     int err = 0;
-    if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0)
+    if (!pwkfile::WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0)
         err = errno;
     if (fd.Close() != 0 && err == 0)
         err = errno;
     return err;
-}
-
-// Writes text to a new file in the hive's folder and renames it over the hive, so that
-// readers see either the old file or the new one, never a part.
-int ReplaceFile(const std::string& path, std::string_view text) {
-    std::string tmpl = path + kTempInfix + "XXXXXX";
-    CFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
-        return errno;
-    int err = WriteSyncClose(fd, text);
-    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err != 0) {
-        ::unlink(tmpl.c_str());
-        return err;
-    }
-    // The rename itself is durable only once the folder is synced.
-    CFd dir(::open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0)
-        ::fsync(dir.Get());
-    return 0;
 }
 
 int CopyExclusive(const std::string& from, const std::string& to) {
@@ -213,6 +105,18 @@ int KeepDamaged(const std::string& path) {
         return err;
     }
     return EEXIST;
+}
+
+// Writes text to a new file in the hive's folder ("<hive>.tmp.XXXXXX", private to the user) and
+// renames it over the hive, so that readers see either the old file or the new one, never a
+// part. The caller has followed the links and swept the stale temporary files.
+int ReplaceFile(const std::string& path, std::string_view text) {
+    pwkfile::SReplaceOptions options;
+    options.eTempName = pwkfile::ETempName::Suffixed;
+    options.bFollowLinks = false;
+    options.bKeepExisting = false;
+    options.bSweepStale = false;
+    return pwkfile::ReplaceFile(path, text, options);
 }
 
 } // namespace
@@ -257,38 +161,20 @@ CRegHiveFile::ELoad CRegHiveFile::ReadText(const std::string& strPath, std::stri
         *pId = SRegFileId();
     if (pnErrno)
         *pnErrno = 0;
-    // Non-blocking, so that a fifo put in the hive's place cannot hang the reader.
-    CFd fd(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return LOAD_MISSING;
-        if (pnErrno)
-            *pnErrno = errno;
-        return LOAD_UNREADABLE;
-    }
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0) {
-        if (pnErrno)
-            *pnErrno = errno;
-        return LOAD_UNREADABLE;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        if (pnErrno)
-            *pnErrno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-        return LOAD_UNREADABLE;
-    }
-    if (pId)
+    // Opened without waiting, so that a fifo put in the hive's place cannot hang the reader.
+    struct stat st {};
+    st.st_mode = 0;
+    const int err = pwkfile::ReadWholeFile(strPath, text, MAX_FILE_BYTES, &st);
+    if (err == ENOENT || err == ENOTDIR)
+        return LOAD_MISSING;
+    if (pId && S_ISREG(st.st_mode))
         *pId = IdFromStat(st);
-    bool tooLarge = false;
-    if (const int err = ReadAll(fd.Get(), text, MAX_FILE_BYTES, tooLarge)) {
-        text.clear();
+    if (err == EFBIG)
+        return LOAD_DAMAGED;
+    if (err != 0) {
         if (pnErrno)
             *pnErrno = err;
         return LOAD_UNREADABLE;
-    }
-    if (tooLarge) {
-        text.clear();
-        return LOAD_DAMAGED;
     }
     return LOAD_OK;
 }
@@ -359,7 +245,7 @@ LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRe
         std::string newText = hive.Format();
         if (newText.size() > MAX_FILE_BYTES)
             return ERROR_NOT_ENOUGH_QUOTA;
-        RemoveStaleTemps(target);
+        pwkfile::RemoveStaleTemps(target, pwkfile::ETempName::Suffixed);
         if (loaded == LOAD_DAMAGED || loaded == LOAD_PARTIAL) {
             if (const int e = KeepDamaged(target))
                 return ErrorFromErrno(e);

@@ -31,3 +31,12 @@ std::string_view TrimView(std::string_view text, std::string_view blanks) {
     const size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
 }
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}

@@ -1,4 +1,5 @@
-// One home for the small text helpers every layer needs: a code point as UTF-8, and trimming.
+// One home for the small text helpers every layer needs: a code point as UTF-8, trimming and
+// lower case.
 // Texts are UTF-8 std::string throughout; blanks are ASCII.
 #pragma once
 
@@ -17,3 +18,6 @@ std::string_view TrimView(std::string_view text, std::string_view blanks = kBlan
 inline std::string Trim(std::string_view text, std::string_view blanks = kBlanks) {
     return std::string(TrimView(text, blanks));
 }
+
+// The text with the ASCII capitals A to Z made small; every other byte as it is.
+std::string AsciiLower(std::string_view text);

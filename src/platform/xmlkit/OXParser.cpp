@@ -1,21 +1,18 @@
 #include "platform/xmlkit/OXParser.h"
 
+#include "platform/file/FileIO.h"
 #include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXArena.h"
 #include "platform/xmlkit/OXSyntax.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -626,65 +623,26 @@ bool COXParser::ParseText(std::unique_ptr<char[]> pText, size_t nText, bool bCut
 
 bool COXParser::ParseFile(const std::string& strPath) {
     Clear();
-    // Non-blocking, so that a FIFO without a writer cannot hang the open; it is refused below.
-    int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    pwkfile::SFileBuffer text;
+    // Read once into the buffer the tree will point into. The parse fails at the first NUL
+    // whatever follows it, so the read stops there; what comes before it still decides which
+    // error is reported.
+    if (pwkfile::ReadWholeFile(strPath, text, MAX_FILE_BYTES, nullptr, true) != 0)
         return false;
-    constexpr size_t BLOCK = 64 * 1024;
-    struct stat st {};
-    bool bOk = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-               static_cast<unsigned long long>(st.st_size) <= MAX_FILE_BYTES;
-    // Read once into the buffer the tree will point into. One byte is always kept for the
-    // NUL that ends the text, and one more so that the read that finds the end of a file of
-    // the measured size needs no larger buffer.
-    std::unique_ptr<char[]> pText;
-    size_t nSize = 0;
-    size_t nCapacity = 0;
-    bool bCutAtNul = false;
-    try {
-        const size_t nWhole = bOk ? static_cast<size_t>(st.st_size) + 2 : 0;
-        // The first block is looked at before the room for the whole file is taken.
-        nCapacity = std::min(nWhole, BLOCK + 1);
-        if (bOk)
-            pText = std::make_unique_for_overwrite<char[]>(nCapacity);
-        while (bOk) {
-            if (nCapacity - nSize <= 1) {
-                // Past the first block, or the file has grown since it was measured.
-                size_t nNew = nWhole > nCapacity ? nWhole : 2 * nCapacity;
-                nNew = std::min(nNew, MAX_FILE_BYTES + 2);
-                auto pLarger = std::make_unique_for_overwrite<char[]>(nNew);
-                std::memcpy(pLarger.get(), pText.get(), nSize);
-                pText = std::move(pLarger);
-                nCapacity = nNew;
-            }
-            ssize_t n = ::read(fd, pText.get() + nSize, nCapacity - 1 - nSize);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                bOk = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            // The parse fails at the first NUL whatever follows it; what comes before it still
-            // decides which error is reported.
-            if (const void* pNul = std::memchr(pText.get() + nSize, '\0', static_cast<size_t>(n))) {
-                nSize = static_cast<size_t>(static_cast<const char*>(pNul) - pText.get());
-                bCutAtNul = true;
-                break;
-            }
-            nSize += static_cast<size_t>(n);
-            if (nSize > MAX_FILE_BYTES)
-                bOk = false;
-        }
-    } catch (const std::bad_alloc&) {
-        bOk = false;
+    return ParseText(std::move(text.pData), text.nSize, text.bCutAtNul);
+}
+
+bool COXParser::ParseBuffer(std::unique_ptr<char[]> pText, size_t nText) {
+    Clear();
+    if (!pText) {
+        ReportError(ERROR_NULL_BUFFER, "No buffer to parse", 0, 0);
+        return false;
     }
-    ::close(fd);
-    if (!bOk)
-        return false;
-    pText[nSize] = '\0';
-    return ParseText(std::move(pText), nSize, bCutAtNul);
+    // A NUL byte ends what can be read; reaching it is reported as an illegal character.
+    const void* pNul = std::memchr(pText.get(), '\0', nText);
+    if (pNul != nullptr)
+        nText = static_cast<size_t>(static_cast<const char*>(pNul) - pText.get());
+    return ParseText(std::move(pText), nText, pNul != nullptr);
 }
 
 const char* COXParser::GetErrorText(int nError) {

@@ -71,6 +71,9 @@ public:
     // stops at a NUL byte, where every document ends in error, so a file of zeros costs
     // one block however large it claims to be.
     bool ParseFile(const std::string& strPath);
+    // Parses a text read elsewhere, taking over its buffer (the tree points into it); a NUL
+    // byte must stand at pText[nText]. As Parse otherwise.
+    bool ParseBuffer(std::unique_ptr<char[]> pText, size_t nText);
 
     // The text form of the tree. False, leaving strOut empty, when something cannot be
     // written so that it reads back the same: an empty or malformed name, a value holding

@@ -1,18 +1,13 @@
 #include "platform/dockkit/core/BCGPDateTimeProp.h"
 
 #include "platform/dockkit/core/BCGPPropList.h"
+#include "platform/text/StrHelpers.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "H:M", "H:M:S", optionally followed by AM or PM; the day fraction.
 bool ParseTime(const std::string& text, double& fraction) {
@@ -29,7 +24,7 @@ bool ParseTime(const std::string& text, double& fraction) {
         tail = tail.substr(static_cast<size_t>(k));
     }
     if (std::sscanf(tail.c_str(), " %7s", rest) == 1) {
-        const std::string ampm = Lower(rest);
+        const std::string ampm = AsciiLower(rest);
         if ((ampm != "am" && ampm != "pm") || h < 1 || h > 12)
             return false;
         h = h % 12 + (ampm == "pm" ? 12 : 0);
@@ -73,7 +68,7 @@ bool CBCGPDateTimeCtrl::ParseDate(const std::string& strText, COleDateTime& date
         while (j < strText.size() && !std::isspace(static_cast<unsigned char>(strText[j])))
             ++j;
         std::string word = strText.substr(i, j - i);
-        const std::string lower = Lower(word);
+        const std::string lower = AsciiLower(word);
         if (word.find(':') != std::string::npos ||
             (!timePart.empty() && (lower == "am" || lower == "pm")))
             timePart += (timePart.empty() ? "" : " ") + word;
