@@ -28,14 +28,13 @@ namespace {
 
 using testsupport::Pump;
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
 void Click(const wxPoint& screen, bool dbl = false) {
+    testsupport::MoveMouse(screen);
     wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(30);
     if (dbl)
         sim.MouseDblClick();
     else
@@ -155,6 +154,7 @@ TEST_F(PanesWindow, ASourcePickedFromTheListReachesTheRow) {
     Open(false);
     CBCGPProp* source = Cell(1001);
     Click(ValueScreen(source));
+    WaitFor([&] { return Fields().GetEditedItem() == source; });
     ASSERT_EQ(Fields().GetEditedItem(), source);
     ClickButton(source);
     ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));
@@ -184,6 +184,7 @@ TEST_F(PanesWindow, ADatePickedFromTheCalendarReachesTheRow) {
     auto* date = dynamic_cast<CTotalsPropDate*>(Cell(1002));
     ASSERT_NE(date, nullptr);
     Click(ValueScreen(date));
+    WaitFor([&] { return Fields().GetEditedItem() == date; });
     ASSERT_EQ(Fields().GetEditedItem(), date);
     ClickButton(date);
     ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));

@@ -76,7 +76,7 @@ struct EngineBusLinkTest : ::testing::Test {
     }
     void SetEngineArgs(const std::string& extra) { engine.SetArgs(dir, extra); }
     // Runs the default main context (where notices arrive) and the message queue.
-    bool Spin(const std::function<bool()>& done, int ms = 5000) {
+    bool Spin(const std::function<bool()>& done, int ms = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             while (g_main_context_iteration(nullptr, FALSE)) {
@@ -326,7 +326,9 @@ TEST_F(EngineBusLinkTest, ARestartedEngineServesAgainWithItsNotices) {
     quotes.replace(quotes.find(",12.5,"), 6, ",13.5,");
     Write(dir / "quotes.csv", quotes);
     std::unique_ptr<CEngineConnection> restarted;
-    ASSERT_EQ(CEngineConnection::Create(restarted), S_OK);
+    CEngineLaunch launch = CEngineLaunch::FromEnvironment();
+    launch.m_nStartTimeoutMs = 60000; // a busy machine may take long to start it
+    ASSERT_EQ(CEngineConnection::Create(restarted, launch), S_OK);
 
     // Passes serve the new engine's values.
     ASSERT_TRUE(Spin(

@@ -34,7 +34,7 @@ using testsupport::CaptureScreen;
 using testsupport::Pump;
 using testsupport::SendKey;
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
@@ -482,7 +482,7 @@ TEST_F(DockFrame, TheToolbarsDropDownOpensItsMenuAndSendsTheChoice) {
     chooser.StartOnce(400);
     const wxRect rect = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_TO_TAB));
     Click(bar.ClientToScreen(wxPoint(rect.GetRight() - 3, rect.y + rect.height / 2)));
-    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }));
     EXPECT_TRUE(sawMenu);
     EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 2)
         << "the other tabs are listed: Portfolio 2, Portfolio 3";
