@@ -81,14 +81,26 @@ protected:
     CBCGPProp* Cell(int id) { return frame->GetFieldsPane().FindCell(id); }
     CPalData* Row() { return frame->GetGrid().GetCurrentRowData(); }
 
-    // The middle of a cell's value (or of its button) on the screen, scrolled into view.
+    // The middle of a cell's value (or of its button) on the screen, scrolled into view. The
+    // panes may still be laid out after the frame shows, on a busy machine for long: the point
+    // is taken once it stays at one place on the screen.
     wxPoint ValueScreen(CBCGPProp* p, bool button = false) {
-        Fields().EnsureVisible(p);
-        wnd->Refresh();
-        Pump(50);
-        const CRect r = button ? p->GetButtonRect() : p->GetValueRect();
-        const int x = button ? r.left + r.Width() / 2 : r.left + 20;
-        return wnd->ClientToScreen(wxPoint(x, r.top + r.Height() / 2));
+        const auto at = [&] {
+            Fields().EnsureVisible(p);
+            wnd->Refresh();
+            Pump(50);
+            const CRect r = button ? p->GetButtonRect() : p->GetValueRect();
+            const int x = button ? r.left + r.Width() / 2 : r.left + 20;
+            return wnd->ClientToScreen(wxPoint(x, r.top + r.Height() / 2));
+        };
+        wxPoint last = at();
+        WaitFor([&] {
+            const wxPoint now = at();
+            const bool steady = now == last;
+            last = now;
+            return steady;
+        });
+        return last;
     }
 
     // Clicks the button of a cell being edited once it is laid out, and not so soon after the
