@@ -469,11 +469,16 @@ TEST_F(DockFrame, TheToolbarsDropDownOpensItsMenuAndSendsTheChoice) {
     EXPECT_TRUE(tool->HasDropDown());
     EXPECT_EQ(tool->GetShortHelp(), "Move Row To Tab");
 
-    // While the menu is open, its second entry is chosen with the keyboard.
+    // While the menu is open, its second entry is chosen with the keyboard: once the menu is
+    // on the screen, however long the click takes to open it.
     bool sawMenu = false;
     wxTimer chooser;
     chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         sawMenu = frame->m_nPopupsShown == 1;
+        if (!sawMenu || testsupport::MappedPopups().empty()) {
+            chooser.StartOnce(100);
+            return;
+        }
         wxUIActionSimulator sim;
         sim.Char(WXK_DOWN);
         sim.Char(WXK_DOWN);
