@@ -496,14 +496,16 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
         ASSERT_TRUE(WaitFor([&] {
             return grid->GetTopRow() != top || grid->GetLeftColumn() != left;
         })) << step.what;
-        // Every notch of the step arrives before the pixels are compared: xdotool has ended,
-        // so the X server has sent them all, and the round trip brings them in.
-        testsupport::Settle();
+        // Every notch of the step arrives before the pixels are compared.
         for (long shownTop = -1, shownLeft = -1;
              shownTop != grid->GetTopRow() || shownLeft != grid->GetLeftColumn();) {
             shownTop = grid->GetTopRow();
             shownLeft = grid->GetLeftColumn();
-            Pump(150);
+            wxStopWatch sw;
+            do {
+                wxTheApp->Yield(true);
+                wxMilliSleep(5);
+            } while (sw.Time() < 150);
         }
         if (step.rowsDrawn) {
             EXPECT_LE(grid->preparedRows.size(), step.rowsDrawn) << step.what;
