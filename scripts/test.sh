@@ -24,6 +24,8 @@ summary_failed=0
 run_ctest() { # build dir, extra ctest args...
   local dir=$1; shift
   local log
+  # The last run's log is kept for the sanitizer check after it.
+  rm -f "${last_log:-}"
   log=$(mktemp)
   set +e
   # Window tests start an X server and a session bus of their own, bus tests a bus of their
@@ -41,7 +43,6 @@ run_ctest() { # build dir, extra ctest args...
     summary_passed=$((summary_passed + total - failed))
     summary_failed=$((summary_failed + failed))
   fi
-  rm -f "$log"
   return "$rc"
 }
 
@@ -54,7 +55,8 @@ status=0
 
 # Each stage's wall time and the CPU time of the processes it ran.
 times_file=$(mktemp)
-trap 'rm -f "$times_file"' EXIT
+last_log=
+trap 'rm -f "$times_file" "${last_log:-}"' EXIT
 read_cpu() { # cpu_total: user+system seconds of this shell's finished children so far
   times >"$times_file" # here, not in a subshell, which would know none of these children
   cpu_total=$(tail -n 1 "$times_file" | awk '{
