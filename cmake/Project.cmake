@@ -53,12 +53,15 @@ if(PWK_GUI)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   # The printer lookup of a print without a dialog.
   pkg_check_modules(GTK3_UNIX_PRINT REQUIRED IMPORTED_TARGET gtk+-unix-print-3.0)
+  find_package(X11 REQUIRED)
 endif()
 
 # Every target that is run under ThreadSanitizer is added to this one.
 add_custom_target(threaded_tests)
 # Every test executable, so a sanitizer build can build tests alone.
 add_custom_target(all_tests)
+# Every fuzz target, so the fuzz build builds them alone.
+add_custom_target(all_fuzz)
 
 # pwk_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(pwk_library name)
@@ -70,7 +73,7 @@ function(pwk_library name)
 endfunction()
 
 # pwk_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [GUI] [THREADED] [OWN_MAIN])
-# GUI tests need the X server the test command starts; THREADED tests also run under
+# GUI tests run on an X server of their own; THREADED tests also run under
 # ThreadSanitizer; OWN_MAIN tests bring their own main().
 function(pwk_test name)
   if(PWK_FUZZ)
@@ -88,9 +91,26 @@ function(pwk_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  # Window tests get an X server and a session bus of their own, tests labelled dbus a bus of
+  # their own (scripts/run-test.sh): they run side by side without sharing a pointer, a
+  # clipboard or the engine's bus name.
+  if(ARG_GUI)
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh --x $<TARGET_FILE:${name}>)
+  elseif("dbus" IN_LIST ARG_LABELS)
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  # The timeout only ends a hung test: window tests that run side by side on a loaded machine,
+  # and every test under a sanitizer, take several times longer than alone.
+  if(ARG_GUI AND ARG_TIMEOUT LESS 600)
+    set(ARG_TIMEOUT 600)
+  endif()
+  if(PWK_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
   endif()
   set(labels ${ARG_LABELS})
   if(ARG_GUI)
@@ -100,13 +120,13 @@ function(pwk_test name)
     list(APPEND labels threaded)
     add_dependencies(threaded_tests ${name})
   endif()
+  if(ARG_GUI)
+    # The window test helpers wait on the X server (tests/support/WxTestSupport.h).
+    target_link_libraries(${name} PRIVATE X11::X11)
+  endif()
   add_dependencies(all_tests ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
     ENVIRONMENT "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}")
-  if(ARG_GUI)
-    # Window tests share the X server's one pointer and keyboard focus: one at a time.
-    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK pwk_x_input)
-  endif()
 endfunction()
 
 # pwk_bench(name SOURCES ... [LIBS ...])
@@ -136,6 +156,7 @@ function(pwk_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY PWK_FUZZ_TARGETS ${name})
+  add_dependencies(all_fuzz ${name})
 endfunction()
 
 function(pwk_add_subfolders top)

@@ -24,10 +24,13 @@ summary_failed=0
 run_ctest() { # build dir, extra ctest args...
   local dir=$1; shift
   local log
+  # The last run's log is kept for the sanitizer check after it.
+  rm -f "${last_log:-}"
   log=$(mktemp)
   set +e
-  xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
+  # Window tests start an X server and a session bus of their own, bus tests a bus of their
+  # own (scripts/run-test.sh), so every test program may run beside any other.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   last_log=$log
@@ -40,7 +43,6 @@ run_ctest() { # build dir, extra ctest args...
     summary_passed=$((summary_passed + total - failed))
     summary_failed=$((summary_failed + failed))
   fi
-  rm -f "$log"
   return "$rc"
 }
 
@@ -51,16 +53,44 @@ configure() { # dir, cmake args...
 
 status=0
 
-echo "== build"
+# Each stage's wall time and the CPU time of the processes it ran.
+times_file=$(mktemp)
+last_log=
+trap 'rm -f "$times_file" "${last_log:-}"' EXIT
+read_cpu() { # cpu_total: user+system seconds of this shell's finished children so far
+  times >"$times_file" # here, not in a subshell, which would know none of these children
+  cpu_total=$(tail -n 1 "$times_file" | awk '{
+    s = 0
+    for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] }
+    printf "%.0f", s }')
+}
+stage_name=
+stage_start() {
+  stage_end
+  stage_name=$1
+  stage_t0=$SECONDS
+  read_cpu
+  stage_cpu0=$cpu_total
+  echo "== $1"
+}
+stage_end() {
+  [ -n "$stage_name" ] || return 0
+  read_cpu
+  echo "-- ${stage_name}: $((SECONDS - stage_t0)) s, $((cpu_total - stage_cpu0)) CPU s"
+  stage_name=
+}
+
+stage_start "build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-echo "== tests"
+stage_start "tests"
 run_ctest build || status=1
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+  stage_start "build under AddressSanitizer + UndefinedBehaviorSanitizer"
   configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=asan -DPWK_BENCH=OFF
   cmake --build build-asan -j "$jobs" --target all_tests
+  stage_start "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -74,17 +104,19 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
     status=1
   fi
 
-  echo "== threaded tests under ThreadSanitizer"
+  stage_start "build under ThreadSanitizer"
   configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=tsan -DPWK_BENCH=OFF -DPWK_GUI=OFF
   cmake --build build-tsan -j "$jobs" --target threaded_tests
+  stage_start "threaded tests under ThreadSanitizer"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     run_ctest build-tsan -L threaded || status=1
 fi
 
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
-  echo "== fuzz targets, ${FUZZ_SECONDS}s each"
+  stage_start "build of the fuzz targets"
   CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPWK_FUZZ=ON
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target all_fuzz
+  stage_start "fuzz targets, ${FUZZ_SECONDS}s each"
   while read -r target; do
     [ -n "$target" ] || continue
     work=$(mktemp -d)
@@ -103,6 +135,7 @@ if [ "${SKIP_FUZZ:-0}" != 1 ]; then
   done < <(cat build-fuzz/fuzz_targets.txt)
 fi
 
+stage_end
 echo
 echo "summary: ${summary_passed} passed, ${summary_failed} failed"
 exit $status

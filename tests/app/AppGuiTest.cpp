@@ -167,7 +167,7 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
                 rows.back().push_back(data->m_strSymbol);
     }
     ASSERT_TRUE(App().OpenDocumentFile(file.string()));
-    Pump(200);
+    PumpUntil([&] { return View().GetTabCount() == static_cast<int>(labels.size()); }, 20000);
     ASSERT_EQ(View().GetTabCount(), static_cast<int>(labels.size()));
     for (int tab = 0; tab < View().GetTabCount(); ++tab) {
         EXPECT_EQ(View().GetTabLabel(tab), labels[static_cast<size_t>(tab)]);

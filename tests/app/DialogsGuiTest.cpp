@@ -59,7 +59,7 @@ wxButton* Button(wxDialog* dlg, int id) {
 int RunModal(wxDialog& dlg, const std::function<void()>& script) {
     bool done = false;
     dlg.CallAfter([&] {
-        testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3000);
+        testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 20000);
         Pump(100);
         script();
         done = true;

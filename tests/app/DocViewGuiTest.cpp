@@ -92,7 +92,7 @@ protected:
 
         frame->Show();
         frame->Raise();
-        ASSERT_TRUE(Wait([&] { return view->GetWindow()->IsShownOnScreen(); }, 3000));
+        ASSERT_TRUE(Wait([&] { return view->GetWindow()->IsShownOnScreen(); }));
         testsupport::Pump(200);
     }
 
@@ -118,7 +118,7 @@ protected:
         engine.TearDown();
     }
 
-    bool Wait(const std::function<bool()>& cond, int ms = 8000) {
+    bool Wait(const std::function<bool()>& cond, int ms = 20000) {
         return testsupport::PumpUntil(cond, ms);
     }
 
@@ -402,12 +402,12 @@ TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {
     view->OnAddTab(); // a tab without a row set
     totalsShown.clear();
     view->GetTabWnd().SetActiveTab(1);
-    testsupport::Pump(50);
+    Wait([&] { return !totalsShown.empty(); });
     ASSERT_FALSE(totalsShown.empty());
     EXPECT_EQ(totalsShown.back(), view->GetGrid(1)->GetGridData());
     EXPECT_NE(totalsShown.back(), nullptr);
     view->GetTabWnd().SetActiveTab(3);
-    testsupport::Pump(50);
+    Wait([&] { return totalsShown.back() == nullptr; });
     EXPECT_EQ(totalsShown.back(), nullptr) << "zeros for a tab without rows";
 }
 
@@ -483,7 +483,7 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
     previewFrame->InitializeWithModality(wxPreviewFrame_NonModal);
     previewFrame->Show();
     // The preview splits the grid when it draws its first page.
-    ASSERT_TRUE(Wait([&] { return grid->GetPrintPageCount() > 0; }, 5000));
+    ASSERT_TRUE(Wait([&] { return grid->GetPrintPageCount() > 0; }));
     const int pages = preview->GetMaxPage();
     EXPECT_GE(pages, 2);
     EXPECT_EQ(pages, grid->GetPrintPageCount());
@@ -501,7 +501,7 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
         wxExecute(wxString::Format("import -window root %s", shot), wxEXEC_SYNC);
     }
     previewFrame->Close(true);
-    testsupport::Pump(100);
+    Wait([&] { return !view->m_bPrinting; });
     EXPECT_FALSE(view->m_bPrinting);
 }
 
@@ -702,7 +702,8 @@ TEST_F(DocView, DraggedWidthsAndCustomizeAreChangesOfTheDocument) {
         testsupport::Pump(30);
     }
     sim.MouseUp();
-    testsupport::Pump(100);
+    // The width follows the pointer; the release makes it a change of the document.
+    Wait([&] { return grid->GetColumnWidth(0) > before + 20 && doc->IsModified(); });
     ASSERT_GT(grid->GetColumnWidth(0), before + 20);
     EXPECT_TRUE(doc->IsModified());
     const int dragged = grid->GetColumnWidth(0);

@@ -182,13 +182,13 @@ TEST_F(MainFrame, ViewTogglesHideAndShowThePanesWithTheirCheckMarks) {
         m_frame->GetMenuBar()->UpdateMenus();
         EXPECT_TRUE(Item(id)->IsChecked()) << id;
         m_frame->ProcessCommand(BCGPToWxId(id));
-        Pump(50);
+        testsupport::PumpUntil([&] { return !pane.IsVisible(); }, 20000);
         EXPECT_FALSE(pane.IsVisible()) << id;
         m_frame->GetMenuBar()->UpdateMenus();
         EXPECT_FALSE(Item(id)->IsChecked()) << id;
         EXPECT_TRUE(Item(id)->IsEnabled()) << id;
         m_frame->ProcessCommand(BCGPToWxId(id));
-        Pump(50);
+        testsupport::PumpUntil([&] { return pane.IsVisible(); }, 20000);
         EXPECT_TRUE(pane.IsVisible()) << id;
         m_frame->GetMenuBar()->UpdateMenus();
         EXPECT_TRUE(Item(id)->IsChecked()) << id;
@@ -212,23 +212,23 @@ TEST_F(MainFrame, CommandsNothingHandlesAreGreyed) {
 TEST_F(MainFrame, ClipboardAndUndoKeysReachAFocusedEditor) {
     auto* editor = new wxTextCtrl(m_frame, wxID_ANY, "hello", wxPoint(10, 10), wxSize(200, 24));
     editor->SetFocus();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 2000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 20000));
     editor->SelectAll();
     // With an editor focused, Cut works on it (and its item is enabled).
     EXPECT_TRUE(EnabledAfterUpdate(ID_EDIT_CUT));
     Send(ID_EDIT_CUT);
-    Pump(50);
+    testsupport::PumpUntil([&] { return editor->GetValue().empty(); }, 20000);
     EXPECT_EQ(editor->GetValue(), "");
     Send(ID_EDIT_PASTE);
     // The entry asks the clipboard and pastes when the answer comes.
-    testsupport::PumpUntil([&] { return !editor->GetValue().empty(); }, 2000);
+    testsupport::PumpUntil([&] { return !editor->GetValue().empty(); }, 20000);
     EXPECT_EQ(editor->GetValue(), "hello");
     // Undo is the editor's too: enabled and working where the editor can undo, greyed where
     // it cannot (a one-line GTK entry keeps no undo).
     if (editor->CanUndo()) {
         EXPECT_TRUE(EnabledAfterUpdate(ID_EDIT_UNDO));
         Send(ID_EDIT_UNDO);
-        Pump(50);
+        testsupport::PumpUntil([&] { return editor->GetValue().empty(); }, 20000);
         EXPECT_EQ(editor->GetValue(), "");
     } else {
         EXPECT_FALSE(EnabledAfterUpdate(ID_EDIT_UNDO));

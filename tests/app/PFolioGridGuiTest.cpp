@@ -112,7 +112,7 @@ protected:
     }
 
     // Pumps the window events and the worker's messages until cond holds.
-    bool Wait(const std::function<bool()>& cond, int ms = 8000) {
+    bool Wait(const std::function<bool()>& cond, int ms = 20000) {
         return testsupport::PumpUntil(
             [&] {
                 queue.Pump();

@@ -28,14 +28,13 @@ namespace {
 
 using testsupport::Pump;
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
 void Click(const wxPoint& screen, bool dbl = false) {
+    testsupport::MoveMouse(screen);
     wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(30);
     if (dbl)
         sim.MouseDblClick();
     else
@@ -82,14 +81,26 @@ protected:
     CBCGPProp* Cell(int id) { return frame->GetFieldsPane().FindCell(id); }
     CPalData* Row() { return frame->GetGrid().GetCurrentRowData(); }
 
-    // The middle of a cell's value (or of its button) on the screen, scrolled into view.
+    // The middle of a cell's value (or of its button) on the screen, scrolled into view. The
+    // panes may still be laid out after the frame shows, on a busy machine for long: the point
+    // is taken once it stays at one place on the screen.
     wxPoint ValueScreen(CBCGPProp* p, bool button = false) {
-        Fields().EnsureVisible(p);
-        wnd->Refresh();
-        Pump(50);
-        const CRect r = button ? p->GetButtonRect() : p->GetValueRect();
-        const int x = button ? r.left + r.Width() / 2 : r.left + 20;
-        return wnd->ClientToScreen(wxPoint(x, r.top + r.Height() / 2));
+        const auto at = [&] {
+            Fields().EnsureVisible(p);
+            wnd->Refresh();
+            Pump(50);
+            const CRect r = button ? p->GetButtonRect() : p->GetValueRect();
+            const int x = button ? r.left + r.Width() / 2 : r.left + 20;
+            return wnd->ClientToScreen(wxPoint(x, r.top + r.Height() / 2));
+        };
+        wxPoint last = at();
+        WaitFor([&] {
+            const wxPoint now = at();
+            const bool steady = now == last;
+            last = now;
+            return steady;
+        });
+        return last;
     }
 
     // Clicks the button of a cell being edited once it is laid out, and not so soon after the
@@ -155,6 +166,7 @@ TEST_F(PanesWindow, ASourcePickedFromTheListReachesTheRow) {
     Open(false);
     CBCGPProp* source = Cell(1001);
     Click(ValueScreen(source));
+    WaitFor([&] { return Fields().GetEditedItem() == source; });
     ASSERT_EQ(Fields().GetEditedItem(), source);
     ClickButton(source);
     ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));
@@ -184,6 +196,7 @@ TEST_F(PanesWindow, ADatePickedFromTheCalendarReachesTheRow) {
     auto* date = dynamic_cast<CTotalsPropDate*>(Cell(1002));
     ASSERT_NE(date, nullptr);
     Click(ValueScreen(date));
+    WaitFor([&] { return Fields().GetEditedItem() == date; });
     ASSERT_EQ(Fields().GetEditedItem(), date);
     ClickButton(date);
     ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; }));

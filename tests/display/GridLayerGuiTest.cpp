@@ -31,7 +31,7 @@ namespace {
 
 using testsupport::Pump;
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
@@ -145,7 +145,7 @@ TEST_F(GridLayerWindow, RightClickCopyPutsTheBlockOnTheClipboard) {
     Pump(30);
     ClickAt(CellScreen(3, 3));
     sim.KeyUp(WXK_SHIFT);
-    Pump(30);
+    WaitFor([&] { return grid->GetMultiSelect()->GetBlockCount() == 1; });
     ASSERT_EQ(grid->GetMultiSelect()->GetBlockCount(), 1);
     std::string expected;
     for (long r = 2; r <= 3; ++r)
@@ -170,7 +170,7 @@ TEST_F(GridLayerWindow, CopiedTextIsHandedToTheClipboardManagerAndOutlivesThePro
     grid->CopySelection();
     const std::string copied = grid->GetLastCopiedText();
     ASSERT_EQ(std::count(copied.begin(), copied.end(), '\t'), 4);
-    ASSERT_TRUE(WaitFor([&] { return manager.SavedText() == copied; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return manager.SavedText() == copied; }))
         << "save requests: " << manager.SaveRequests();
     EXPECT_TRUE(manager.OwnsClipboard());
     // The program's windows go: the clipboard, now served by the manager, keeps the text.
@@ -178,7 +178,7 @@ TEST_F(GridLayerWindow, CopiedTextIsHandedToTheClipboardManagerAndOutlivesThePro
     grid = nullptr;
     frame->Destroy();
     frame = nullptr;
-    Pump(100);
+    WaitFor([&] { return ClipboardText() == copied; });
     EXPECT_EQ(ClipboardText(), copied);
 }
 
@@ -211,8 +211,8 @@ TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
     });
     driver.Start(100);
     ChooseFromMenu(0, 1, 1);
-    ASSERT_TRUE(WaitFor([&] { return sawDialog && grid->GetColumnCount() == columns; }, 8000));
-    Pump(100);
+    ASSERT_TRUE(WaitFor([&] { return sawDialog && grid->GetColumnCount() == columns; }));
+    WaitFor([&] { return grid->FindFieldColumn(112) == -1; });
     EXPECT_EQ(grid->FindFieldColumn(112), -1);
     EXPECT_EQ(grid->FindFieldColumn(127), columns - 1);
     EXPECT_EQ(grid->QuickGetText(2, -1), "Purchase Date");
@@ -315,7 +315,7 @@ TEST(GridPrefsDialog, OrdersTheShownColumnsAndMovesThemBetweenTheLists) {
         EXPECT_FALSE(b->IsEnabled()) << "nothing chosen yet";
     bool done = false;
     dlg.CallAfter([&] {
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3000));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 20000));
         Pump(150);
         ClickListEntry(dlg.GetShownList(), 2); // Buy Qty
         EXPECT_FALSE(dlg.GetDownButton()->IsEnabled());

@@ -76,7 +76,7 @@ struct EngineBusLinkTest : ::testing::Test {
     }
     void SetEngineArgs(const std::string& extra) { engine.SetArgs(dir, extra); }
     // Runs the default main context (where notices arrive) and the message queue.
-    bool Spin(const std::function<bool()>& done, int ms = 5000) {
+    bool Spin(const std::function<bool()>& done, int ms = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             while (g_main_context_iteration(nullptr, FALSE)) {
@@ -332,7 +332,9 @@ TEST_F(EngineBusLinkTest, ARestartedEngineServesAgainWithItsNotices) {
     Write(dir / "quotes.csv", quotes);
     // The worker may have started one itself by now: then that one serves.
     std::unique_ptr<CEngineConnection> restarted;
-    if (FAILED(CEngineConnection::Create(restarted))) {
+    CEngineLaunch launch = CEngineLaunch::FromEnvironment();
+    launch.m_nStartTimeoutMs = 60000; // a busy machine may take long to start it
+    if (FAILED(CEngineConnection::Create(restarted, launch))) {
         ASSERT_EQ(CEngineConnection::Find(restarted), S_OK);
     }
 

@@ -18,10 +18,24 @@
 #include <functional>
 #include <string>
 
+// Xlib's round trip, declared here so that the tests need not see Xlib's macros.
+extern "C" int XSync(struct _XDisplay* display, int discard);
+
 namespace testsupport {
 
-// Lets the toolkit handle its pending events for at least ms milliseconds.
+// Waits until the X server has handled everything sent to it so far, simulated input
+// included, and the toolkit has handled the events that came of it. However busy the
+// machine, what a click or a key did has then reached the windows.
+inline void Settle() {
+    if (_XDisplay* display = wxGetX11Display())
+        XSync(display, 0);
+    wxTheApp->Yield(true);
+}
+
+// Lets the toolkit handle its pending events, input sent before included, and then keeps
+// handling them for at least ms milliseconds.
 inline void Pump(int ms = 50) {
+    Settle();
     wxStopWatch sw;
     do {
         wxTheApp->Yield(true);
@@ -41,11 +55,20 @@ inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
     return true;
 }
 
-// Clicks a point of the screen as a user does, then lets the window settle for settleMs.
-inline void Click(const wxPoint& at, int settleMs = 60) {
+// Moves the pointer to a point of the screen and waits until the windows have seen it there.
+inline bool MoveMouse(const wxPoint& at, int ms = 20000) {
     wxUIActionSimulator sim;
     sim.MouseMove(at);
-    Pump(30);
+    Settle();
+    if (!wxRect(wxGetDisplaySize()).Contains(at))
+        return false; // the pointer stops at the edge
+    return PumpUntil([&] { return wxGetMousePosition() == at; }, ms);
+}
+
+// Clicks a point of the screen as a user does, then lets the window settle for settleMs.
+inline void Click(const wxPoint& at, int settleMs = 60) {
+    MoveMouse(at);
+    wxUIActionSimulator sim;
     sim.MouseClick();
     Pump(settleMs);
 }

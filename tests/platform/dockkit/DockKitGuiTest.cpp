@@ -34,7 +34,7 @@ using testsupport::CaptureScreen;
 using testsupport::Pump;
 using testsupport::SendKey;
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 3000) {
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
@@ -512,11 +512,16 @@ TEST_F(DockFrame, TheToolbarsDropDownOpensItsMenuAndSendsTheChoice) {
     EXPECT_TRUE(tool->HasDropDown());
     EXPECT_EQ(tool->GetShortHelp(), "Move Row To Tab");
 
-    // While the menu is open, its second entry is chosen with the keyboard.
+    // While the menu is open, its second entry is chosen with the keyboard: once the menu is
+    // on the screen, however long the click takes to open it.
     bool sawMenu = false;
     wxTimer chooser;
     chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         sawMenu = frame->m_nPopupsShown == 1;
+        if (!sawMenu || testsupport::MappedPopups().empty()) {
+            chooser.StartOnce(100);
+            return;
+        }
         wxUIActionSimulator sim;
         sim.Char(WXK_DOWN);
         sim.Char(WXK_DOWN);
@@ -525,7 +530,7 @@ TEST_F(DockFrame, TheToolbarsDropDownOpensItsMenuAndSendsTheChoice) {
     chooser.StartOnce(400);
     const wxRect rect = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_TO_TAB));
     Click(bar.ClientToScreen(wxPoint(rect.GetRight() - 3, rect.y + rect.height / 2)));
-    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }));
     EXPECT_TRUE(sawMenu);
     EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 2)
         << "the other tabs are listed: Portfolio 2, Portfolio 3";

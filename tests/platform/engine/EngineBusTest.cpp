@@ -166,9 +166,12 @@ protected:
         setenv("VEK_ENGINE_ARGS", args.c_str(), 1);
     }
 
-    // Create, keeping the engine's process id for the clean-up.
+    // Create, keeping the engine's process id for the clean-up. A busy machine may take long
+    // to start the engine: the test waits generously for its bus name.
     HRESULT Start() {
-        const HRESULT hr = CEngineConnection::Create(m_connection);
+        CEngineLaunch launch = CEngineLaunch::FromEnvironment();
+        launch.m_nStartTimeoutMs = 60000;
+        const HRESULT hr = CEngineConnection::Create(m_connection, launch);
         if (SUCCEEDED(hr)) {
             const pid_t pid = static_cast<pid_t>(m_connection->GetEngineProcessId());
             EXPECT_GT(pid, 0);
@@ -476,7 +479,7 @@ TEST_F(EngineBusTest, NoticesReachTheCallbackInTheChosenContext) {
     std::thread worker([&] { EXPECT_EQ(subscriber.Subscribe(context, log.Callback()), S_OK); });
     worker.join();
     ASSERT_TRUE(PumpUntil(
-        context, [&] { return subscriber.IsReady(); }, 5s));
+        context, [&] { return subscriber.IsReady(); }, 20s));
 
     const struct {
         const char* what;
@@ -490,7 +493,7 @@ TEST_F(EngineBusTest, NoticesReachTheCallbackInTheChosenContext) {
     for (const auto& c : changes) {
         Write(c.file, "Symbol,Last\nTEST,1\n");
         EXPECT_TRUE(PumpUntil(
-            context, [&] { return log.Has(c.code); }, 10s))
+            context, [&] { return log.Has(c.code); }, 20s))
             << c.what;
     }
     {
@@ -550,10 +553,10 @@ TEST_F(EngineBusTest, KilledEngineFailsTheCallsWithoutHanging) {
         batchIntact = batch.Rows() == 101 && batch.Cell(0, 0).vt == VT_I4;
         done = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return calls >= 20; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return calls >= 20; }, 20s));
     kill(m_pids.back(), SIGKILL);
     const auto killed = Clock::now();
-    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 15s));
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 20s));
     worker.join();
     EXPECT_LT(Clock::now() - killed, 5s);
     EXPECT_EQ(failure, RPC_E_DISCONNECTED) << error.GetMessageText();
@@ -573,8 +576,8 @@ TEST_F(EngineBusTest, StartedEngineEndsWhenItsLastClientLeaves) {
     ASSERT_EQ(m_connection->CheckEngine(alive), S_OK);
     const pid_t pid = m_pids.back();
     m_connection.reset();
-    EXPECT_TRUE(WaitFor([] { return !EngineNameOwned(); }, 10s));
-    EXPECT_TRUE(WaitFor([&] { return ProcessGone(pid); }, 10s));
+    EXPECT_TRUE(WaitFor([] { return !EngineNameOwned(); }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return ProcessGone(pid); }, 20s));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -602,7 +605,7 @@ public:
         m_context = g_main_context_new();
         m_loop = g_main_loop_new(m_context, FALSE);
         m_thread = std::thread([this] { Run(); });
-        WaitFor([this] { return m_bOwned.load() || m_bFailed.load(); }, 5s);
+        WaitFor([this] { return m_bOwned.load() || m_bFailed.load(); }, 20s);
     }
     ~CFakeEngine() {
         g_main_context_invoke(
@@ -729,7 +732,7 @@ protected:
         m_connection.reset();
         m_engine.reset();
         if (HaveSessionBus()) {
-            EXPECT_TRUE(WaitFor([] { return !EngineNameOwned(); }, 5s));
+            EXPECT_TRUE(WaitFor([] { return !EngineNameOwned(); }, 20s));
         }
     }
 
@@ -810,7 +813,7 @@ TEST_F(FakeEngineTest, OnlyTheEngineOwnerNoticesAreDelivered) {
     CEngineNoticeSubscriber subscriber;
     ASSERT_EQ(subscriber.Subscribe(context, log.Callback()), S_OK);
     ASSERT_TRUE(PumpUntil(
-        context, [&] { return subscriber.IsReady(); }, 5s));
+        context, [&] { return subscriber.IsReady(); }, 20s));
 
     // Another peer on the bus sends a notice under the engine's path and interface.
     GDBusConnection* spoofer = OpenEngineSessionBus();
@@ -819,7 +822,7 @@ TEST_F(FakeEngineTest, OnlyTheEngineOwnerNoticesAreDelivered) {
     m_engine->Emit("VEKMESSAGE_SOMETHINGELSE");
     m_engine->Emit(VEKMESSAGE_HISTUPTODATE);
     EXPECT_TRUE(PumpUntil(
-        context, [&] { return log.Count() > 0; }, 5s));
+        context, [&] { return log.Count() > 0; }, 20s));
     Drain(context);
     {
         std::lock_guard lock(log.mutex);
@@ -849,11 +852,11 @@ TEST_F(FakeEngineTest, NoCallbackAfterUnsubscribe) {
                                        }),
                   S_OK);
         ASSERT_TRUE(PumpUntil(
-            context, [&] { return subscriber.IsReady(); }, 5s));
+            context, [&] { return subscriber.IsReady(); }, 20s));
         m_engine->Emit(VEKMESSAGE_HAVENEWDAYDATA);
         m_engine->Emit(VEKMESSAGE_HAVENEWHISTDATA);
         EXPECT_TRUE(PumpUntil(
-            context, [&] { return calls > 0; }, 5s));
+            context, [&] { return calls > 0; }, 20s));
         Drain(context);
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(subscriber.IsReady());
@@ -872,20 +875,20 @@ TEST_F(FakeEngineTest, NoCallbackAfterUnsubscribe) {
                                        }),
                   S_OK);
         ASSERT_TRUE(PumpUntil(
-            context, [&] { return subscriber.IsReady(); }, 5s));
+            context, [&] { return subscriber.IsReady(); }, 20s));
         std::thread emitter([&] {
             while (!stop)
                 m_engine->Emit(VEKMESSAGE_EXCELNOTICE);
         });
         ASSERT_TRUE(PumpUntil(
-            context, [&] { return calls >= 3; }, 5s));
+            context, [&] { return calls >= 3; }, 20s));
         std::atomic<bool> unsubscribed{false};
         std::thread other([&] {
             subscriber.Unsubscribe();
             unsubscribed = true;
         });
         PumpUntil(
-            context, [&] { return unsubscribed.load(); }, 5s);
+            context, [&] { return unsubscribed.load(); }, 20s);
         other.join();
         const int atUnsubscribe = calls;
         Drain(context);

@@ -8,8 +8,3 @@ target_link_libraries(gridkit_demo_grid PUBLIC grid gridkit_core)
 
 pwk_test(GridKitGuiTest SOURCES GridKitGuiTest.cpp LIBS gridkit_demo_grid gridkit_wx
   GUI OWN_MAIN TIMEOUT 90)
-# The window tests move the X server's one pointer and keyboard focus: no other test that
-# does so may run beside them on the same server.
-if(TARGET GridKitGuiTest)
-  set_tests_properties(GridKitGuiTest PROPERTIES RESOURCE_LOCK pwk_x_input)
-endif()

@@ -36,7 +36,7 @@ using testsupport::Pump;
 using testsupport::SendKey;
 
 // Pumps until cond holds or the time is up.
-bool WaitFor(const std::function<bool()>& cond, int ms = 2000) {
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
     return testsupport::PumpUntil(cond, ms);
 }
 
@@ -87,7 +87,7 @@ TEST_F(GridKitWindow, PaintsTheVisibleCellsOnly) {
     grid->preparedRows.clear();
     view->GetGridWindow()->Refresh();
     view->GetGridWindow()->Update();
-    Pump(50);
+    WaitFor([&] { return !grid->preparedRows.empty(); });
     ASSERT_FALSE(grid->preparedRows.empty());
     EXPECT_EQ(*grid->preparedRows.begin(), 0);
     EXPECT_LE(*grid->preparedRows.rbegin(), grid->GetBottomRow());
@@ -97,7 +97,7 @@ TEST_F(GridKitWindow, PaintsTheVisibleCellsOnly) {
     grid->SetTopRow(1000);
     grid->preparedRows.clear();
     view->GetGridWindow()->Update();
-    Pump(50);
+    WaitFor([&] { return !grid->preparedRows.empty(); });
     ASSERT_FALSE(grid->preparedRows.empty());
     EXPECT_GE(*grid->preparedRows.begin(), grid->GetTopRow());
     EXPECT_EQ(*grid->preparedRows.rbegin(), 199);
@@ -188,12 +188,15 @@ TEST_F(GridKitWindow, DraggingAColumnEdgeResizesLive) {
     sim.MouseDown();
     Pump(40);
     sim.MouseMove(edge + wxPoint(15, 0));
-    Pump(40);
+    WaitFor([&] { return grid->GetColumnWidth(CDemoGrid::COL_PRICE) == before + 14; });
     EXPECT_EQ(grid->GetColumnWidth(CDemoGrid::COL_PRICE), before + 14); // live
     sim.MouseMove(edge + wxPoint(31, 0));
     Pump(40);
     sim.MouseUp();
-    Pump(60);
+    WaitFor([&] {
+        return grid->GetColumnWidth(CDemoGrid::COL_PRICE) == before + 30 &&
+               grid->m_lastSizedCol == CDemoGrid::COL_PRICE;
+    });
     EXPECT_EQ(grid->GetColumnWidth(CDemoGrid::COL_PRICE), before + 30);
     EXPECT_EQ(grid->m_lastSizedCol, CDemoGrid::COL_PRICE);
     EXPECT_EQ(grid->m_lastSizedWidth, before + 30);
@@ -498,7 +501,11 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
              shownTop != grid->GetTopRow() || shownLeft != grid->GetLeftColumn();) {
             shownTop = grid->GetTopRow();
             shownLeft = grid->GetLeftColumn();
-            Pump(150);
+            wxStopWatch sw;
+            do {
+                wxTheApp->Yield(true);
+                wxMilliSleep(5);
+            } while (sw.Time() < 150);
         }
         if (step.rowsDrawn) {
             EXPECT_LE(grid->preparedRows.size(), step.rowsDrawn) << step.what;
@@ -538,7 +545,7 @@ TEST_F(GridKitWindow, ADragPastTheEdgeKeepsScrolling) {
     sim.MouseMove(cells->ClientToScreen(wxPoint(200, cells->GetClientSize().y + 4)));
     Pump(100);
     const long first = grid->GetTopRow();
-    Pump(1000);
+    WaitFor([&] { return grid->GetTopRow() > first + 5; });
     sim.MouseUp();
     Pump(50);
     EXPECT_GT(grid->GetTopRow(), first + 5) << "the selection went on growing downwards";

@@ -109,7 +109,7 @@ TEST(WxMsgTarget, AHandlerMayPostAgain) {
             PostMessage(&target, WM_USER, m.wParam + 1, 0);
     });
     PostMessage(&target, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return got.size() == 6; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 6; }, 20000));
     EXPECT_EQ(got, (std::vector<WPARAM>{0, 1, 2, 3, 4, 5}));
 }
 
