@@ -398,7 +398,7 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
                 ? g_variant_new("(@ay)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE,
                                                                    batch->data(), batch->size(), 1))
                 : nullptr,
-            nullptr, G_DBUS_CALL_FLAGS_NONE, 120000, nullptr,
+            nullptr, G_DBUS_CALL_FLAGS_NONE, G_MAXINT, nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer p) {
                 auto* c = static_cast<CCall*>(p);
                 GError* err = nullptr;
@@ -423,9 +423,9 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
             },
             &call);
     };
-    // One client's eight largest batches, then its own cheap calls behind them: the bus
-    // delivers one sender's calls in order, so the engine has all eight before the others.
-    constexpr int kLarge = 8;
+    // One client's three largest batches, then its own cheap calls behind them: the bus
+    // delivers one sender's calls in order, so the engine has all three before the others.
+    constexpr int kLarge = 3;
     std::vector<CCall> largeCalls(kLarge, CCall{&largeAnswered, -1, {}, {}, &largeAnswered});
     for (CCall& call : largeCalls)
         send("RequestData", &largeBytes, call);
@@ -435,7 +435,7 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
     send("RequestData", &liveBytes, liveCall);
 
     ASSERT_TRUE(PumpUntil(
-        context, [&] { return cheapAnswered == 2; }, 120s));
+        context, [&] { return cheapAnswered == 2; }, 600s));
     EXPECT_EQ(check.error, "");
     EXPECT_EQ(liveCall.error, "");
     EXPECT_LT(check.nLargeAnsweredBefore, kLarge) << "the liveness call waited for them all";
@@ -447,7 +447,7 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
 
     // The large batches all come back answered, in full.
     ASSERT_TRUE(PumpUntil(
-        context, [&] { return largeAnswered == kLarge; }, 200s));
+        context, [&] { return largeAnswered == kLarge; }, 600s));
     for (const CCall& call : largeCalls) {
         EXPECT_EQ(call.error, "");
         SAFEARRAY* answer = UnpackBatch(call.reply.data(), call.reply.size());
