@@ -37,6 +37,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -406,6 +408,55 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     EXPECT_TRUE(grid->IsSelected(col, 1) && grid->IsSelected(col + 1, 1));
     EXPECT_FALSE(grid->IsSelected(col, 0) || grid->IsSelected(col + 1, 0));
     EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+}
+
+// ---- Toolbar tips
+
+// The shown tip window of the toolkit, if any, on the screen.
+wxRect ShownToolTip() {
+    wxRect shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        GtkWidget* widget = GTK_WIDGET(w->data);
+        if (gtk_window_get_type_hint(GTK_WINDOW(widget)) != GDK_WINDOW_TYPE_HINT_TOOLTIP ||
+            !gtk_widget_get_mapped(widget) || !gtk_widget_get_window(widget))
+            continue;
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+        shown = wxRect(x, y, gtk_widget_get_allocated_width(widget),
+                       gtk_widget_get_allocated_height(widget));
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+TEST_F(ProgramUse, AToolbarButtonsTipShowsAtTheButtonAfterAnotherButtonsTip) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    wxUIActionSimulator sim;
+    // From the first button to one far to its right, the pointer staying on buttons.
+    const std::pair<UINT, const char*> buttons[] = {{ID_FILE_NEW, "New"},
+                                                    {ID_FILE_PRINT_PREVIEW, "Print Preview"}};
+    for (const auto& [id, name] : buttons) {
+        SCOPED_TRACE(name);
+        const wxRect r = bar.GetToolRect(BCGPToWxId(id));
+        ASSERT_FALSE(r.IsEmpty());
+        const wxPoint middle = bar.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        // Straight from one button to the other: the tip of the first is still shown.
+        sim.MouseMove(middle);
+        sim.MouseMove(middle + wxPoint(1, 0));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const wxRect tip = ShownToolTip();
+                // Beside the button: the toolkit keeps it off the pointer and on the
+                // screen, which may move it by a button's width or so.
+                return !tip.IsEmpty() && tip.x - 2 * r.width <= middle.x &&
+                       tip.GetRight() + 2 * r.width >= middle.x;
+            },
+            kWait))
+            << "tip at " << ShownToolTip().x << "+" << ShownToolTip().width << ", button at "
+            << middle.x;
+    }
+    sim.MouseMove(Frame().GetScreenRect().GetBottomRight() - wxPoint(200, 200));
 }
 
 // ---- Rename Tab
