@@ -1144,6 +1144,34 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
     }
 }
 
+TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTheBar) {
+    OpenSample();
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    auto status = [] { return Frame().m_wndStatusBar.GetPaneText(0); };
+    wxUIActionSimulator sim;
+    auto* view = dynamic_cast<CUGWxView*>(View().GetGrid(0)->GetView());
+    ASSERT_NE(view, nullptr);
+    const wxPoint grid = view->GetGridWindow()->GetScreenRect().GetBottomRight() - wxPoint(40, 40);
+    sim.MouseMove(grid);
+    ASSERT_TRUE(PumpUntil([&] { return !status().empty(); }, kWait));
+    const std::string idle = status();
+    // The pointer on Help Topics shows its prompt.
+    const wxRect r = bar.GetToolRect(BCGPToWxId(ID_HELP_INDEX));
+    ASSERT_FALSE(r.IsEmpty());
+    const wxPoint button = bar.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    sim.MouseMove(button);
+    sim.MouseMove(button + wxPoint(1, 0));
+    ASSERT_TRUE(PumpUntil([&] { return status() != idle; }, kWait));
+    // The click opens the help over the bar; the pointer then goes to the grid.
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([] { return ShownWindowTitled("Working with vekPallwick"); }, kWait));
+    sim.MouseMove(grid);
+    sim.MouseMove(grid + wxPoint(1, 1));
+    EXPECT_TRUE(PumpUntil([&] { return status() == idle; }, kWait)) << status();
+    if (wxTopLevelWindow* help = ShownWindowTitled("Working with vekPallwick"))
+        help->Hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -109,6 +109,12 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
     // A pointer that jumps onto a button brings no motion, only the entering.
     Bind(wxEVT_ENTER_WINDOW, &CBCGPToolBar::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &CBCGPToolBar::OnMouseLeave, this);
+    // A click on a button ends its prompt: the window the command opens may cover the bar,
+    // and the bar then never sees the pointer leave.
+    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        ShowPrompt(0);
+        event.Skip();
+    });
 #ifdef __WXGTK__
     m_tipWidget = GetConnectWidget();
     g_signal_connect(m_tipWidget, "query-tooltip", G_CALLBACK(OnQueryToolTip), this);
