@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
@@ -328,6 +330,63 @@ TEST(FieldsPane, ANameCutShortShowsWholeAsTheToolTipOfItsLine) {
             kWait))
             << line->GetName();
     }
+}
+
+TEST(DateCell, TheCalendarShowsItsYearBesideTheMonthAndItsDaysAcrossThePopUp) {
+    CDGridPFolio* grid = GoToCell(FID_PURCHASE_DATE, "ACME");
+    auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
+    ASSERT_NE(view, nullptr);
+    // The drop button at the right end of the current date cell opens the calendar.
+    RECT r{};
+    grid->GetCellRect(grid->m_columns.GetFieldPosition(FID_PURCHASE_DATE), FindRow(grid, "ACME"),
+                      &r);
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->GetGridWindow()->ClientToScreen(wxPoint(r.right - 6, r.top + 8)));
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return view->GetCalendar() && view->GetCalendar()->IsShownOnScreen(); }, kWait));
+    wxGenericCalendarCtrl* cal = view->GetCalendar();
+    wxWindow* popup = cal->GetParent();
+    wxWindow* month = cal->GetMonthControl();
+    wxWindow* year = cal->GetYearControl();
+    ASSERT_NE(month, nullptr);
+    ASSERT_NE(year, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return year->IsShownOnScreen(); }, kWait));
+    // The year control beside the month box, not under it, at its own width, in the pop-up.
+    const wxRect monthRect = month->GetRect();
+    const wxRect yearRect = year->GetRect();
+    const wxRect client(popup->GetClientSize());
+    EXPECT_FALSE(monthRect.Intersects(yearRect))
+        << "month " << monthRect.x << "+" << monthRect.width << ", year " << yearRect.x << "+"
+        << yearRect.width;
+    EXPECT_GE(yearRect.width, year->GetBestSize().x);
+    EXPECT_TRUE(client.Contains(monthRect) && client.Contains(yearRect));
+    EXPECT_TRUE(client.Contains(cal->GetRect()));
+    // The days (the third week's row) spread evenly across the pop-up: as much room on
+    // their left as on their right.
+    const wxSize size = cal->GetClientSize();
+    int first = -1, last = -1, third = -1;
+    for (int y = 1; y < size.y && third < 0; ++y) {
+        wxDateTime day;
+        if (cal->HitTest(wxPoint(size.x / 2, y), &day) == wxCAL_HITTEST_DAY && day.IsValid() &&
+            day.GetDay() >= 15 && day.GetDay() <= 21)
+            third = y;
+    }
+    ASSERT_GE(third, 0);
+    for (int x = 0; x < size.x; ++x) {
+        wxDateTime day;
+        if (cal->HitTest(wxPoint(x, third), &day) == wxCAL_HITTEST_DAY) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0);
+    const int leftRoom = cal->GetPosition().x + first;
+    const int rightRoom = client.width - (cal->GetPosition().x + last + 1);
+    EXPECT_LE(std::abs(leftRoom - rightRoom), 2) << leftRoom << " left, " << rightRoom << " right";
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return view->GetCalendar() == nullptr; }, kWait));
 }
 
 TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {

@@ -37,6 +37,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -406,6 +408,55 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     EXPECT_TRUE(grid->IsSelected(col, 1) && grid->IsSelected(col + 1, 1));
     EXPECT_FALSE(grid->IsSelected(col, 0) || grid->IsSelected(col + 1, 0));
     EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+}
+
+// ---- Toolbar tips
+
+// The shown tip window of the toolkit, if any, on the screen.
+wxRect ShownToolTip() {
+    wxRect shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        GtkWidget* widget = GTK_WIDGET(w->data);
+        if (gtk_window_get_type_hint(GTK_WINDOW(widget)) != GDK_WINDOW_TYPE_HINT_TOOLTIP ||
+            !gtk_widget_get_mapped(widget) || !gtk_widget_get_window(widget))
+            continue;
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+        shown = wxRect(x, y, gtk_widget_get_allocated_width(widget),
+                       gtk_widget_get_allocated_height(widget));
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+TEST_F(ProgramUse, AToolbarButtonsTipShowsAtTheButtonAfterAnotherButtonsTip) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    wxUIActionSimulator sim;
+    // From the first button to one far to its right, the pointer staying on buttons.
+    const std::pair<UINT, const char*> buttons[] = {{ID_FILE_NEW, "New"},
+                                                    {ID_FILE_PRINT_PREVIEW, "Print Preview"}};
+    for (const auto& [id, name] : buttons) {
+        SCOPED_TRACE(name);
+        const wxRect r = bar.GetToolRect(BCGPToWxId(id));
+        ASSERT_FALSE(r.IsEmpty());
+        const wxPoint middle = bar.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        // Straight from one button to the other: the tip of the first is still shown.
+        sim.MouseMove(middle);
+        sim.MouseMove(middle + wxPoint(1, 0));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const wxRect tip = ShownToolTip();
+                // Beside the button: the toolkit keeps it off the pointer and on the
+                // screen, which may move it by a button's width or so.
+                return !tip.IsEmpty() && tip.x - 2 * r.width <= middle.x &&
+                       tip.GetRight() + 2 * r.width >= middle.x;
+            },
+            kWait))
+            << "tip at " << ShownToolTip().x << "+" << ShownToolTip().width << ", button at "
+            << middle.x;
+    }
+    sim.MouseMove(Frame().GetScreenRect().GetBottomRight() - wxPoint(200, 200));
 }
 
 // ---- Rename Tab
@@ -1091,6 +1142,34 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
                     t->Close(true);
         Pump(200);
     }
+}
+
+TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTheBar) {
+    OpenSample();
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    auto status = [] { return Frame().m_wndStatusBar.GetPaneText(0); };
+    wxUIActionSimulator sim;
+    auto* view = dynamic_cast<CUGWxView*>(View().GetGrid(0)->GetView());
+    ASSERT_NE(view, nullptr);
+    const wxPoint grid = view->GetGridWindow()->GetScreenRect().GetBottomRight() - wxPoint(40, 40);
+    sim.MouseMove(grid);
+    ASSERT_TRUE(PumpUntil([&] { return !status().empty(); }, kWait));
+    const std::string idle = status();
+    // The pointer on Help Topics shows its prompt.
+    const wxRect r = bar.GetToolRect(BCGPToWxId(ID_HELP_INDEX));
+    ASSERT_FALSE(r.IsEmpty());
+    const wxPoint button = bar.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    sim.MouseMove(button);
+    sim.MouseMove(button + wxPoint(1, 0));
+    ASSERT_TRUE(PumpUntil([&] { return status() != idle; }, kWait));
+    // The click opens the help over the bar; the pointer then goes to the grid.
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([] { return ShownWindowTitled("Working with vekPallwick"); }, kWait));
+    sim.MouseMove(grid);
+    sim.MouseMove(grid + wxPoint(1, 1));
+    EXPECT_TRUE(PumpUntil([&] { return status() == idle; }, kWait)) << status();
+    if (wxTopLevelWindow* help = ShownWindowTitled("Working with vekPallwick"))
+        help->Hide();
 }
 
 } // namespace

@@ -62,6 +62,8 @@ private:
     // The status bar's message pane shows the prompt of the button under the mouse (0: none).
     void ShowPrompt(UINT uiCmd);
     UINT m_uiPromptCmd = 0;
+    // The toolkit widget whose tips are placed at their buttons.
+    void* m_tipWidget = nullptr;
 
     std::vector<std::unique_ptr<CBCGPToolbarButton>> m_buttons;
     std::vector<wxBitmap> m_images;

@@ -193,8 +193,7 @@ CWxCalendarDropDown::CWxCalendarDropDown(wxWindow* owner, DATE date, const wxFon
     // The calendar makes its month and year controls beside itself, as children of this.
     m_calendar = new wxGenericCalendarCtrl(this, wxID_ANY, WxFromDate(date));
     TakeKeysAndFont(this, font);
-    m_calendar->SetSize(m_calendar->GetBestSize());
-    SetClientSize(m_calendar->GetSize());
+    LayOut(font);
     m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED,
                      [this](wxCalendarEvent& e) { PickDay(e.GetDate()); });
     // A click on a day picks it once the calendar has seen the click.
@@ -204,6 +203,43 @@ CWxCalendarDropDown::CWxCalendarDropDown(wxWindow* owner, DATE date, const wxFon
         if (m_calendar->HitTest(e.GetPosition(), &day) == wxCAL_HITTEST_DAY && day.IsValid())
             PickDay(day);
     });
+}
+
+void CWxCalendarDropDown::LayOut(const wxFont& font) {
+    // The calendar lays its month box and year control out in a row of its own width, the
+    // year given whatever is left however narrow, and draws its days at their own width from
+    // the left, however wide it is. The row here takes each control at its natural width,
+    // the pop-up the wider of the row and the days, and the days sit in the middle of it.
+    constexpr int kGap = 5; // the calendar's own spacing between its controls
+    wxWindow* month = m_calendar->GetMonthControl();
+    wxWindow* year = m_calendar->GetYearControl();
+    // The width of the days alone: a calendar of the same font without the row measures it.
+    int daysWidth = 0;
+    {
+        auto* probe =
+            new wxGenericCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
+                                      wxDefaultSize, wxCAL_SEQUENTIAL_MONTH_SELECTION);
+        probe->Hide();
+        if (font.IsOk())
+            probe->SetFont(font);
+        daysWidth = probe->GetBestSize().x;
+        probe->Destroy();
+    }
+    const wxSize best = m_calendar->GetBestSize();
+    const wxSize monthSize = month ? month->GetBestSize() : wxSize();
+    const wxSize yearSize = year ? year->GetBestSize() : wxSize();
+    const int rowHeight = std::max(monthSize.y, yearSize.y);
+    const int rowWidth = month && year ? monthSize.x + kGap + yearSize.x : 0;
+    daysWidth = std::max(daysWidth, month && year ? 0 : best.x);
+    const int width = std::max(rowWidth, daysWidth);
+    m_calendar->SetSize((width - daysWidth) / 2, 0, daysWidth, best.y);
+    if (month && year) {
+        const int x = (width - rowWidth) / 2;
+        month->SetSize(x, (rowHeight - monthSize.y) / 2, monthSize.x, monthSize.y);
+        year->SetSize(x + monthSize.x + kGap, (rowHeight - yearSize.y) / 2, yearSize.x, yearSize.y);
+    }
+    // The calendar keeps the days' part below the row for itself.
+    SetClientSize(width, m_calendar->GetRect().GetBottom() + 1);
 }
 
 wxWindow* CWxCalendarDropDown::GetMainControl() const {

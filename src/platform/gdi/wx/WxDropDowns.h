@@ -79,6 +79,7 @@ public:
 private:
     bool PickShown() override;
     void PickDay(const wxDateTime& day);
+    void LayOut(const wxFont& font);
 
     wxGenericCalendarCtrl* m_calendar;
     std::function<void(DATE)> m_onPick;
