@@ -472,6 +472,8 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
         const char* what;
         const char* xdotool;
         size_t rowsDrawn; // at most, when not 0
+        // The notches wait in the queue while the program is busy, and come in together.
+        bool together = false;
     } steps[] = {
         {"one notch down", "click 5", kNotchRows},
         {"three notches down: the current cell goes under the locked rows",
@@ -483,6 +485,9 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
         {"many notches down", "click --repeat 30 5", 0},
         {"down to the last row", "key ctrl+End", 0},
         {"up from the end", "click 4", kNotchRows},
+        {"three notches up at once", "click 4 click 4 click 4", 0, true},
+        {"two notches down at once", "click 5 click 5", 0, true},
+        {"sideways at once", "keydown shift click 5 click 5 keyup shift", 0, true},
     };
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 5));
@@ -491,7 +496,9 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
         const long top = grid->GetTopRow();
         const int left = grid->GetLeftColumn();
         grid->preparedRows.clear();
-        ASSERT_EQ(wxExecute(wxString("xdotool ") + step.xdotool, wxEXEC_SYNC | wxEXEC_NODISABLE), 0)
+        ASSERT_EQ(wxExecute(wxString("xdotool ") + step.xdotool,
+                            wxEXEC_SYNC | wxEXEC_NODISABLE | (step.together ? wxEXEC_NOEVENTS : 0)),
+                  0)
             << step.what;
         ASSERT_TRUE(WaitFor([&] {
             return grid->GetTopRow() != top || grid->GetLeftColumn() != left;

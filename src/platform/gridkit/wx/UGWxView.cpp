@@ -77,10 +77,13 @@ public:
 
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override {
         // Whatever is asked to be drawn again is drawn, not taken from the buffer.
-        if (rect)
+        if (rect) {
             m_reuse.Subtract(*rect);
-        else
+            m_stale.Union(*rect);
+        } else {
             m_reuse.Clear();
+            m_allStale = true;
+        }
         wxWindow::Refresh(eraseBackground, rect);
     }
 
@@ -94,11 +97,9 @@ public:
         if (!m_back || size != m_backSize || !IsShownOnScreen() || a.IsEmpty() ||
             2 * std::abs(dx) >= a.width || 2 * std::abs(dy) >= a.height)
             return false;
-        // What was asked to be drawn before the scroll is drawn first, so that the buffer
-        // holds it when it moves.
-        wxWindow::Update();
-        if (!m_back || GetClientSize() != m_backSize)
-            return false;
+        // What was asked to be drawn and is not yet is not drawn now: the control has already
+        // moved on, and would draw it as it is after the scroll. It moves with the pixels and
+        // is drawn with what the scroll uncovered.
         // Cairo does not promise a copy of a surface onto itself: through a second one.
         cairo_surface_t* copy =
             cairo_surface_create_similar(m_back, CAIRO_CONTENT_COLOR, a.width, a.height);
@@ -128,8 +129,27 @@ public:
             redraw.Inflate(1, 0);
         }
         redraw.Intersect(wxRect(size));
+        // What was still to be drawn moved with the pixels: a second scroll before the paint
+        // of the first must not take the first one's uncovered strip for drawn.
+        wxRegion stale = m_allStale ? wxRegion(wxRect(size)) : m_stale;
+        wxRegion staleMoved = stale;
+        staleMoved.Intersect(a);
+        staleMoved.Offset(dx, dy);
+        staleMoved.Intersect(a);
+        stale.Subtract(a);
+        stale.Union(a);
+        if (!moved.IsEmpty())
+            stale.Subtract(wxRegion(moved));
+        stale.Union(staleMoved);
+        m_stale = stale;
+        m_allStale = false;
         wxWindow::Refresh(false, &redraw);
-        m_reuse = moved.IsEmpty() ? wxRegion() : wxRegion(moved);
+        m_reuse.Subtract(redraw);
+        if (!moved.IsEmpty()) {
+            wxRegion valid(moved);
+            valid.Subtract(m_stale);
+            m_reuse.Union(valid);
+        }
         return true;
 #else
         (void)area;
@@ -233,7 +253,8 @@ private:
         const wxSize size = GetClientSize();
         if (!cr || size.x <= 0 || size.y <= 0)
             return false;
-        if (!m_back || size != m_backSize) {
+        const bool fresh = !m_back || size != m_backSize;
+        if (fresh) {
             DropBuffer();
             m_back = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR, size.x,
                                                   size.y);
@@ -243,9 +264,16 @@ private:
                 return false;
             }
         }
+        if (fresh)
+            m_allStale = true;
         wxRegion draw = GetUpdateRegion();
         draw.Subtract(m_reuse);
         m_reuse.Clear();
+        if (m_allStale) {
+            m_stale = wxRegion(wxRect(size));
+            m_allStale = false;
+        }
+        m_stale.Subtract(GetUpdateRegion());
         if (!draw.IsEmpty()) {
             cairo_t* bcr = cairo_create(m_back);
             {
@@ -391,6 +419,10 @@ private:
 #endif
     // Pixels of the buffer a scroll has moved into place since the last paint.
     wxRegion m_reuse;
+    // Pixels of the buffer asked to be drawn again and not drawn yet (all of them while
+    // m_allStale).
+    wxRegion m_stale;
+    bool m_allStale = true;
 };
 
 // ---- The in-place editor
