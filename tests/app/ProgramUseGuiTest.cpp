@@ -141,8 +141,12 @@ void PressKey(int key, int modifiers = wxMOD_NONE) {
     Pump(80);
 }
 
-// Gives the window the keyboard and waits until the toolkit says it has it.
+// Gives the window the keyboard and waits until the toolkit says it has it. The pointer goes
+// over it first: without a window manager the X server gives the keys to the window under
+// the pointer, whichever window the toolkit has focused.
 void FocusAndWait(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    testsupport::MoveMouse(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     w->SetFocus();
     PumpUntil([w] { return wxWindow::FindFocus() == w; }, kWait);
     Pump(50);
