@@ -1,5 +1,6 @@
 // The program itself, started as a user starts it and driven from outside.
 #include "app/ProgramHarness.h"
+#include "support/XPopups.h"
 
 #include <algorithm>
 #include <cstring>
@@ -383,7 +384,9 @@ TEST_F(ProgramTest, CustomizeFromAHeadingsMenuOpensTheColumnsWindow) {
     CWindow customize;
     for (int attempt = 0; attempt < 3 && customize.id.empty(); ++attempt) {
         Shell("xdotool mousemove --window " + w.id + " 260 91 click 3");
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // The keys go to the menu once it is on the screen.
+        if (!WaitUntil([] { return !testsupport::MappedPopups().empty(); }, 20000))
+            continue;
         Shell("xdotool key --delay 200 Down Down Return");
         WaitForWindowNamed("Customize Columns", customize, 5000);
     }

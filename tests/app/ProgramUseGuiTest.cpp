@@ -22,6 +22,7 @@
 #include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
 #include "support/WxTestSupport.h"
+#include "support/XPopups.h"
 
 #include <gtest/gtest.h>
 
@@ -213,16 +214,24 @@ bool ChooseMenuItem(UINT nID) {
 // Opens the grid's menu with a right click at the point and picks entry n (from 0) with the
 // keyboard while it is open.
 void ChooseFromGridMenu(const wxPoint& at, int n) {
+    // The keys go once the menu is on the screen, however long the click takes to open it.
+    bool chosen = false;
     wxTimer chooser;
-    chooser.Bind(wxEVT_TIMER, [n](wxTimerEvent&) {
+    chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (testsupport::MappedPopups().empty()) {
+            chooser.StartOnce(50);
+            return;
+        }
         wxUIActionSimulator sim;
         for (int i = 0; i <= n; ++i)
             sim.Char(WXK_DOWN);
         sim.Char(WXK_RETURN);
+        chosen = true;
     });
-    chooser.StartOnce(600);
+    chooser.StartOnce(50);
     ClickAt(at, wxMOUSE_BTN_RIGHT);
-    Pump(400);
+    PumpUntil([&] { return chosen && testsupport::MappedPopups().empty(); }, kWait);
+    chooser.Stop();
 }
 
 double TotalValue(int n) {
