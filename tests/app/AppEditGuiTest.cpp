@@ -2,6 +2,7 @@
 // on its command line, the stand-in engine found or started on the test command's bus), its
 // grid cells and Fields pane lines typed into with real key and mouse input.
 #include "app/DGridPFolio.h"
+#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
@@ -411,40 +412,5 @@ TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    char pattern[] = "/tmp/pwk-edittest-XXXXXX";
-    const fs::path home = mkdtemp(pattern);
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("TORVAN_REGISTRY_HIVE", (home / "registry.reg").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
-
-    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
-    auto* app = new CvekPallwickApp;
-    int wxArgc = 2;
-    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
-    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
-        return 1;
-    testsupport::FailTestsOnWxAssertions();
-    if (!app->CallOnInit()) {
-        std::fprintf(stderr, "the application did not start\n");
-        return 1;
-    }
-    Pump(500);
-    const int rc = RUN_ALL_TESTS();
-    // The document is changed: close without asking.
-    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
-        doc->Modify(false);
-    if (wxWindow* frame = app->GetMainFrame())
-        frame->Destroy();
-    Pump(200);
-    app->OnExit();
-    wxEntryCleanup();
-    fs::remove_all(home);
-    return rc;
+    return testsupport::RunTestsInTheApplication(argc, argv, "edittest");
 }

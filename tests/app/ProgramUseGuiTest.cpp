@@ -5,6 +5,7 @@
 #include "app/DlgPreferencesGlobal.h"
 #include "app/DlgRenameTab.h"
 #include "app/FloatingTotalBar.h"
+#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
 #include "app/vekPallwickApp.h"
@@ -1188,40 +1189,5 @@ TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTh
 } // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    char pattern[] = "/tmp/pwk-usetest-XXXXXX";
-    g_home = mkdtemp(pattern);
-    fs::create_directories(g_home / "run");
-    fs::permissions(g_home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("TORVAN_REGISTRY_HIVE", (g_home / "registry.reg").c_str(), 1);
-    setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (g_home / "run").c_str(), 1);
-    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
-
-    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
-    auto* app = new CvekPallwickApp;
-    int wxArgc = 2;
-    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
-    if (!testsupport::StartWxWith(app, wxArgc, wxArgv))
-        return 1;
-    testsupport::FailTestsOnWxAssertions();
-    if (!app->CallOnInit()) {
-        std::fprintf(stderr, "the application did not start\n");
-        return 1;
-    }
-    Pump(500);
-    const int rc = RUN_ALL_TESTS();
-    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
-        doc->Modify(false);
-    if (wxWindow* frame = app->GetMainFrame())
-        frame->Destroy();
-    Pump(200);
-    app->OnExit();
-    wxEntryCleanup();
-    fs::remove_all(g_home);
-    return rc;
+    return testsupport::RunTestsInTheApplication(argc, argv, "usetest", &g_home);
 }

@@ -1,0 +1,69 @@
+// The main of the test programs that run their tests inside the application, started as the
+// program's main starts it: on the sample document, with the stand-in engine
+// (PWK_ENGINE_PROGRAM) and a private home for its settings, data and runtime files.
+#pragma once
+
+#include "app/MainFramevekPallwick.h"
+#include "app/vekPallwickApp.h"
+#include "app/vekPallwickDoc.h"
+#include "app/vekPallwickView.h"
+#include "support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// Runs the program's tests in the started application; home (when given) receives the private
+// home folder, which is removed at the end.
+inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
+                                    std::filesystem::path* homeOut = nullptr) {
+    namespace fs = std::filesystem;
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    std::string pattern = std::string("/tmp/pwk-") + name + "-XXXXXX";
+    const fs::path home = mkdtemp(pattern.data());
+    if (homeOut)
+        *homeOut = home;
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("TORVAN_REGISTRY_HIVE", (home / "registry.reg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
+
+    const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
+    auto* app = new CvekPallwickApp;
+    int wxArgc = 2;
+    char* wxArgv[] = {argv[0], const_cast<char*>(sample.c_str()), nullptr};
+    if (!StartWxWith(app, wxArgc, wxArgv))
+        return 1;
+    FailTestsOnWxAssertions();
+    if (!app->CallOnInit()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    // The sample's tabs are built once the main window is shown.
+    PumpUntil([app] { return app->m_pPortfolioView && app->m_pPortfolioView->GetTabCount() >= 1; },
+              20000);
+    const int rc = RUN_ALL_TESTS();
+    // The document is changed: close without asking.
+    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
+        doc->Modify(false);
+    if (wxWindow* frame = app->GetMainFrame())
+        frame->Destroy();
+    Pump(200);
+    app->OnExit();
+    wxEntryCleanup();
+    fs::remove_all(home);
+    return rc;
+}
+
+} // namespace testsupport
