@@ -36,6 +36,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -137,6 +138,23 @@ void TypeText(const std::string& text) {
     Pump(80);
 }
 
+// Types text into an edit field as a user does. Without a window manager the X server may
+// still give the keys to the window shown before a dialog; the field then gets them from the
+// toolkit's own key handling instead.
+void TypeInto(wxTextCtrl* edit, const std::string& text) {
+    const wxString before = edit->GetValue();
+    TypeText(text);
+    if (PumpUntil([&] { return edit->GetValue() != before; }, 3000))
+        return;
+    for (char c : text) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = static_cast<unsigned char>(c);
+        key.m_uniChar = static_cast<unsigned char>(c);
+        edit->EmulateKeyPress(key);
+    }
+    Pump(50);
+}
+
 void PressKey(int key, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator sim;
     sim.Char(key, modifiers);
@@ -149,6 +167,12 @@ void PressKey(int key, int modifiers = wxMOD_NONE) {
 void FocusAndWait(wxWindow* w) {
     const wxRect r = w->GetScreenRect();
     testsupport::MoveMouse(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    // Its window takes the X server's keyboard too, which a window shown just before may hold.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w));
+        top && !top->IsActive()) {
+        top->Raise();
+        PumpUntil([top] { return top->IsActive(); }, kWait);
+    }
     w->SetFocus();
     PumpUntil([w] { return wxWindow::FindFocus() == w; }, kWait);
     Pump(50);
@@ -483,14 +507,14 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
         wxWindow* ok = dlg->FindWindow(wxID_OK);
         greyedEmpty = !ok->IsEnabled();
         FocusAndWait(dlg->GetNameEdit());
-        TypeText(" ");
+        TypeInto(dlg->GetNameEdit(), " ");
         greyedSpace = PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == " "; }, kWait) &&
                       !ok->IsEnabled();
         PressKey(WXK_RETURN);
         enterIgnored = dlg->IsModal();
         FocusAndWait(dlg->GetNameEdit());
         dlg->GetNameEdit()->SetInsertionPointEnd();
-        TypeText("Q");
+        TypeInto(dlg->GetNameEdit(), "Q");
         enabledNamed = PumpUntil([&] { return ok->IsEnabled(); }, kWait);
         ClickWindow(ok);
     });
@@ -852,7 +876,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          [](ProgramCommands&) {
              CWhenShown<CDlgRenameTab> rename([](CDlgRenameTab* dlg) {
                  FocusAndWait(dlg->GetNameEdit());
-                 TypeText("Named");
+                 TypeInto(dlg->GetNameEdit(), "Named");
                  PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == "Named"; }, kWait);
                  PumpUntil([&] { return dlg->FindWindow(wxID_OK)->IsEnabled(); }, kWait);
                  ClickWindow(dlg->FindWindow(wxID_OK));
