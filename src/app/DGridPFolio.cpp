@@ -231,7 +231,13 @@ void CDGridPFolio::RemoveDataRow(long row) {
 // ---- Cells
 
 void CDGridPFolio::OnPrepareCell(int col, long row, CUGCell* cell) {
+    // The cell is filled first: the selection's colours are blended from the colours it shows
+    // (a red alert symbol stays red in the current cell).
+    FillPreparedCell(col, row, cell);
     CDGridBaseEdit::OnPrepareCell(col, row, cell);
+}
+
+void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
     if (col < 0 || col >= GetNumberCols())
         return;
     const int field = GetColumnField(col);

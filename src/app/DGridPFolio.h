@@ -96,6 +96,7 @@ public:
     void OnCurrentRowChanged(long oldRow, long newRow) override;
     void OnGridKeyPressed(UINT* vcKey, bool processed) override;
     void OnPrepareCell(int col, long row, CUGCell* cell) override;
+    void FillPreparedCell(int col, long row, CUGCell* cell);
     bool OnCellTypeEvent(long typeIndex, int col, long row, long msg, LONG_PTR param) override;
     bool OnBeginCellEdit(int col, long row, CWnd* edit) override;
     bool OnEndCellEdit(int col, long row, CWnd* edit, LPCTSTR text, bool cancelled) override;

@@ -17,6 +17,7 @@
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "platform/dockkit/wx/BCGPTabWnd.h"
 #include "platform/dockkit/wx/BCGPToolBar.h"
+#include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
@@ -31,6 +32,7 @@
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -446,6 +448,57 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     EXPECT_TRUE(grid->IsSelected(col, 1) && grid->IsSelected(col + 1, 1));
     EXPECT_FALSE(grid->IsSelected(col, 0) || grid->IsSelected(col + 1, 0));
     EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+}
+
+// ---- The current cell's colours
+
+TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    CPalData* acme = grid->GetRowData(0);
+    ASSERT_EQ(acme->m_strSymbol, "ACME");
+    // A high alert far below any price: the row's alert is hit at the next pass.
+    // (The cell may lie beyond the window's right edge: the grid goes to it, as the arrow keys
+    // would.)
+    const int alertCol = grid->FindFieldColumn(FID_ALERT_HIGH);
+    grid->GotoCell(alertCol, 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return grid->GetCurrentCol() == alertCol && grid->GetCurrentRow() == 0; }, kWait));
+    FocusAndWait(GridWindow(grid)->GetGridWindow());
+    TypeText("1");
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto lock = grid->GetGridData()->Lock();
+            return acme->HasAlert();
+        },
+        kWait))
+        << acme->m_dAlertHigh;
+
+    // The Symbol cell becomes the current cell, with no block selected.
+    const int col = grid->FindFieldColumn(FIELD_SYMBOL);
+    ClickAt(CellScreen(grid, FIELD_SYMBOL, 0));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }, kWait));
+    ASSERT_TRUE(grid->IsSelected(col, 0));
+
+    // What the grid draws in the cell.
+    CUGWxView* view = GridWindow(grid);
+    const wxSize size = view->GetGridWindow()->GetClientSize();
+    wxBitmap bmp(size);
+    {
+        wxMemoryDC mdc(bmp);
+        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
+        grid->m_CUGGrid->OnPaint(&dc);
+    }
+    const wxImage img = bmp.ConvertToImage();
+    RECT r;
+    grid->GetCellRect(col, 0, &r);
+    int red = 0;
+    for (int y = r.top; y < r.bottom - 1; ++y)
+        for (int x = r.left; x < r.right - 1; ++x)
+            red += img.GetRed(x, y) > 180 && img.GetGreen(x, y) < 110 && img.GetBlue(x, y) < 110;
+    EXPECT_GT(red, 4) << "the symbol is drawn red, not in the current cell's dark text";
 }
 
 // ---- Toolbar tips
