@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/DGridPFolio.h"
+#include "app/DialogDecor.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
 #include "app/ShellFileTypes.h"
@@ -274,6 +275,7 @@ bool CvekPallwickApp::InitInstance() {
     // The help book's pages are HTML by their extension, whatever the desktop's MIME
     // database (which a user's own types can shadow) says.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
+    InstallDialogDecorations();
 
     // 3. The engine link's boxes, shown on this thread while the worker waits.
     m_pEngineBoxes = std::make_unique<CEngineMessageBoxes>(

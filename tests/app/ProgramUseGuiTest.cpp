@@ -33,6 +33,7 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -579,6 +580,66 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
     EXPECT_TRUE(enabledNamed);
     EXPECT_TRUE(PumpUntil([&] { return View().GetTabLabel(0) == " Q"; }, kWait))
         << View().GetTabLabel(0);
+}
+
+// ---- Dialogs' window decorations
+
+// The first mapped dialog window of the toolkit, its own dialogs included.
+GtkWindow* MappedDialog() {
+    GtkWindow* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next) {
+        GtkWindow* window = GTK_WINDOW(w->data);
+        if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_DIALOG &&
+            gtk_widget_get_mapped(GTK_WIDGET(window)) && gtk_widget_get_window(GTK_WIDGET(window)))
+            found = window;
+    }
+    g_list_free(windows);
+    return found;
+}
+
+TEST_F(ProgramUse, DialogsAndTheToolkitsOwnDialogsAskForNoMinimizeOrMaximizeBox) {
+    OpenSample();
+    const struct {
+        const char* name;
+        UINT command;
+    } cases[] = {
+        {"About", ID_APP_ABOUT},         {"Rename Tab", ID_RENAME_TAB},
+        {"Preferences", ID_PREFERENCES}, {"Print Setup", ID_FILE_PRINT_SETUP},
+        {"Open", ID_FILE_OPEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false, hinted = false;
+        GdkWMDecoration decor{};
+        wxTimer look;
+        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWindow* dialog = MappedDialog();
+            if (!dialog || seen)
+                return;
+            seen = true;
+            hinted = gdk_window_get_decorations(gtk_widget_get_window(GTK_WIDGET(dialog)), &decor);
+            // Closed as Cancel closes it.
+            wxDialog* dlg = nullptr;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (GTK_WIDGET(w->GetHandle()) == GTK_WIDGET(dialog))
+                    dlg = dynamic_cast<wxDialog*>(w);
+            if (dlg && dlg->IsModal())
+                dlg->EndModal(wxID_CANCEL);
+            else if (dlg)
+                dlg->Close();
+            else if (GTK_IS_DIALOG(dialog))
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        look.Start(50);
+        ASSERT_TRUE(ChooseMenuItem(c.command));
+        ASSERT_TRUE(PumpUntil([&] { return seen && !MappedDialog(); }, kWait));
+        look.Stop();
+        EXPECT_TRUE(hinted) << "the window carries decoration hints";
+        EXPECT_TRUE(decor & GDK_DECOR_TITLE);
+        EXPECT_FALSE(decor & GDK_DECOR_MINIMIZE);
+        EXPECT_FALSE(decor & GDK_DECOR_MAXIMIZE);
+    }
 }
 
 // ---- The view's tab window and the Preferences dialog

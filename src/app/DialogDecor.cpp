@@ -1,0 +1,40 @@
+#include "app/DialogDecor.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+// Runs after a widget's own realize handler, so a window already has its X window.
+gboolean OnWidgetRealized(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+    if (count < 1)
+        return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
+    if (!object || !GTK_IS_WINDOW(object))
+        return TRUE;
+    GtkWindow* window = GTK_WINDOW(object);
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!gdk || gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_DIALOG)
+        return TRUE;
+    // A dialog stays with the window that opened it: it is moved and closed, never minimized
+    // on its own or maximized. One the user may size keeps its resize border.
+    int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+    int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU;
+    if (gtk_window_get_resizable(window)) {
+        functions |= GDK_FUNC_RESIZE;
+        decorations |= GDK_DECOR_RESIZEH;
+    }
+    gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
+    gdk_window_set_decorations(gdk, static_cast<GdkWMDecoration>(decorations));
+    return TRUE; // stays installed
+}
+
+} // namespace
+
+void InstallDialogDecorations() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    const guint realize = g_signal_lookup("realize", GTK_TYPE_WIDGET);
+    g_signal_add_emission_hook(realize, 0, OnWidgetRealized, nullptr, nullptr);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Dialogs and message boxes, the toolkit's own included, get a title, a close box and a
+// border, and no minimize or maximize box, whichever window manager decorates them. Called
+// once, after the toolkit starts.
+void InstallDialogDecorations();
