@@ -94,10 +94,8 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest build-asan --repeat until-pass:2 || status=1
-  # Several times slower under the sanitizer, a window test now and then loses a click to a
-  # window still settling, and gets a second run. A sanitizer's report fails the stage even
-  # when the second run passed.
+    run_ctest build-asan || status=1
+  # A sanitizer's report fails the stage, whatever the test's own result.
   if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$last_log"; then
     echo "a sanitizer reported an error (see above)"
     summary_failed=$((summary_failed + 1))
