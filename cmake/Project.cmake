@@ -56,6 +56,25 @@ if(PWK_GUI)
   find_package(X11 REQUIRED)
 endif()
 
+# Precompiled headers for the test programs: the test framework's headers, and for window
+# tests the toolkit's, are parsed once per build tree instead of once per test file. A test
+# whose flags differ from its donor's (another toolkit definition, say) compiles as before.
+option(PWK_PCH "Test programs reuse precompiled headers" ON)
+if(PWK_PCH AND NOT PWK_FUZZ)
+  set(PWK_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <filesystem> <fstream>
+      <functional> <map> <memory> <set> <sstream> <string> <vector>)
+  add_library(pwk_pch_test STATIC ${PROJECT_SOURCE_DIR}/cmake/PchDonor.cpp)
+  target_compile_options(pwk_pch_test PRIVATE ${PWK_WARNINGS})
+  target_link_libraries(pwk_pch_test PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  target_precompile_headers(pwk_pch_test PRIVATE ${PWK_PCH_HEADERS})
+  if(PWK_GUI)
+    add_library(pwk_pch_test_wx STATIC ${PROJECT_SOURCE_DIR}/cmake/PchDonor.cpp)
+    target_compile_options(pwk_pch_test_wx PRIVATE ${PWK_WARNINGS})
+    target_link_libraries(pwk_pch_test_wx PRIVATE GTest::gtest GTest::gmock Threads::Threads pwk::wx)
+    target_precompile_headers(pwk_pch_test_wx PRIVATE ${PWK_PCH_HEADERS} <wx/wx.h>)
+  endif()
+endif()
+
 # Every target that is run under ThreadSanitizer is added to this one.
 add_custom_target(threaded_tests)
 # Every test executable, so a sanitizer build can build tests alone.
@@ -125,6 +144,13 @@ function(pwk_test name)
     target_link_libraries(${name} PRIVATE X11::X11)
   endif()
   add_dependencies(all_tests ${name})
+  if(PWK_PCH)
+    if(ARG_GUI)
+      target_precompile_headers(${name} REUSE_FROM pwk_pch_test_wx)
+    else()
+      target_precompile_headers(${name} REUSE_FROM pwk_pch_test)
+    endif()
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
     ENVIRONMENT "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

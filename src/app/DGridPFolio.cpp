@@ -524,7 +524,8 @@ void CDGridPFolio::OnGridKeyPressed(UINT* vcKey, bool /*processed*/) {
             row = lastRow;
         break;
     case VK_DELETE:
-        if (m_columns.IsColumnEditable(GetColumnField(curCol)))
+        // Shift+Delete is the frame's Cut key, which nothing carries out.
+        if (!shift && m_columns.IsColumnEditable(GetColumnField(curCol)))
             BeginEdit();
         return;
     default:

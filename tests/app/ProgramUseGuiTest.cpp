@@ -1296,6 +1296,114 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
     }
 }
 
+// The keys that no menu item shows: the frame's own, and the grid's moves, each pressed in the
+// grid of the sample's first tab.
+TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
+    struct SKeyCase {
+        const char* what;
+        int key;
+        int modifiers;
+        // The current cell before the key: a field and a row.
+        int field;
+        long row;
+        std::function<AssertionResult(ProgramCommands&)> effect;
+    };
+    auto at = [](ProgramCommands& t, int col, long row) {
+        return Waited(
+            [&] {
+                CDGridPFolio* g = t.ActiveGrid();
+                return g->GetCurrentCol() == col && g->GetCurrentRow() == row;
+            },
+            "the current cell moved");
+    };
+    // Keys that the program leaves without an effect: nothing opens and no row changes.
+    auto nothing = [](ProgramCommands& t) -> AssertionResult {
+        Pump(300);
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w != &Frame() && w->IsShownOnScreen() && dynamic_cast<wxTopLevelWindow*>(w))
+                return AssertionFailure() << "a window opened: " << w->GetLabel();
+        if (t.Rows() != kSampleRows || t.ActiveGrid()->IsEditing())
+            return AssertionFailure() << "the grid changed";
+        return AssertionSuccess();
+    };
+    const int symbolCol = 0;
+    auto lastCol = [](ProgramCommands& t) { return t.ActiveGrid()->GetNumberCols() - 1; };
+    const std::vector<SKeyCase> cases = {
+        {"Ctrl+Insert copies the current cell", WXK_INSERT, wxMOD_CONTROL, FID_BUY_QTY, 1,
+         [](ProgramCommands&) {
+             return Waited([] { return ClipboardText() == "50"; }, "50 on the clipboard");
+         }},
+        {"F1 opens the help", WXK_F1, wxMOD_NONE, FID_BUY_QTY, 0,
+         [](ProgramCommands&) {
+             return Waited(
+                 [] {
+                     wxTopLevelWindow* w = ShownWindowTitled("Working with vekPallwick");
+                     if (w)
+                         w->Hide();
+                     return w != nullptr;
+                 },
+                 "the help window");
+         }},
+        {"Ctrl+Z does nothing", 'Z', wxMOD_CONTROL, FID_BUY_QTY, 0, nothing},
+        {"Alt+Backspace does nothing", WXK_BACK, wxMOD_ALT, FID_BUY_QTY, 0, nothing},
+        {"Shift+Delete does nothing", WXK_DELETE, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
+        {"Shift+Insert does nothing", WXK_INSERT, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
+        {"Ctrl+P opens the print preview, as the menu item it stands beside", 'P', wxMOD_CONTROL,
+         FID_BUY_QTY, 0,
+         [](ProgramCommands&) {
+             return Waited(
+                 [] {
+                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
+                     if (w)
+                         w->Close();
+                     return w != nullptr;
+                 },
+                 "the preview window");
+         }},
+        {"F6 does nothing", WXK_F6, wxMOD_NONE, FID_BUY_QTY, 0, nothing},
+        {"Shift+F6 does nothing", WXK_F6, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
+        {"Tab goes right", WXK_TAB, wxMOD_NONE, FIELD_SYMBOL, 1,
+         [&](ProgramCommands& t) { return at(t, symbolCol + 1, 1); }},
+        {"Shift+Tab from the first column goes to the last", WXK_TAB, wxMOD_SHIFT, FIELD_SYMBOL, 1,
+         [&](ProgramCommands& t) { return at(t, lastCol(t), 1); }},
+        {"Ctrl+Right goes to the last column", WXK_RIGHT, wxMOD_CONTROL, FID_BUY_QTY, 1,
+         [&](ProgramCommands& t) { return at(t, lastCol(t), 1); }},
+        {"Ctrl+Left goes to the first column", WXK_LEFT, wxMOD_CONTROL, FID_BUY_QTY, 1,
+         [&](ProgramCommands& t) { return at(t, symbolCol, 1); }},
+        {"Ctrl+Down goes to the last row", WXK_DOWN, wxMOD_CONTROL, FIELD_SYMBOL, 0,
+         [&](ProgramCommands& t) { return at(t, symbolCol, t.ActiveGrid()->GetNumberRows() - 1); }},
+        {"Ctrl+Up goes to the first row", WXK_UP, wxMOD_CONTROL, FIELD_SYMBOL, 2,
+         [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
+        {"Home in the first column goes to the first row", WXK_HOME, wxMOD_NONE, FIELD_SYMBOL, 2,
+         [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
+        {"Delete in an editable cell starts an edit", WXK_DELETE, wxMOD_NONE, FID_BUY_QTY, 1,
+         [](ProgramCommands& t) {
+             const bool editing = PumpUntil([&] { return t.ActiveGrid()->IsEditing(); }, kWait);
+             PressKey(WXK_ESCAPE);
+             return editing ? AssertionSuccess() : AssertionFailure() << "no edit";
+         }},
+    };
+    for (const SKeyCase& c : cases) {
+        OpenSample("keys.pwk");
+        ASSERT_EQ(Rows(), kSampleRows);
+        SCOPED_TRACE(c.what);
+        CDGridPFolio* grid = ActiveGrid();
+        const int col = grid->FindFieldColumn(c.field);
+        grid->GotoCell(col, c.row);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == c.row; }, kWait));
+        wxTheClipboard->Clear();
+        FocusAndWait(GridWindow(grid)->GetGridWindow());
+        PressKey(c.key, c.modifiers);
+        EXPECT_TRUE(c.effect(*this)) << c.what;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w != &Frame() && w->IsShown())
+                if (auto* t = dynamic_cast<wxTopLevelWindow*>(w))
+                    t->Close(true);
+        Pump(100);
+    }
+}
+
 TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTheBar) {
     OpenSample();
     CBCGPToolBar& bar = Frame().m_wndToolBar;
