@@ -91,16 +91,30 @@ function(pwk_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# pwk_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [GUI] [THREADED] [OWN_MAIN])
+# pwk_use_engine(target): target starts the stand-in engine program, which is built before it;
+# PWK_ENGINE_PROGRAM names the program and PWK_SOURCE_DIR the source tree (its sample files).
+function(pwk_use_engine target)
+  target_compile_definitions(${target} PRIVATE PWK_ENGINE_PROGRAM="$<TARGET_FILE:vekengine>"
+    PWK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(${target} vekengine)
+endfunction()
+
+# pwk_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [GUI] [THREADED] [OWN_MAIN]
+#          [ENGINE])
 # GUI tests run on an X server of their own; THREADED tests also run under
-# ThreadSanitizer; OWN_MAIN tests bring their own main().
+# ThreadSanitizer; OWN_MAIN tests bring their own main(); ENGINE tests start the stand-in
+# engine (pwk_use_engine) on a bus of their own and are labelled dbus and engine.
 function(pwk_test name)
   if(PWK_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;THREADED;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;THREADED;OWN_MAIN;ENGINE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_GUI AND NOT PWK_GUI)
     return()
+  endif()
+  if(ARG_ENGINE)
+    list(APPEND ARG_LABELS dbus engine)
+    list(REMOVE_DUPLICATES ARG_LABELS)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${PWK_WARNINGS})
@@ -142,6 +156,9 @@ function(pwk_test name)
   if(ARG_GUI)
     # The window test helpers wait on the X server (tests/support/WxTestSupport.h).
     target_link_libraries(${name} PRIVATE X11::X11)
+  endif()
+  if(ARG_ENGINE)
+    pwk_use_engine(${name})
   endif()
   add_dependencies(all_tests ${name})
   if(PWK_PCH)

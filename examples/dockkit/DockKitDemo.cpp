@@ -18,7 +18,7 @@ public:
         wxUILocale::UseDefault();
         m_workspace.SetProgramKey("Software\\Torvan\\DockKitDemo");
         m_workspace.SetRegistryBase("Settings");
-        auto* frame = new dockdemo::CDemoFrame;
+        auto* frame = new testsupport::CDemoFrame;
         if (!frame->Create(nullptr, nullptr, wxID_ANY, "Docking kit demo", wxPoint(0, 0),
                            wxSize(1280, 800)))
             return false;
@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    static void Open(dockdemo::CDemoFrame* frame, const wxString& what) {
+    static void Open(testsupport::CDemoFrame* frame, const wxString& what) {
         CBCGPPropList& fields = frame->m_wndFieldList.m_wndPropList;
         if (what == "fieldsonly") {
             frame->ShowControlBar(&frame->m_wndTotalBar, false, false, false);

@@ -14,6 +14,7 @@
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
 #include "support/ScopedLocale.h"
+#include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +41,10 @@ using testsupport::PumpUntil;
 
 constexpr int kWait = 20000;
 
-CvekPallwickApp& App() {
-    return *CvekPallwickApp::Get();
-}
-
-CvekPallwickView& View() {
-    return *App().m_pPortfolioView;
-}
-
-CMainFramevekPallwick& Frame() {
-    return *App().GetMainFrame();
-}
-
-long FindRow(CDGridPFolio* grid, const std::string& symbol) {
-    for (long row = 0; row < grid->GetNumberRows(); ++row)
-        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
-            return row;
-    return -1;
-}
+using testsupport::App;
+using testsupport::FindRow;
+using testsupport::Frame;
+using testsupport::View;
 
 std::string StatusText() {
     return Frame().m_wndStatusBar.GetPaneText(0);
@@ -267,17 +254,15 @@ TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInThe
     EXPECT_DOUBLE_EQ(dynx->m_dPrice, 47.5);
 
     // The document stays in the C form.
-    char pattern[] = "/tmp/pwk-edit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path file = fs::path(pattern) / "saved.pwk";
+    const testsupport::TempDir tmp("edit");
+    ASSERT_TRUE(tmp.Made());
+    const fs::path file = tmp / "saved.pwk";
     ASSERT_TRUE(View().GetPwkDocument()->OnSaveDocument(file.string()));
-    std::ostringstream text;
-    text << std::ifstream(file).rdbuf();
-    EXPECT_NE(text.str().find("Symbol=\"DYNX\" Source=\"YAHOO\" Quantity=\"12.5\" "
-                              "Price=\"47.5\" Fees=\"9.95\""),
+    const std::string text = testsupport::ReadAll(file);
+    EXPECT_NE(text.find("Symbol=\"DYNX\" Source=\"YAHOO\" Quantity=\"12.5\" "
+                        "Price=\"47.5\" Fees=\"9.95\""),
               std::string::npos)
-        << text.str();
-    fs::remove_all(pattern);
+        << text;
 }
 
 TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
@@ -391,9 +376,9 @@ TEST(DateCell, TheCalendarShowsItsYearBesideTheMonthAndItsDaysAcrossThePopUp) {
 }
 
 TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
-    char pattern[] = "/tmp/pwk-edit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path file = fs::path(pattern) / "short.pwk";
+    const testsupport::TempDir tmp("edit");
+    ASSERT_TRUE(tmp.Made());
+    const fs::path file = tmp / "short.pwk";
     std::ofstream(file) << "<vekPallwickDataFile>\n   <Grid Title=\"Old\">\n"
                            "      <Data Symbol=\"ACME\" Quantity=\"-5\" Price=\"10\"/>\n"
                            "   </Grid>\n</vekPallwickDataFile>\n";
@@ -406,7 +391,6 @@ TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
     // The sample again for the tests that follow.
     View().GetDocument()->Modify(false);
     ASSERT_TRUE(App().OpenDocumentFile(std::string(PWK_SOURCE_DIR) + "/res/sample.pwk"));
-    fs::remove_all(pattern);
 }
 
 } // namespace

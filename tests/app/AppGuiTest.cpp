@@ -15,6 +15,7 @@
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +37,10 @@ namespace {
 using testsupport::Pump;
 using testsupport::PumpUntil;
 
-CvekPallwickApp& App() {
-    return *CvekPallwickApp::Get();
-}
-
-CvekPallwickView& View() {
-    return *App().m_pPortfolioView;
-}
-
-// The row of a grid that holds the symbol, or -1.
-long FindRow(CDGridPFolio* grid, const std::string& symbol) {
-    for (long row = 0; row < grid->GetNumberRows(); ++row)
-        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
-            return row;
-    return -1;
-}
+using testsupport::App;
+using testsupport::FindRow;
+using testsupport::Frame;
+using testsupport::View;
 
 // Whether the grid shows a price in the row's cell of the field, as the engine gave it.
 bool ShowsPrice(CDGridPFolio* grid, int fieldId, long row) {
@@ -151,9 +141,9 @@ TEST(Application, ATabLabelWithAnAmpersandShowsItInTheMoveRowToTabMenu) {
 }
 
 TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
-    char pattern[] = "/tmp/pwk-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path file = fs::path(pattern) / "saved.pwk";
+    const testsupport::TempDir tmp("app");
+    ASSERT_TRUE(tmp.Made());
+    const fs::path file = tmp / "saved.pwk";
     auto* doc = View().GetPwkDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->OnSaveDocument(file.string()));
@@ -179,7 +169,6 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
                 symbols.push_back(data->m_strSymbol);
         EXPECT_EQ(symbols, rows[static_cast<size_t>(tab)]) << labels[static_cast<size_t>(tab)];
     }
-    fs::remove_all(pattern);
 }
 
 TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsStarted) {

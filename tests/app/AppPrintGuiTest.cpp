@@ -61,8 +61,8 @@ TEST(CommandLinePrint, TheStartEndsWithTheActivePortfolioPrinted) {
     ASSERT_FALSE(g_run.bStarted) << "a print start ends without a main window";
     EXPECT_EQ(g_run.nExitCode, 0);
     ASSERT_EQ(g_run.strPostScript.rfind("%!PS", 0), 0u);
-    EXPECT_GT(programtest::PostScriptPageCount(g_run.strPostScript), 0);
-    const std::vector<std::string> shown = programtest::PostScriptStrings(g_run.strPostScript);
+    EXPECT_GT(testsupport::PostScriptPageCount(g_run.strPostScript), 0);
+    const std::vector<std::string> shown = testsupport::PostScriptStrings(g_run.strPostScript);
     for (const char* text : {"ACME", "DYNX", "KSTL", "24.100", "200", "4829.95"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
 }
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         g_run.nExitCode = CvekPallwickApp::s_nStartExitCode;
         g_run.nPaintsWithoutWorker = probe.m_nPaintsWithoutWorker;
     }
-    g_run.strPostScript = programtest::ReadText(out);
+    g_run.strPostScript = testsupport::ReadAll(out);
     const int rc = RUN_ALL_TESTS();
     wxEntryCleanup();
     engine.TearDown();

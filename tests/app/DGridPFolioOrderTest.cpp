@@ -15,20 +15,11 @@
 #include <cstdlib>
 #include <thread>
 
-using testsupport::AddSymbol;
-using testsupport::FakeGridHost;
-using testsupport::MakeGrid;
-using testsupport::TypeInto;
+using namespace testsupport;
 
 namespace {
 
-constexpr int kGridId = 100000;
-
-struct PFolioOrder : ::testing::Test {
-    FakeGridHost host;
-    std::unique_ptr<CDGridPFolio> grid = MakeGrid(&host, kGridId);
-
-    int Col(int field) const { return grid->FindFieldColumn(field); }
+struct PFolioOrder : PFolioGridFixture {
     // The symbols of the data rows, in grid order, "|" between.
     std::string GridOrder() const {
         std::string out;

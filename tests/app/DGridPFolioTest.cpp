@@ -14,20 +14,11 @@
 
 #include <set>
 
-using testsupport::AddSymbol;
-using testsupport::FakeGridHost;
-using testsupport::MakeGrid;
-using testsupport::TypeInto;
+using namespace testsupport;
 
 namespace {
 
-constexpr int kGridId = 100000;
-
-struct PFolioGrid : ::testing::Test {
-    FakeGridHost host;
-    std::unique_ptr<CDGridPFolio> grid = MakeGrid(&host, kGridId);
-
-    int Col(int field) const { return grid->FindFieldColumn(field); }
+struct PFolioGrid : PFolioGridFixture {
     std::string Heading(int field) {
         CUGCell cell;
         grid->ReadCell(Col(field), -1, &cell);

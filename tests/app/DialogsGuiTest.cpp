@@ -5,6 +5,7 @@
 #include "quotes/GlobalOptions.h"
 
 #include "support/TempHive.h"
+#include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +75,7 @@ int RunModal(wxDialog& dlg, const std::function<void()>& script) {
 }
 
 std::string HiveText() {
-    std::ifstream in(RegistryHivePath(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::ReadAll(RegistryHivePath());
 }
 
 class PreferencesDialog : public testing::Test {

@@ -20,6 +20,7 @@
 #include "quotes/GlobalOptions.h"
 #include "support/EngineSandbox.h"
 #include "support/TempHive.h"
+#include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-fs::path SourceDir() {
-    const char* src = std::getenv("PWK_SOURCE_DIR");
-    return src ? fs::path(src) : fs::path(".");
-}
+using testsupport::ReadAll;
+using testsupport::SourceDir;
 
 class DocView : public ::testing::Test {
 protected:

@@ -3,10 +3,13 @@
 // (PWK_ENGINE_PROGRAM) and a private home for its settings, data and runtime files.
 #pragma once
 
+#include "app/DGridPFolio.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickView.h"
+#include "portfolio/PalData.h"
+#include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,27 @@
 
 namespace testsupport {
 
+// The started application, its view and its main window.
+inline CvekPallwickApp& App() {
+    return *CvekPallwickApp::Get();
+}
+
+inline CvekPallwickView& View() {
+    return *App().m_pPortfolioView;
+}
+
+inline CMainFramevekPallwick& Frame() {
+    return *App().GetMainFrame();
+}
+
+// The row of a grid that holds the symbol, or -1.
+inline long FindRow(CDGridPFolio* grid, const std::string& symbol) {
+    for (long row = 0; row < grid->GetNumberRows(); ++row)
+        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
+            return row;
+    return -1;
+}
+
 // Runs the program's tests in the started application; home (when given) receives the private
 // home folder, which is removed at the end.
 inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
@@ -26,8 +50,8 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    std::string pattern = std::string("/tmp/pwk-") + name + "-XXXXXX";
-    const fs::path home = mkdtemp(pattern.data());
+    const TempDir homeDir(name);
+    const fs::path& home = homeDir.Path();
     if (homeOut)
         *homeOut = home;
     fs::create_directories(home / "run");
@@ -62,7 +86,6 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
     Pump(200);
     app->OnExit();
     wxEntryCleanup();
-    fs::remove_all(home);
     return rc;
 }
 

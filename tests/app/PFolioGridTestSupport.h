@@ -8,6 +8,8 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -78,5 +80,15 @@ inline CPalData* AddSymbol(CDGridPFolio& grid, const std::string& symbol) {
     TypeInto(grid, FIELD_SYMBOL, trailing, symbol);
     return grid.GetRowData(trailing);
 }
+
+// The headless grid's tests: one grid on a fake owner, made afresh for every test.
+struct PFolioGridFixture : ::testing::Test {
+    static constexpr int kGridId = 100000;
+
+    FakeGridHost host;
+    std::unique_ptr<CDGridPFolio> grid = MakeGrid(&host, kGridId);
+
+    int Col(int field) const { return grid->FindFieldColumn(field); }
+};
 
 } // namespace testsupport

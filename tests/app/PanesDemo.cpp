@@ -16,7 +16,7 @@ public:
         if (!std::getenv("VEK_ENGINE"))
             setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
 #endif
-        auto* frame = new panesdemo::CPanesDemoFrame(!wxGetEnv("PANES_DEMO_NO_ENGINE", nullptr));
+        auto* frame = new testsupport::CPanesDemoFrame(!wxGetEnv("PANES_DEMO_NO_ENGINE", nullptr));
         if (!frame->Create(nullptr, nullptr, wxID_ANY, "Fields and Summary panes", wxPoint(0, 0),
                            wxSize(1100, 700)))
             return false;

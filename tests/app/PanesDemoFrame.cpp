@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace panesdemo {
+namespace testsupport {
 
 namespace {
 
@@ -216,4 +216,4 @@ void CPanesDemoFrame::DeleteRow(CPalData* pRow) {
         m_pThread->WakeUp();
 }
 
-} // namespace panesdemo
+} // namespace testsupport

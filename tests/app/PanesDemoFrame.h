@@ -20,7 +20,7 @@ class CPalData;
 class CPalGridData;
 class CPalDataThread;
 
-namespace panesdemo {
+namespace testsupport {
 
 // The rows of one row set, one line each; the current line's row is shown in the Fields pane.
 class CRowsGrid : public CUGCtrl {
@@ -100,4 +100,4 @@ private:
     int m_nRowEdited = 0;
 };
 
-} // namespace panesdemo
+} // namespace testsupport

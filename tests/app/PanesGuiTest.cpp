@@ -22,9 +22,10 @@
 #include <cstdlib>
 #include <functional>
 
-using namespace panesdemo;
-
 namespace {
+
+using testsupport::CPanesDemoFrame;
+using testsupport::CRowsGrid;
 
 using testsupport::Pump;
 

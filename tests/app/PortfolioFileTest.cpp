@@ -3,6 +3,7 @@
 #include "app/PortfolioFile.h"
 #include "platform/xmlkit/OXParser.h"
 #include "portfolio/PalData.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,8 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // A Grid element as the portfolio grid builds it: layout strings in hex, then the rows.
 COXParserElement* MakeGrid(const std::string& strPlacementHex, const std::string& strWidthsHex) {
@@ -34,12 +27,6 @@ COXParserElement* MakeGrid(const std::string& strPlacementHex, const std::string
 
 class PortfolioFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pwk-file-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Parses a document text through a file, as opening does; the errors are collected.
     void Read(const std::string& text) {
         WriteAll(dir / "in.pwk", text);
@@ -52,7 +39,8 @@ protected:
         ASSERT_TRUE(CPortfolioFile::ReadFile((dir / "in.pwk").string(), parser));
     }
 
-    std::filesystem::path dir;
+    testsupport::TempDir tmp{"file"};
+    std::filesystem::path dir = tmp.Path();
     COXParser parser;
     std::vector<int> errors;
 };

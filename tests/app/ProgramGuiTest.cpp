@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace programtest {
+namespace testsupport {
 namespace {
 
 class ProgramTest : public testing::Test {
@@ -104,15 +104,15 @@ TEST_F(ProgramTest, RegisterWritesTheFileTypeAndUnregisterRemovesIt) {
     ASSERT_TRUE(reg.Start(m_home, {"--register"}, {}, false));
     EXPECT_EQ(reg.Wait(10000), 0) << reg.Errors();
     ASSERT_TRUE(fs::exists(entry));
-    EXPECT_NE(ReadText(entry).find("Exec=\"" + fs::canonical(ProgramPath()).string() + "\" %f"),
+    EXPECT_NE(ReadAll(entry).find("Exec=\"" + fs::canonical(ProgramPath()).string() + "\" %f"),
               std::string::npos)
-        << ReadText(entry);
-    EXPECT_NE(ReadText(mime).find("*.pwk"), std::string::npos);
+        << ReadAll(entry);
+    EXPECT_NE(ReadAll(mime).find("*.pwk"), std::string::npos);
     EXPECT_TRUE(
         fs::exists(m_home.DataHome() / "icons" / "hicolor" / "48x48" / "apps" / "vekPallwick.png"));
     if (!Shell("command -v update-mime-database").empty()) {
         // The desktop's MIME cache knows the type afterwards.
-        EXPECT_NE(ReadText(m_home.DataHome() / "mime" / "globs2").find("*.pwk"), std::string::npos);
+        EXPECT_NE(ReadAll(m_home.DataHome() / "mime" / "globs2").find("*.pwk"), std::string::npos);
     }
     EXPECT_TRUE(VisibleWindows().empty());
 
@@ -239,10 +239,10 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
     ASSERT_TRUE(WaitForWindowNamed("saved.pwk - vekPallwick", w));
     EXPECT_EQ(ExitFromMenu(first, w), 0) << "nothing left to ask about";
 
-    const std::string text = ReadText(saved);
+    const std::string text = ReadAll(saved);
     EXPECT_EQ(AttributeValues(text, "Title"),
               (std::vector<std::string>{"Renamed", "Income", "Watch"}));
-    EXPECT_EQ(AttributeValues(text, "Symbol"), AttributeValues(ReadText(start), "Symbol"));
+    EXPECT_EQ(AttributeValues(text, "Symbol"), AttributeValues(ReadAll(start), "Symbol"));
 
     // Started with the saved file, the program holds the same tabs and rows: saved again
     // under another name, the text is the same.
@@ -252,7 +252,7 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
     ASSERT_TRUE(WaitForWindowNamed("saved.pwk - vekPallwick", w)) << second.Errors();
     ASSERT_TRUE(SaveAs(w, again)) << second.Errors();
     EXPECT_EQ(ExitFromMenu(second, w), 0);
-    EXPECT_EQ(ReadText(again), text);
+    EXPECT_EQ(ReadAll(again), text);
 }
 
 // A box of the program over its main window: a visible window other than w.
@@ -309,15 +309,15 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     Keys(dialog, "Return");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(elsewhere); }, 10000));
     ASSERT_TRUE(WaitForWindowNamed("elsewhere.pwk - vekPallwick", w));
-    EXPECT_EQ(ReadText(doc), theirs) << "the other program's file is kept";
-    EXPECT_EQ(AttributeValues(ReadText(elsewhere), "Title").at(0), "Mine");
+    EXPECT_EQ(ReadAll(doc), theirs) << "the other program's file is kept";
+    EXPECT_EQ(AttributeValues(ReadAll(elsewhere), "Title").at(0), "Mine");
 
     // Unchanged on disk since that save: Save writes at once.
     renameTab(w, "Again");
     Keys(w, "ctrl+s");
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const auto titles = AttributeValues(ReadText(elsewhere), "Title");
+            const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
             return !titles.empty() && titles[0] == "Again";
         },
         10000));
@@ -331,7 +331,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     Keys(box, "alt+y");
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const auto titles = AttributeValues(ReadText(elsewhere), "Title");
+            const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
             return !titles.empty() && titles[0] == "Third";
         },
         10000));
@@ -476,7 +476,7 @@ TEST_F(ProgramTest, TheInstalledProgramFindsItsHelpAndEngine) {
           "share/vekPallwick/sample.pwk", "share/mime/packages/vekPallwick.xml",
           "share/icons/hicolor/48x48/apps/vekPallwick.png"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
-    EXPECT_NE(ReadText(prefix / "share/applications/vekPallwick.desktop")
+    EXPECT_NE(ReadAll(prefix / "share/applications/vekPallwick.desktop")
                   .find("Exec=\"" + (prefix / "bin/vekPallwick").string() + "\" %f"),
               std::string::npos);
     // The installed engine reads the installed sample data.
@@ -528,7 +528,7 @@ TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
         m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
     EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
     ASSERT_TRUE(fs::exists(out));
-    const std::string ps = ReadText(out);
+    const std::string ps = ReadAll(out);
     EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
     EXPECT_GT(PostScriptPageCount(ps), 0);
     // The first tab ("Growth") with its three rows and their values as the file holds them:
@@ -560,7 +560,7 @@ TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
                             {{"PRINTER", out2.string()}}));
     EXPECT_EQ(print.Wait(30000), 0) << print.Errors();
     ASSERT_TRUE(fs::exists(out2));
-    EXPECT_TRUE(ShowsEvery(PostScriptStrings(ReadText(out2)), {"ACME", "DYNX", "KSTL"}));
+    EXPECT_TRUE(ShowsEvery(PostScriptStrings(ReadAll(out2)), {"ACME", "DYNX", "KSTL"}));
 }
 
 // One printed page rendered by ghostscript at 72 dots per inch.
@@ -582,7 +582,7 @@ CRenderedPage RenderPage(const fs::path& ps, int page, const fs::path& out) {
           std::to_string(page) + " -dLastPage=" + std::to_string(page) + " -sOutputFile='" +
           out.string() + "' '" + ps.string() + "'");
     CRenderedPage image;
-    std::istringstream in(ReadText(out));
+    std::istringstream in(ReadAll(out));
     std::string magic, word;
     in >> magic;
     std::vector<int> numbers;
@@ -611,7 +611,7 @@ TEST_F(ProgramTest, PrintedPagesRepeatTheSymbolColumnAndShowNoSelectionNorTheEmp
     ASSERT_TRUE(program.Start(
         m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
     ASSERT_EQ(program.Wait(30000), 0) << program.Errors();
-    const std::string ps = ReadText(out);
+    const std::string ps = ReadAll(out);
     const int pages = PostScriptPageCount(ps);
     // The columns take more than one page across.
     ASSERT_GE(pages, 2);
@@ -682,9 +682,9 @@ TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
     // The "file:" form of a file printer.
     ASSERT_TRUE(program.Start(m_home, {"/pt", doc.string(), "file:" + out.string()}));
     EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
-    const std::string ps = ReadText(out);
+    const std::string ps = ReadAll(out);
     // The same columns over more rows: more pages than three rows take.
-    const int samplePages = PostScriptPageCount(ReadText(sampleOut));
+    const int samplePages = PostScriptPageCount(ReadAll(sampleOut));
     EXPECT_GT(samplePages, 0);
     EXPECT_GE(PostScriptPageCount(ps), 2 * samplePages);
     const std::vector<std::string> shown = PostScriptStrings(ps);
@@ -744,8 +744,8 @@ TEST_F(ProgramTest, APrintThatCannotBeDoneEndsWithinSecondsWithAMessage) {
     ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));
     ASSERT_EQ(help.Wait(10000), 0);
     for (const std::string& text :
-         {OneLine(help.Output()), OneLine(ReadText(SourceDir() / "README.md")),
-          OneLine(ReadText(SourceDir() / "res" / "help" / "Pallwick.htm"))}) {
+         {OneLine(help.Output()), OneLine(ReadAll(SourceDir() / "README.md")),
+          OneLine(ReadAll(SourceDir() / "res" / "help" / "Pallwick.htm"))}) {
         EXPECT_NE(text.find(".ps"), std::string::npos) << text;
         EXPECT_NE(text.find("PDF file is not written"), std::string::npos) << text;
         EXPECT_NE(text.find(".pdf"), std::string::npos) << text;
@@ -786,7 +786,7 @@ TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
     Keys(box, "Return");
     EXPECT_EQ(program.Wait(20000), 0)
         << "still running: " << VisibleWindows().size() << " windows open";
-    const std::vector<std::string> shown = PostScriptStrings(ReadText(out));
+    const std::vector<std::string> shown = PostScriptStrings(ReadAll(out));
     EXPECT_TRUE(ShowsEvery(shown, {"ACME", "DYNX"}));
 }
 
@@ -962,11 +962,11 @@ TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
             EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
         }
         // Nothing of the layout went into the settings.
-        const std::string hive = ReadText(home.Hive());
+        const std::string hive = ReadAll(home.Hive());
         for (const char* value : {"DockLayout", "Placement", "\\Workspace"})
             EXPECT_EQ(hive.find(value), std::string::npos) << value << " in\n" << hive;
     }
 }
 
 } // namespace
-} // namespace programtest
+} // namespace testsupport

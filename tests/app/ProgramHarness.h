@@ -2,6 +2,8 @@
 // settings, desktop and runtime folders, and drives its windows from outside with xdotool.
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,19 +21,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace programtest {
+namespace testsupport {
 
 namespace fs = std::filesystem;
-
-inline fs::path BinaryDir() {
-    const char* dir = std::getenv("PWK_BINARY_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
-
-inline fs::path SourceDir() {
-    const char* dir = std::getenv("PWK_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
 
 inline fs::path ProgramPath() {
     return BinaryDir() / "bin" / "vekPallwick";
@@ -50,13 +42,6 @@ inline std::string Shell(const std::string& command) {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
-}
-
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 inline bool WaitUntil(const std::function<bool()>& cond, int ms) {
@@ -99,17 +84,10 @@ inline std::vector<CWindow> VisibleWindows() {
 class CProgramHome {
 public:
     CProgramHome() {
-        char pattern[] = "/tmp/pwk-program-XXXXXX";
-        if (::mkdtemp(pattern))
-            m_dir = pattern;
         fs::create_directories(m_dir / "run");
         fs::permissions(m_dir / "run", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(m_dir / "data");
         fs::create_directories(m_dir / "docs");
-    }
-    ~CProgramHome() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
     }
     const fs::path& Dir() const { return m_dir; }
     fs::path Docs() const { return m_dir / "docs"; }
@@ -125,7 +103,8 @@ public:
     }
 
 private:
-    fs::path m_dir;
+    TempDir m_tmp{"program"};
+    fs::path m_dir = m_tmp.Path();
 };
 
 // The program, started on a bus of its own (dbus-run-session) unless told to use the
@@ -194,8 +173,8 @@ public:
         }
     }
     bool IsRunning() { return Wait(0) == -1; }
-    std::string Output() const { return ReadText(m_out); }
-    std::string Errors() const { return ReadText(m_err); }
+    std::string Output() const { return ReadAll(m_out); }
+    std::string Errors() const { return ReadAll(m_err); }
 
 private:
     pid_t m_pid = -1;
@@ -303,4 +282,4 @@ inline void Screenshot(const std::string& name) {
         Shell("import -window root " + std::string(dir) + "/" + name + ".png");
 }
 
-} // namespace programtest
+} // namespace testsupport

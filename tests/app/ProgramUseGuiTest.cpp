@@ -23,6 +23,7 @@
 #include "portfolio/PalGridData.h"
 #include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
+#include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
 
@@ -64,17 +65,9 @@ constexpr int kWait = 20000;
 
 fs::path g_home;
 
-CvekPallwickApp& App() {
-    return *CvekPallwickApp::Get();
-}
-
-CvekPallwickView& View() {
-    return *App().m_pPortfolioView;
-}
-
-CMainFramevekPallwick& Frame() {
-    return *App().GetMainFrame();
-}
+using testsupport::App;
+using testsupport::Frame;
+using testsupport::View;
 
 CUGWxView* GridWindow(CDGridPFolio* grid) {
     return dynamic_cast<CUGWxView*>(grid->GetView());
@@ -770,23 +763,7 @@ bool ClickTool(UINT nID, bool arrow = false) {
     return true;
 }
 
-std::string ReadTextFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string ClipboardText() {
-    std::string text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText().utf8_string();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
+using testsupport::ClipboardText;
 
 using testing::AssertionFailure;
 using testing::AssertionResult;
@@ -879,7 +856,9 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              View().RenameActiveTab("Saved");
              ChooseMenuItem(ID_FILE_SAVE);
              return Waited(
-                 [&] { return ReadTextFile(t.m_doc).find("\"Saved\"") != std::string::npos; },
+                 [&] {
+                     return testsupport::ReadAll(t.m_doc).find("\"Saved\"") != std::string::npos;
+                 },
                  "the file holds the new title");
          }},
         {"toolbar Save",
@@ -888,7 +867,9 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              View().RenameActiveTab("Saved2");
              ClickTool(ID_FILE_SAVE);
              return Waited(
-                 [&] { return ReadTextFile(t.m_doc).find("\"Saved2\"") != std::string::npos; },
+                 [&] {
+                     return testsupport::ReadAll(t.m_doc).find("\"Saved2\"") != std::string::npos;
+                 },
                  "the file holds the new title");
          }},
         {"File > Save As, then File > Recent File 1",

@@ -1,5 +1,7 @@
 // The run command (scripts/run.sh) in a copy of the tree with stand-ins for the tools it
 // calls: what it asks CMake to build, and what it starts.
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,22 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-    const char* dir = std::getenv("PWK_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
-
-fs::path BinaryDir() {
-    const char* dir = std::getenv("PWK_BINARY_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::BinaryDir;
+using testsupport::ReadAll;
+using testsupport::SourceDir;
 
 void WriteScript(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -51,9 +40,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class RunScript : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pwk-run-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(m_tmp.Made());
         fs::create_directories(m_root / "scripts");
         fs::copy_file(SourceDir() / "scripts" / "run.sh", m_root / "scripts" / "run.sh");
         WriteScript(m_root / "scripts" / "install-deps.sh", "exit 0\n");
@@ -63,11 +50,6 @@ protected:
         WriteScript(m_root / "build" / "bin" / "vekPallwick",
                     "echo \"$*\" > \"" + (m_root / "started.log").string() + "\"\n");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
     int Run(const std::string& args) {
         const std::string command = "cd / && env PATH='" + (m_root / "tools").string() +
                                     ":/usr/bin:/bin' DISPLAY=:77 DBUS_SESSION_BUS_ADDRESS=none "
@@ -78,16 +60,17 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path m_root;
+    testsupport::TempDir m_tmp{"run"};
+    fs::path m_root = m_tmp.Path();
 };
 
 TEST_F(RunScript, BuildsOnlyTheProgramTheEngineAndTheirDataThenStartsTheProgram) {
     ASSERT_EQ(Run("/tmp/some.pwk"), 0);
     std::vector<std::string> builds;
-    for (const std::string& line : Lines(ReadText(m_root / "cmake.log")))
+    for (const std::string& line : Lines(ReadAll(m_root / "cmake.log")))
         if (line.rfind("--build", 0) == 0)
             builds.push_back(line);
-    ASSERT_EQ(builds.size(), 1u) << ReadText(m_root / "cmake.log");
+    ASSERT_EQ(builds.size(), 1u) << ReadAll(m_root / "cmake.log");
     const std::string& build = builds.front();
     // Named targets only: a build without one builds every test, benchmark and demo.
     const size_t at = build.find("--target ");
@@ -99,18 +82,18 @@ TEST_F(RunScript, BuildsOnlyTheProgramTheEngineAndTheirDataThenStartsTheProgram)
     for (const char* wanted : {"vekPallwick", "vekengine", "app_data", "vekengine_data"})
         EXPECT_NE(std::find(targets.begin(), targets.end(), wanted), targets.end()) << wanted;
     // Each is a target of the real build.
-    const std::string ninja = ReadText(BinaryDir() / "build.ninja");
+    const std::string ninja = ReadAll(BinaryDir() / "build.ninja");
     for (const std::string& target : targets)
         EXPECT_NE(ninja.find("\nbuild " + target + ": phony"), std::string::npos) << target;
     for (const std::string& target : targets)
         EXPECT_EQ(target.find("Test"), std::string::npos) << target;
 
-    EXPECT_EQ(ReadText(m_root / "started.log"), "/tmp/some.pwk\n");
+    EXPECT_EQ(ReadAll(m_root / "started.log"), "/tmp/some.pwk\n");
 }
 
 TEST_F(RunScript, WithoutADocumentStartsTheSample) {
     ASSERT_EQ(Run(""), 0);
-    EXPECT_EQ(ReadText(m_root / "started.log"), (m_root / "res" / "sample.pwk").string() + "\n");
+    EXPECT_EQ(ReadAll(m_root / "started.log"), (m_root / "res" / "sample.pwk").string() + "\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/ShellFileTypes.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::ReadAll;
 
 class ShellFileTypesTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pwk-xdg-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_tmp.Made());
         m_icon = m_dir / "icon.png";
         std::ofstream(m_icon) << "PNG-BYTES";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    fs::path m_dir;
+    testsupport::TempDir m_tmp{"xdg"};
+    fs::path m_dir = m_tmp.Path();
     fs::path m_icon;
 };
 
@@ -39,15 +33,15 @@ TEST_F(ShellFileTypesTest, RegisterWritesEntryTypeAndIconThenUnregisterRemovesTh
     ASSERT_TRUE(types.Register()) << types.m_strError;
     EXPECT_TRUE(types.m_bChanged);
 
-    const std::string entry = Read(data + "/applications/vekPallwick.desktop");
+    const std::string entry = ReadAll(data + "/applications/vekPallwick.desktop");
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(entry.find("Exec=\"/opt/pwk/bin/vekPallwick\" %f\n"), std::string::npos);
     EXPECT_NE(entry.find("MimeType=application/x-vekpallwick-document;\n"), std::string::npos);
     EXPECT_NE(entry.find("Icon=vekPallwick\n"), std::string::npos);
-    const std::string mime = Read(data + "/mime/packages/vekPallwick.xml");
+    const std::string mime = ReadAll(data + "/mime/packages/vekPallwick.xml");
     EXPECT_NE(mime.find("<glob pattern=\"*.pwk\"/>"), std::string::npos);
     EXPECT_NE(mime.find("<comment>vekPallwick.Document</comment>"), std::string::npos);
-    EXPECT_EQ(Read(data + "/icons/hicolor/48x48/apps/vekPallwick.png"), "PNG-BYTES");
+    EXPECT_EQ(ReadAll(data + "/icons/hicolor/48x48/apps/vekPallwick.png"), "PNG-BYTES");
 
     // Unchanged files are not written again.
     const auto stamp = fs::last_write_time(data + "/applications/vekPallwick.desktop");
@@ -60,7 +54,7 @@ TEST_F(ShellFileTypesTest, RegisterWritesEntryTypeAndIconThenUnregisterRemovesTh
     ASSERT_TRUE(moved.Register());
     EXPECT_TRUE(moved.m_bChanged);
     EXPECT_NE(
-        Read(data + "/applications/vekPallwick.desktop").find("Exec=\"/usr/bin/vekPallwick\""),
+        ReadAll(data + "/applications/vekPallwick.desktop").find("Exec=\"/usr/bin/vekPallwick\""),
         std::string::npos);
 
     ASSERT_TRUE(moved.Unregister()) << moved.m_strError;
@@ -98,7 +92,7 @@ TEST_F(ShellFileTypesTest, EntryKeptAsALinkIsWrittenThroughWithNoTemporaryLeft) 
     CShellFileTypes types(data.string(), "/bin/true", "");
     ASSERT_TRUE(types.Register()) << types.m_strError;
     EXPECT_TRUE(fs::is_symlink(entry));
-    EXPECT_EQ(Read(m_dir / "dotfiles" / "entry.desktop"), types.DesktopEntryText());
+    EXPECT_EQ(ReadAll(m_dir / "dotfiles" / "entry.desktop"), types.DesktopEntryText());
     for (const fs::path& folder : {data / "applications", m_dir / "dotfiles"}) {
         for (const auto& e : fs::directory_iterator(folder))
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
@@ -129,8 +123,8 @@ TEST(ShellFileTypes, InstalledFilesMatchWhatTheProgramWrites) {
     const char* source = std::getenv("PWK_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path res = fs::path(source) / "res" / "desktop";
-    EXPECT_EQ(Read(res / "vekPallwick.xml"), CShellFileTypes::MimeTypeText());
-    std::string entry = Read(res / "vekPallwick.desktop.in");
+    EXPECT_EQ(ReadAll(res / "vekPallwick.xml"), CShellFileTypes::MimeTypeText());
+    std::string entry = ReadAll(res / "vekPallwick.desktop.in");
     entry.replace(entry.find("@PROGRAM@"), 9, "/usr/local/bin/vekPallwick");
     EXPECT_EQ(entry, CShellFileTypes("/d", "/usr/local/bin/vekPallwick", "").DesktopEntryText());
 }

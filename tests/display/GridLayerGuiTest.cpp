@@ -59,16 +59,7 @@ void ClickListEntry(wxListBox* list, int n) {
     ADD_FAILURE() << "entry " << n << " is not shown";
 }
 
-std::string ClipboardText() {
-    std::string text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText().utf8_string();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
+using testsupport::ClipboardText;
 
 // The first shown CGridPrefsDlg, or null.
 CGridPrefsDlg* OpenPrefsDialog() {

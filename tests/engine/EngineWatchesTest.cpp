@@ -1,4 +1,6 @@
 #include "engine/EngineWatches.h"
+#include "support/GlibTestSupport.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +19,20 @@ using namespace std::chrono_literals;
 
 // Runs the default main context until done() or the time is up.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        GSource* tick = g_timeout_source_new(20);
-        g_source_set_callback(
-            tick, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(tick, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(tick);
-        g_source_unref(tick);
-    }
-    return true;
+    return testsupport::PumpContextUntil(nullptr, done, timeout);
 }
 
 class EngineWatchesTest : public testing::Test {
 protected:
     void SetUp() override {
-        gchar* dir = g_dir_make_tmp("vekengine-watch-XXXXXX", nullptr);
-        ASSERT_NE(dir, nullptr);
-        m_root = dir;
-        g_free(dir);
+        ASSERT_TRUE(m_tmp.Made());
         m_data = m_root / "data";
         fs::create_directories(m_data / "history" / "MSN");
         std::ofstream(m_root / "registry.reg") << "REGEDIT4\n";
     }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    fs::path m_root, m_data;
+    testsupport::TempDir m_tmp{"engine-watch"};
+    fs::path m_root = m_tmp.Path();
+    fs::path m_data;
     int m_changes = 0;
 };
 

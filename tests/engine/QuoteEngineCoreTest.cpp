@@ -3,6 +3,7 @@
 
 #include "engine/TestBatch.h"
 #include "support/ChildProcess.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -367,13 +368,9 @@ TEST_F(QuoteEngineCoreTest, HistoricBatchesAnswerBesideLiveOnesAndTheSimulation)
 class ScratchDataTest : public testing::Test {
 protected:
     void SetUp() override {
-        gchar* dir = g_dir_make_tmp("vekengine-core-XXXXXX", nullptr);
-        ASSERT_NE(dir, nullptr);
-        m_dir = dir;
-        g_free(dir);
+        ASSERT_TRUE(m_tmp.Made());
         fs::copy(ENGINE_TEST_DATA, m_dir, fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void Write(const std::string& relative, const std::string& text) {
         // Replace, as editors and downloads do: a new file under the old name.
@@ -383,7 +380,8 @@ protected:
         fs::rename(temp, target);
     }
 
-    fs::path m_dir;
+    testsupport::TempDir m_tmp{"engine-core"};
+    fs::path m_dir = m_tmp.Path();
 };
 
 TEST_F(ScratchDataTest, ChangedFilesAreReadAgain) {

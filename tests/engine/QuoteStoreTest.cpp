@@ -1,5 +1,6 @@
 #include "engine/QuoteStore.h"
 #include "support/ChildProcess.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -264,9 +265,9 @@ TEST(Csv, BadFieldsAreShownCut) {
 }
 
 TEST(DataFiles, OnlyRegularFilesAreReadAndNothingBlocks) {
-    char tmpl[] = "/tmp/vekengine-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const testsupport::TempDir tmp("engine-files");
+    ASSERT_TRUE(tmp.Made());
+    const std::string dir = tmp.Path().string();
     const std::string fifo = dir + "/quotes.csv", plain = dir + "/plain.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     { std::ofstream(plain) << "Symbol,Last\nTEST,1\n"; }
@@ -283,7 +284,6 @@ TEST(DataFiles, OnlyRegularFilesAreReadAndNothingBlocks) {
     // The store serves nothing from the FIFO, and does not hang on it.
     CQuoteStore store(dir);
     EXPECT_TRUE(store.GetLive()->quotes.empty());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(HistoryStats, WindowsReachBackFromTheLastSession) {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace quotetest;
+using namespace testsupport;
 
 namespace {
 

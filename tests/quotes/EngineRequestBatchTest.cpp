@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace quotetest;
+using namespace testsupport;
 
 TEST(EngineRequestBatch, LiveBatchLayout) {
     CEngineRequestBatch b(REQUEST_QUOTE, " ibm ", "yahoo-rt");

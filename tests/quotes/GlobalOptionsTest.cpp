@@ -1,6 +1,7 @@
 #include "quotes/GlobalOptions.h"
 
 #include "quotes/RegValueStore.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,8 @@ const std::string kSettings = std::string(PROGRAM_KEY_PATH) + OPTIONS_SECTION;
 // Every test gets an empty hive of its own.
 class OptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pwk-options-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        setenv("TORVAN_REGISTRY_HIVE", (dir_ / "hive.reg").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TORVAN_REGISTRY_HIVE");
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { setenv("TORVAN_REGISTRY_HIVE", (dir_ / "hive.reg").c_str(), 1); }
+    void TearDown() override { unsetenv("TORVAN_REGISTRY_HIVE"); }
 
     static void Put(const std::string& key, const std::string& name, DWORD type, const void* data,
                     DWORD size) {
@@ -53,7 +47,8 @@ protected:
         return true;
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempDir tmp_{"options"};
+    std::filesystem::path dir_ = tmp_.Path();
 };
 
 } // namespace

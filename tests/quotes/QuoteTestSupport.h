@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace quotetest {
+namespace testsupport {
 
 inline VARIANT* Cell(CEngineRequestBatch& batch, int column, int row) {
     LONG index[2] = {column, row};
@@ -47,4 +47,4 @@ inline void AnswerText(CEngineRequestBatch& batch, int id, const std::string& te
     v->bstrVal = SysAllocString(text.c_str());
 }
 
-} // namespace quotetest
+} // namespace testsupport

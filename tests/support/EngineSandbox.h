@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/engine/EngineConnection.h"
+#include "support/TestFiles.h"
 
 #include <glib.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -50,11 +52,9 @@ public:
     // program the engine the code under test starts. Returns the folder.
     const std::filesystem::path& SetUp(const std::string& name, const char* program) {
         StopRunningEngine();
-        std::string pattern = "/tmp/pwk-" + name + "-XXXXXX";
-        if (const char* dir = mkdtemp(pattern.data()))
-            dir_ = dir;
+        dir_.emplace(name);
         setenv("VEK_ENGINE", program, 1);
-        return dir_;
+        return dir_->Path();
     }
 
     // The engine's options: its data folder, the test program's hive, then extra ones.
@@ -72,14 +72,13 @@ public:
         unsetenv("VEK_ENGINE");
         unsetenv("VEK_ENGINE_ARGS");
         StopRunningEngine();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        dir_.reset();
     }
 
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return PathOf(dir_); }
 
 private:
-    std::filesystem::path dir_;
+    std::optional<TempDir> dir_;
 };
 
 } // namespace testsupport

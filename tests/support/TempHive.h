@@ -2,10 +2,13 @@
 // never touch the user's settings. Include in one source file of a test program.
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -13,20 +16,17 @@ namespace testsupport {
 class TempHiveEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/pwk-hive-XXXXXX";
-        if (const char* dir = mkdtemp(pattern))
-            dir_ = dir;
-        setenv("TORVAN_REGISTRY_HIVE", (dir_ / "registry.reg").c_str(), 1);
+        dir_.emplace("hive");
+        setenv("TORVAN_REGISTRY_HIVE", (dir_->Path() / "registry.reg").c_str(), 1);
     }
     void TearDown() override {
         unsetenv("TORVAN_REGISTRY_HIVE");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        dir_.reset();
     }
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return PathOf(dir_); }
 
 private:
-    std::filesystem::path dir_;
+    std::optional<TempDir> dir_;
 };
 
 inline TempHiveEnvironment* const g_tempHive =

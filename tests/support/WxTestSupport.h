@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stopwatch.h>
@@ -34,6 +36,18 @@ inline void Settle() {
 
 // Lets the toolkit handle its pending events, input sent before included, and then keeps
 // handling them for at least ms milliseconds.
+// The clipboard's text, empty when it holds none.
+inline std::string ClipboardText() {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
 inline void Pump(int ms = 50) {
     Settle();
     wxStopWatch sw;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace docktest;
+using namespace testsupport;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace docktest;
+using namespace testsupport;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-using namespace docktest;
+using namespace testsupport;
 
 namespace {
 

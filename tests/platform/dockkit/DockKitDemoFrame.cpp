@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-namespace dockdemo {
+namespace testsupport {
 
 namespace {
 
@@ -335,4 +335,4 @@ void CDemoFrame::OnUpdateViewPane(wxUpdateUIEvent& event) {
     event.Enable(true);
 }
 
-} // namespace dockdemo
+} // namespace testsupport

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace dockdemo {
+namespace testsupport {
 
 enum : UINT {
     ID_VIEW_SUMMARY = 32779,
@@ -114,4 +114,4 @@ private:
 // A strip of n images, each w x h, of simple shapes in distinct colours on magenta.
 wxBitmap MakeImageStrip(int n, int w, int h);
 
-} // namespace dockdemo
+} // namespace testsupport

@@ -26,7 +26,7 @@
 
 #include <functional>
 
-using namespace dockdemo;
+using namespace testsupport;
 
 namespace {
 

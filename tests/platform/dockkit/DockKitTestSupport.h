@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace docktest {
+namespace testsupport {
 
 // A VARIANT that frees its text when it goes.
 class Var {
@@ -156,4 +156,4 @@ public:
     std::vector<double> written;
 };
 
-} // namespace docktest
+} // namespace testsupport

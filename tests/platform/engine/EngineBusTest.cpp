@@ -10,6 +10,8 @@
 
 #include "engine/TestBatch.h"
 #include "support/ChildProcess.h"
+#include "support/GlibTestSupport.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +53,7 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 // Runs a main context on this thread until done() or the time is up.
 bool PumpUntil(GMainContext* context, const std::function<bool()>& done,
                std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        GSource* tick = g_timeout_source_new(20);
-        g_source_set_callback(
-            tick, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(tick, context);
-        g_main_context_iteration(context, TRUE);
-        g_source_destroy(tick);
-        g_source_unref(tick);
-    }
-    return true;
+    return testsupport::PumpContextUntil(context, done, timeout);
 }
 
 // Lets a context run what is queued (destroy notifies after an unsubscribe).
@@ -134,14 +124,11 @@ protected:
         if (!HaveSessionBus())
             GTEST_SKIP() << "no session bus (run under dbus-run-session)";
         ASSERT_FALSE(EngineNameOwned()) << "an engine already runs on this bus";
-        gchar* dir = g_dir_make_tmp("vekengine-bus-XXXXXX", nullptr);
-        ASSERT_NE(dir, nullptr);
-        m_dir = dir;
-        g_free(dir);
+        ASSERT_TRUE(m_tmp.Made());
         fs::copy(ENGINE_TEST_DATA, m_dir / "data", fs::copy_options::recursive);
         fs::create_directories(m_dir / "config");
         m_hive = m_dir / "config" / "registry.reg";
-        setenv("VEK_ENGINE", VEKENGINE_PATH, 1);
+        setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
         SetArgs("");
     }
 
@@ -151,8 +138,6 @@ protected:
             StopEngine(pid);
         unsetenv("VEK_ENGINE");
         unsetenv("VEK_ENGINE_ARGS");
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
         EXPECT_FALSE(EngineNameOwned()) << "the test left an engine running";
     }
 
@@ -186,7 +171,9 @@ protected:
         fs::rename(temp, target);
     }
 
-    fs::path m_dir, m_hive;
+    testsupport::TempDir m_tmp{"engine-bus"};
+    fs::path m_dir = m_tmp.Path();
+    fs::path m_hive;
     std::unique_ptr<CEngineConnection> m_connection;
     std::vector<pid_t> m_pids;
 };

@@ -1,4 +1,5 @@
 #include "platform/file/FileIO.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
 class FileIO : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "pwkfileXXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    void SetUp() override { ASSERT_TRUE(m_tmp.Made()); }
+    std::string Path(const std::string& name) const { return m_tmp / name; }
     // Sets the file's modification time that many seconds back.
     static void Age(const std::string& path, long seconds) {
         struct timespec times[2];
@@ -49,21 +35,16 @@ protected:
         times[0].tv_nsec = times[1].tv_nsec = 0;
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path m_dir;
+    std::vector<std::string> Names() const { return m_tmp.Names(); }
+    testsupport::TempDir m_tmp{"file"};
+    fs::path m_dir = m_tmp.Path();
 };
 
 TEST_F(FileIO, ReadsWholeFileIntoStringAndBuffer) {
     std::string text(200000, 'x');
     text[100] = '\0'; // bytes after a NUL are kept unless asked otherwise
     text += "end";
-    Write(Path("a"), text);
+    WriteAll(Path("a"), text);
     std::string s;
     struct stat st {};
     EXPECT_EQ(pwkfile::ReadWholeFile(Path("a"), s, 1 << 20, &st), 0);
@@ -77,7 +58,7 @@ TEST_F(FileIO, ReadsWholeFileIntoStringAndBuffer) {
     ASSERT_EQ(pwkfile::ReadWholeFile(Path("a"), b, 1 << 20, nullptr, true), 0);
     EXPECT_EQ(b.View(), text.substr(0, 100));
     EXPECT_TRUE(b.bCutAtNul);
-    Write(Path("empty"), "");
+    WriteAll(Path("empty"), "");
     ASSERT_EQ(pwkfile::ReadWholeFile(Path("empty"), b, 10), 0);
     EXPECT_EQ(b.nSize, 0u);
     ASSERT_NE(b.pData, nullptr);
@@ -85,8 +66,8 @@ TEST_F(FileIO, ReadsWholeFileIntoStringAndBuffer) {
 }
 
 TEST_F(FileIO, ReadReportsWhyAFileCannotBeRead) {
-    Write(Path("big"), std::string(101, 'b'));
-    Write(Path("locked"), "secret");
+    WriteAll(Path("big"), std::string(101, 'b'));
+    WriteAll(Path("locked"), "secret");
     ::chmod(Path("locked").c_str(), 0);
     fs::create_directory(m_dir / "folder");
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -117,12 +98,12 @@ TEST_F(FileIO, ReadReportsWhyAFileCannotBeRead) {
 TEST_F(FileIO, ReplaceWritesNewTextKeepsModeAndLeavesNoTemp) {
     for (auto name : {pwkfile::ETempName::Hidden, pwkfile::ETempName::Suffixed}) {
         const std::string path = Path("doc");
-        Write(path, "old text");
+        WriteAll(path, "old text");
         ::chmod(path.c_str(), 0640);
         pwkfile::SReplaceOptions options;
         options.eTempName = name;
         ASSERT_EQ(pwkfile::ReplaceFile(path, "new text", options), 0);
-        EXPECT_EQ(Read(path), "new text");
+        EXPECT_EQ(ReadAll(path), "new text");
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -131,18 +112,18 @@ TEST_F(FileIO, ReplaceWritesNewTextKeepsModeAndLeavesNoTemp) {
     }
     // A file not there yet is made.
     EXPECT_EQ(pwkfile::ReplaceFile(Path("fresh"), "made"), 0);
-    EXPECT_EQ(Read(Path("fresh")), "made");
+    EXPECT_EQ(ReadAll(Path("fresh")), "made");
     EXPECT_EQ(pwkfile::ReplaceFile("", "x"), EINVAL);
 }
 
 TEST_F(FileIO, FailedReplaceKeepsTheOldFile) {
     const std::string path = Path("doc");
-    Write(path, "old text");
+    WriteAll(path, "old text");
     // A read-only file is not replaced.
     ::chmod(path.c_str(), 0444);
     if (::geteuid() != 0) {
         EXPECT_EQ(pwkfile::ReplaceFile(path, "new"), EACCES);
-        EXPECT_EQ(Read(path), "old text");
+        EXPECT_EQ(ReadAll(path), "old text");
     }
     ::chmod(path.c_str(), 0644);
     // A folder where the temporary file cannot be made.
@@ -153,7 +134,7 @@ TEST_F(FileIO, FailedReplaceKeepsTheOldFile) {
             options.eTempName = name;
             options.bKeepExisting = false;
             EXPECT_EQ(pwkfile::ReplaceFile(path, "new", options), EACCES);
-            EXPECT_EQ(Read(path), "old text");
+            EXPECT_EQ(ReadAll(path), "old text");
         }
     }
     ::chmod(m_dir.c_str(), 0755);
@@ -170,18 +151,18 @@ TEST_F(FileIO, FailedReplaceKeepsTheOldFile) {
 
 TEST_F(FileIO, ReplaceWritesThroughLinks) {
     fs::create_directory(m_dir / "real");
-    Write(Path("real/doc"), "old");
+    WriteAll(Path("real/doc"), "old");
     fs::create_symlink("real/doc", m_dir / "link");
     fs::create_symlink("link", m_dir / "link2");
     ASSERT_EQ(pwkfile::ReplaceFile(Path("link2"), "new"), 0);
     EXPECT_TRUE(fs::is_symlink(m_dir / "link"));
     EXPECT_TRUE(fs::is_symlink(m_dir / "link2"));
-    EXPECT_EQ(Read(Path("real/doc")), "new");
+    EXPECT_EQ(ReadAll(Path("real/doc")), "new");
     // A dangling link makes its target.
     fs::create_symlink("real/later", m_dir / "dangling");
     ASSERT_EQ(pwkfile::ReplaceFile(Path("dangling"), "made"), 0);
     EXPECT_TRUE(fs::is_symlink(m_dir / "dangling"));
-    EXPECT_EQ(Read(Path("real/later")), "made");
+    EXPECT_EQ(ReadAll(Path("real/later")), "made");
     // Links in a loop.
     fs::create_symlink("loopb", m_dir / "loopa");
     fs::create_symlink("loopa", m_dir / "loopb");
@@ -192,7 +173,7 @@ TEST_F(FileIO, ReplaceWritesThroughLinks) {
     options.bKeepExisting = false;
     ASSERT_EQ(pwkfile::ReplaceFile(Path("link"), "own", options), 0);
     EXPECT_FALSE(fs::is_symlink(m_dir / "link"));
-    EXPECT_EQ(Read(Path("real/doc")), "new");
+    EXPECT_EQ(ReadAll(Path("real/doc")), "new");
 }
 
 TEST_F(FileIO, SweepRemovesOnlyStaleTempsOfItsOwnPattern) {
@@ -202,16 +183,16 @@ TEST_F(FileIO, SweepRemovesOnlyStaleTempsOfItsOwnPattern) {
         "doc.tmpX",       "other.tmp.A1", "doc",          ".doc.tmp",
     };
     for (const auto& name : stale) {
-        Write(Path(name), "x");
+        WriteAll(Path(name), "x");
         Age(Path(name), 3600);
     }
     for (const auto& name : kept) {
-        Write(Path(name), "x");
+        WriteAll(Path(name), "x");
         Age(Path(name), 3600);
     }
     // Fresh ones belong to a write in progress.
-    Write(Path(".doc.tmp9-9"), "x");
-    Write(Path("doc.tmp.fresh"), "x");
+    WriteAll(Path(".doc.tmp9-9"), "x");
+    WriteAll(Path("doc.tmp.fresh"), "x");
     // A folder and a link of the pattern are not files a writer left.
     fs::create_directory(m_dir / ".doc.tmp5-5");
     fs::create_symlink("doc", m_dir / "doc.tmp.link");
@@ -229,7 +210,7 @@ TEST_F(FileIO, SweepRemovesOnlyStaleTempsOfItsOwnPattern) {
     EXPECT_TRUE(fs::is_symlink(m_dir / "doc.tmp.link"));
 
     // A replacement sweeps its own pattern first.
-    Write(Path(".doc.tmp77-1"), "x");
+    WriteAll(Path(".doc.tmp77-1"), "x");
     Age(Path(".doc.tmp77-1"), 3600);
     ASSERT_EQ(pwkfile::ReplaceFile(Path("doc"), "new"), 0);
     EXPECT_FALSE(fs::exists(m_dir / ".doc.tmp77-1"));

@@ -6,29 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
-namespace regtest {
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+namespace testsupport {
 
 inline std::vector<BYTE> Bytes(std::string_view s, bool bWithZero = false) {
     std::vector<BYTE> b(s.begin(), s.end());
@@ -86,30 +73,17 @@ inline std::string GetText(HKEY root, const char* key, const char* name) {
 class HiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "pwk-reg-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-        m_hive = m_dir + "/registry.reg";
+        ASSERT_TRUE(m_tmp.Made());
         ::setenv("TORVAN_REGISTRY_HIVE", m_hive.c_str(), 1);
     }
-    void TearDown() override {
-        ::unsetenv("TORVAN_REGISTRY_HIVE");
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    void TearDown() override { ::unsetenv("TORVAN_REGISTRY_HIVE"); }
 
     // Every file in the hive's folder, by name.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return m_tmp.Names(); }
 
-    std::string m_dir;
-    std::string m_hive;
+    TempDir m_tmp{"reg"};
+    std::string m_dir = m_tmp.Path().string();
+    std::string m_hive = m_dir + "/registry.reg";
 };
 
-} // namespace regtest
+} // namespace testsupport

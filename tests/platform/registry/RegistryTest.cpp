@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace regtest;
+using namespace testsupport;
 
 namespace {
 
@@ -32,7 +32,7 @@ int InChild(const std::function<int()>& fn) {
 // What the hive file itself says, read without the registry calls.
 const CRegHiveValue* FileValue(const std::string& hivePath, CRegHive& hive, const char* key,
                                const char* name) {
-    hive.Parse(ReadFile(hivePath));
+    hive.Parse(ReadAll(hivePath));
     const CRegHiveKey* k = hive.FindKey(CRegHive::ROOT_CURRENT_USER, key);
     return k ? k->FindValue(name) : nullptr;
 }
@@ -75,7 +75,7 @@ TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheCallsAndTheFile) {
         EXPECT_EQ(f->dwType, c.type) << c.name;
         EXPECT_EQ(f->data, c.data) << c.name;
     }
-    const std::string text = ReadFile(m_hive);
+    const std::string text = ReadAll(m_hive);
     EXPECT_EQ(text.rfind("REGEDIT4\n\n", 0), 0u);
     EXPECT_NE(text.find("\"Binary4\"=hex:1e,00,00,00\n"), std::string::npos);
     EXPECT_NE(text.find("\"Dword\"=dword:12345678\n"), std::string::npos);
@@ -124,7 +124,7 @@ TEST_F(RegistryTest, LongTextsAndEscapesSurvive) {
     const CRegHiveValue* f = FileValue(m_hive, hive, kKey, "Long \"quoted\\name\"");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->data, Bytes(text, true));
-    EXPECT_NE(ReadFile(m_hive).find("\"Long \\\"quoted\\\\name\\\"\"=\"C:\\\\path \\\"0\\\""),
+    EXPECT_NE(ReadAll(m_hive).find("\"Long \\\"quoted\\\\name\\\"\"=\"C:\\\\path \\\"0\\\""),
               std::string::npos);
 }
 
@@ -146,7 +146,7 @@ TEST_F(RegistryTest, KeyAndValueNamesIgnoreCase) {
               ERROR_NO_MORE_ITEMS);
     RegCloseKey(h);
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, "HeaderText"), "second");
-    EXPECT_NE(ReadFile(m_hive).find("[HKEY_CURRENT_USER\\Software\\Torvan\\vekPallwick\\Settings]"),
+    EXPECT_NE(ReadAll(m_hive).find("[HKEY_CURRENT_USER\\Software\\Torvan\\vekPallwick\\Settings]"),
               std::string::npos);
 }
 
@@ -157,12 +157,12 @@ TEST_F(RegistryTest, OpeningNeverCreatesAndMissingThingsAreReported) {
     EXPECT_TRUE(Files().empty()); // not even a lock file
 
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, "Software\\Other", "v", "x"), ERROR_SUCCESS);
-    const std::string before = ReadFile(m_hive);
+    const std::string before = ReadAll(m_hive);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &h), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, "Software\\Other", "w").rc, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\\\Other", 0, KEY_READ, &h),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(ReadFile(m_hive), before);
+    EXPECT_EQ(ReadAll(m_hive), before);
 
     // The root itself and an empty sub key always open.
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "", 0, KEY_READ, &h), ERROR_SUCCESS);
@@ -187,7 +187,7 @@ TEST_F(RegistryTest, CreateReportsDispositionAndWritesOnlyWhenNeeded) {
     // Parents exist, and the empty key is kept in the file.
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, "Software\\Torvan", "x").rc, ERROR_FILE_NOT_FOUND);
     EXPECT_NE(
-        ReadFile(m_hive).find("[HKEY_CURRENT_USER\\Software\\Torvan\\vekPallwick\\Settings]\n"),
+        ReadAll(m_hive).find("[HKEY_CURRENT_USER\\Software\\Torvan\\vekPallwick\\Settings]\n"),
         std::string::npos);
 
     const ino_t inode = Inode(m_hive);
@@ -268,7 +268,7 @@ TEST_F(RegistryTest, DefaultValueIsWrittenAsAt) {
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, ""), "default");
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "@", "named"), ERROR_SUCCESS);
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, nullptr), "default");
-    const std::string text = ReadFile(m_hive);
+    const std::string text = ReadAll(m_hive);
     EXPECT_NE(text.find("\n@=\"default\"\n"), std::string::npos);
     EXPECT_NE(text.find("\n\"@\"=\"named\"\n"), std::string::npos);
 }
@@ -288,7 +288,7 @@ TEST_F(RegistryTest, DeletingValuesAndKeys) {
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, ""), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "software\\torvan\\vekpallwick\\settings"),
               ERROR_SUCCESS);
-    EXPECT_EQ(ReadFile(m_hive).find("Settings"), std::string::npos);
+    EXPECT_EQ(ReadAll(m_hive).find("Settings"), std::string::npos);
 
     // A handle to a deleted key neither reads nor brings the key back.
     DWORD size = 0;
@@ -367,7 +367,7 @@ TEST_F(RegistryTest, TheFourRootsAreKeptApart) {
         ASSERT_EQ(SetText(roots[i], "Shared\\Key", "v", std::to_string(i)), ERROR_SUCCESS);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(GetText(roots[i], "Shared\\Key", "v"), std::to_string(i));
-    const std::string text = ReadFile(m_hive);
+    const std::string text = ReadAll(m_hive);
     for (const char* section :
          {"[HKEY_CLASSES_ROOT\\Shared\\Key]", "[HKEY_CURRENT_USER\\Shared\\Key]",
           "[HKEY_LOCAL_MACHINE\\Shared\\Key]", "[HKEY_USERS\\Shared\\Key]"})
@@ -392,7 +392,7 @@ TEST_F(RegistryTest, AReaderSeesWhatAnotherProcessWrote) {
 
 TEST_F(RegistryTest, AnEditInPlaceIsSeenAtOnce) {
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "aaaa"), ERROR_SUCCESS);
-    std::string text = ReadFile(m_hive);
+    std::string text = ReadAll(m_hive);
     const size_t at = text.find("aaaa");
     ASSERT_NE(at, std::string::npos);
     // Quick edits of the same size in the same file: many fall within one tick of the file
@@ -400,7 +400,7 @@ TEST_F(RegistryTest, AnEditInPlaceIsSeenAtOnce) {
     for (int i = 0; i < 200; ++i) {
         const std::string now = i % 2 ? "aaaa" : "bbbb";
         text.replace(at, 4, now);
-        WriteFile(m_hive, text);
+        WriteAll(m_hive, text);
         ASSERT_EQ(GetText(HKEY_CURRENT_USER, kKey, "v"), now) << i;
     }
 }
@@ -424,7 +424,7 @@ TEST_F(RegistryTest, WritersInTwoProcessesKeepEachOthersValues) {
     EXPECT_EQ(WaitChild(b), 0);
 
     CRegHive hive;
-    EXPECT_TRUE(hive.Parse(ReadFile(m_hive)).IsClean());
+    EXPECT_TRUE(hive.Parse(ReadAll(m_hive)).IsClean());
     const CRegHiveKey* key = hive.FindKey(CRegHive::ROOT_CURRENT_USER, kKey);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetValues().size(), 1u + 2 * kPerChild);
@@ -463,7 +463,7 @@ TEST_F(RegistryTest, WritersThroughALinkAndThroughItsTargetKeepEachOthersValues)
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
     CRegHive hive;
-    EXPECT_TRUE(hive.Parse(ReadFile(target)).IsClean());
+    EXPECT_TRUE(hive.Parse(ReadAll(target)).IsClean());
     const CRegHiveKey* key = hive.FindKey(CRegHive::ROOT_CURRENT_USER, kKey);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetValues().size(), 1u + 2 * kPerChild) << "no writer lost another's values";
@@ -520,7 +520,7 @@ TEST_F(RegistryTest, DamagedHivesReadAsEmptyAndAreKeptBeforeTheFirstWrite) {
         SCOPED_TRACE(c.what);
         const std::string hive = m_dir + "/" + std::to_string(&c - cases.data()) + ".reg";
         ::setenv("TORVAN_REGISTRY_HIVE", hive.c_str(), 1);
-        WriteFile(hive, c.content);
+        WriteAll(hive, c.content);
 
         EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, "old"),
                   c.bOldReadable ? "kept" : "<" + std::to_string(ERROR_FILE_NOT_FOUND) + ">");
@@ -529,11 +529,11 @@ TEST_F(RegistryTest, DamagedHivesReadAsEmptyAndAreKeptBeforeTheFirstWrite) {
         if (c.bOldReadable) {
             EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, "old"), "kept");
         }
-        EXPECT_TRUE(CRegHive().Parse(ReadFile(hive)).IsClean());
+        EXPECT_TRUE(CRegHive().Parse(ReadAll(hive)).IsClean());
 
         EXPECT_EQ(std::filesystem::exists(hive + ".damaged"), c.bBackup);
         if (c.bBackup) {
-            EXPECT_EQ(ReadFile(hive + ".damaged"), c.content);
+            EXPECT_EQ(ReadAll(hive + ".damaged"), c.content);
         }
         // Once replaced by a sound file, no further backups are made.
         ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "new", "again"), ERROR_SUCCESS);
@@ -542,11 +542,11 @@ TEST_F(RegistryTest, DamagedHivesReadAsEmptyAndAreKeptBeforeTheFirstWrite) {
 }
 
 TEST_F(RegistryTest, AnEarlierBackupIsNeverOverwritten) {
-    WriteFile(m_hive + ".damaged", "earlier backup");
-    WriteFile(m_hive, "garbage");
+    WriteAll(m_hive + ".damaged", "earlier backup");
+    WriteAll(m_hive, "garbage");
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "x"), ERROR_SUCCESS);
-    EXPECT_EQ(ReadFile(m_hive + ".damaged"), "earlier backup");
-    EXPECT_EQ(ReadFile(m_hive + ".damaged.2"), "garbage");
+    EXPECT_EQ(ReadAll(m_hive + ".damaged"), "earlier backup");
+    EXPECT_EQ(ReadAll(m_hive + ".damaged.2"), "garbage");
 }
 
 TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverReplaced) {
@@ -576,7 +576,7 @@ TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverReplaced) {
 
 TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileAndReportsFailure) {
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "old"), ERROR_SUCCESS);
-    const std::string before = ReadFile(m_hive);
+    const std::string before = ReadAll(m_hive);
     // A file size limit makes the new file's write fail part way, as a full disk would.
     const int rc = InChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -589,7 +589,7 @@ TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileAndReportsFailure) {
         return GetText(HKEY_CURRENT_USER, kKey, "v") == "old" ? 0 : 2;
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(ReadFile(m_hive), before);
+    EXPECT_EQ(ReadAll(m_hive), before);
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, "v"), "old");
     EXPECT_EQ(Files(), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
 }
@@ -598,16 +598,16 @@ TEST_F(RegistryTest, AReadOnlyFolderFailsTheWriteAndKeepsTheFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind the superuser";
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "old"), ERROR_SUCCESS);
-    const std::string before = ReadFile(m_hive);
+    const std::string before = ReadAll(m_hive);
     ASSERT_EQ(::chmod(m_dir.c_str(), 0500), 0);
     EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "new"), ERROR_ACCESS_DENIED);
     ::chmod(m_dir.c_str(), 0700);
-    EXPECT_EQ(ReadFile(m_hive), before);
+    EXPECT_EQ(ReadAll(m_hive), before);
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, kKey, "v"), "old");
 }
 
 TEST_F(RegistryTest, AFolderThatCannotBeCreatedFailsTheWrite) {
-    WriteFile(m_dir + "/plain", "a file, not a folder");
+    WriteAll(m_dir + "/plain", "a file, not a folder");
     ::setenv("TORVAN_REGISTRY_HIVE", (m_dir + "/plain/torvan/registry.reg").c_str(), 1);
     EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "v", "x"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(GetValue(HKEY_CURRENT_USER, kKey, "v").rc, ERROR_FILE_NOT_FOUND);
@@ -685,7 +685,7 @@ TEST_F(RegistryTest, AKeyWithManyValuesReadsAndWritesInLinearTime) {
     std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Big]\n";
     for (int i = 0; i < kValues; ++i)
         text += "\"V" + std::to_string(i) + "\"=\"x" + std::to_string(i) + "\"\n";
-    WriteFile(m_hive, text);
+    WriteAll(m_hive, text);
     const int rc = testsupport::RunLimited(
         [&] {
             if (GetText(HKEY_CURRENT_USER, "Software\\Big", "v0") != "x0" ||
@@ -699,7 +699,7 @@ TEST_F(RegistryTest, AKeyWithManyValuesReadsAndWritesInLinearTime) {
         25);
     ASSERT_EQ(rc, 0);
     CRegHive hive;
-    ASSERT_TRUE(hive.Parse(ReadFile(m_hive)).IsClean());
+    ASSERT_TRUE(hive.Parse(ReadAll(m_hive)).IsClean());
     const CRegHiveKey* key = hive.FindKey(CRegHive::ROOT_CURRENT_USER, "Software\\Big");
     ASSERT_NE(key, nullptr);
     ASSERT_EQ(key->GetValues().size(), static_cast<size_t>(kValues) + 1);
@@ -713,7 +713,7 @@ TEST_F(RegistryTest, BlankLinesAreNotHeldOneByOne) {
     std::string text = "REGEDIT4\n";
     text.append(60u << 20, '\n');
     text += "[HKEY_CURRENT_USER\\Software\\T]\n\"v\"=\"found\"\n";
-    WriteFile(m_hive, text);
+    WriteAll(m_hive, text);
     text = std::string();
     if (!testsupport::kAddressLimitWorks)
         GTEST_SKIP() << "no address-space limit under a sanitizer";
@@ -727,7 +727,7 @@ TEST_F(RegistryTest, AHiveThatIsALinkIsWrittenThroughTheLink) {
     const std::string realDir = m_dir + "/real";
     ASSERT_EQ(::mkdir(realDir.c_str(), 0700), 0);
     const std::string real = realDir + "/registry.reg";
-    WriteFile(real, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\T]\n\"old\"=\"1\"\n\n");
+    WriteAll(real, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\T]\n\"old\"=\"1\"\n\n");
     ASSERT_EQ(::symlink(real.c_str(), m_hive.c_str()), 0);
 
     ASSERT_EQ(SetText(HKEY_CURRENT_USER, "Software\\T", "new", "2"), ERROR_SUCCESS);
@@ -758,7 +758,7 @@ TEST_F(RegistryTest, AWriterRemovesTemporaryFilesThatKilledWritersLeft) {
     const std::string fresh = m_hive + ".tmp.XyZ789";
     const std::string other = m_dir + "/other.reg.tmp.AbC123";
     for (const std::string& path : {stale, fresh, other})
-        WriteFile(path, "part");
+        WriteAll(path, "part");
     ASSERT_TRUE(age(stale, 120));
     ASSERT_TRUE(age(other, 120));
     ASSERT_TRUE(age(fresh, 5));

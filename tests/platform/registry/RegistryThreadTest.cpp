@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace regtest;
+using namespace testsupport;
 
 namespace {
 constexpr const char* kKey = "Software\\Torvan\\vekPallwick\\Settings";
@@ -33,7 +33,7 @@ TEST_F(RegistryThreadTest, ConcurrentWritersKeepEveryValue) {
     EXPECT_EQ(failures.load(), 0);
 
     CRegHive hive;
-    EXPECT_TRUE(hive.Parse(ReadFile(m_hive)).IsClean());
+    EXPECT_TRUE(hive.Parse(ReadAll(m_hive)).IsClean());
     const CRegHiveKey* key = hive.FindKey(CRegHive::ROOT_CURRENT_USER, kKey);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetValues().size(), static_cast<size_t>(kThreads * kPerThread));

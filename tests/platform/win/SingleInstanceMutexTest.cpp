@@ -1,5 +1,6 @@
 #include "platform/win/SingleInstanceMutex.h"
 #include "support/ChildProcess.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ protected:
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         m_bHadRuntime = old != nullptr;
         m_strOldRuntime = old ? old : "";
-        std::string tmpl = ::testing::TempDir() + "pwk-run-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        ASSERT_TRUE(m_tmp.Made());
         ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     }
     void TearDown() override {
@@ -43,10 +42,10 @@ protected:
             ::setenv("XDG_RUNTIME_DIR", m_strOldRuntime.c_str(), 1);
         else
             ::unsetenv("XDG_RUNTIME_DIR");
-        std::filesystem::remove_all(m_dir);
     }
 
-    std::string m_dir;
+    testsupport::TempDir m_tmp{"run"};
+    std::string m_dir = m_tmp.Path().string();
     bool m_bHadRuntime = false;
     std::string m_strOldRuntime;
 };

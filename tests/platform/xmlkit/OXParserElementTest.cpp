@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using xmltest::Dump;
+using testsupport::Dump;
 
 TEST(XmlElement, KeepsInsertionOrderOfChildrenAndAttributes) {
     COXParserElement grid("Grid");

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using xmltest::CErrorLog;
-using xmltest::Dump;
+using testsupport::CErrorLog;
+using testsupport::Dump;
 
 namespace {
 
@@ -169,7 +169,7 @@ TEST_F(XmlRead, ReportsEachErrorWithCodePositionAndKeepsThePartialTree) {
         m_log.errors.clear();
         EXPECT_FALSE(Parse(c.text)) << c.text;
         ASSERT_EQ(m_log.errors.size(), 1u) << c.text;
-        const xmltest::CError& e = m_log.errors[0];
+        const testsupport::CError& e = m_log.errors[0];
         EXPECT_EQ(e.nCode, c.code) << c.text << ": " << e.strMessage;
         EXPECT_EQ(e.nLine, c.line) << c.text;
         EXPECT_EQ(e.nColumn, c.column) << c.text;
@@ -303,9 +303,9 @@ TEST(XmlErrorText, FixedTextPerCode) {
 }
 
 TEST(XmlReadFile, ReadsAFileAndTreatsAnUnreadableOneAsEmpty) {
-    xmltest::CScratchDir dir;
-    xmltest::WriteAll(dir / "doc.pwk", "<vekPallwickDataFile>\r\n   <Grid Title=\"T\"/>\r\n"
-                                       "</vekPallwickDataFile>\r\n");
+    testsupport::TempDir dir;
+    testsupport::WriteAll(dir / "doc.pwk", "<vekPallwickDataFile>\r\n   <Grid Title=\"T\"/>\r\n"
+                                           "</vekPallwickDataFile>\r\n");
     ::mkfifo((dir / "fifo").c_str(), 0600);
 
     COXParser parser;
@@ -322,7 +322,7 @@ TEST(XmlReadFile, ReadsAFileAndTreatsAnUnreadableOneAsEmpty) {
     EXPECT_TRUE(log.errors.empty());
 
     // An empty file is no error, just an empty tree.
-    xmltest::WriteAll(dir / "empty.pwk", "");
+    testsupport::WriteAll(dir / "empty.pwk", "");
     EXPECT_TRUE(parser.ParseFile(dir / "empty.pwk"));
     EXPECT_EQ(parser.GetRoot()->GetChildCount(), 0);
     EXPECT_TRUE(log.errors.empty());
@@ -344,7 +344,7 @@ bool MakeSparseFile(const std::string& path, const std::string& text, off_t size
 } // namespace
 
 TEST(XmlReadFile, AFileOverTheSizeLimitIsRefusedUnread) {
-    xmltest::CScratchDir dir;
+    testsupport::TempDir dir;
     const std::string path = dir / "huge.pwk";
     ASSERT_TRUE(MakeSparseFile(path, "<vekPallwickDataFile/>",
                                static_cast<off_t>(COXParser::MAX_FILE_BYTES) + 1));
@@ -365,7 +365,7 @@ TEST(XmlReadFile, AFileOverTheSizeLimitIsRefusedUnread) {
 }
 
 TEST(XmlReadFile, ReadingStopsAtTheFirstNulByteWithTheErrorOfTheWholeFile) {
-    xmltest::CScratchDir dir;
+    testsupport::TempDir dir;
     const std::string path = dir / "zeros.pwk";
     const std::string head = "<vekPallwickDataFile>\r\n   <Grid Title=\"T\"/>\r\n";
     const off_t size = 60 << 20;
@@ -388,8 +388,8 @@ TEST(XmlReadFile, ReadingStopsAtTheFirstNulByteWithTheErrorOfTheWholeFile) {
             log.Attach(parser);
             if (parser.ParseFile(path) || log.errors.size() != 1)
                 return 1;
-            const xmltest::CError& e = log.errors[0];
-            const xmltest::CError& want = expected.errors[0];
+            const testsupport::CError& e = log.errors[0];
+            const testsupport::CError& want = expected.errors[0];
             if (e.nCode != want.nCode || e.strMessage != want.strMessage || e.nLine != want.nLine ||
                 e.nColumn != want.nColumn)
                 return 2;

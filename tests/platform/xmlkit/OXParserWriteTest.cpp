@@ -15,9 +15,9 @@
 #include <unistd.h>
 #include <utility>
 
-using xmltest::Dump;
-using xmltest::ReadAll;
-using xmltest::WriteAll;
+using testsupport::Dump;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 namespace {
 
@@ -174,7 +174,7 @@ TEST(XmlWrite, RefusesWhatWouldNotReadBack) {
                  p = p->AddElement("e");
          }},
     };
-    xmltest::CScratchDir dir;
+    testsupport::TempDir dir;
     for (const Case& c : cases) {
         COXParser parser;
         c.build(*parser.GetRoot());
@@ -229,7 +229,7 @@ protected:
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"doc.pwk"}) << "no temporary left";
     }
 
-    xmltest::CScratchDir m_dir;
+    testsupport::TempDir m_dir;
     COXParser m_parser;
     std::string m_target;
     const std::string m_old = "<vekPallwickDataFile>\r\n   <Grid Title=\"old\"/>\r\n"

@@ -1,17 +1,15 @@
-// Helpers for the XML kit's tests: a compact dump of a tree for comparisons, a recorder of
-// parse errors and a scratch folder.
+// Helpers for the XML kit's tests: a compact dump of a tree for comparisons and a recorder of
+// parse errors (the scratch folder and file helpers are in support/TestFiles.h).
 #pragma once
 
 #include "platform/xmlkit/OXParser.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "support/TestFiles.h"
+
 #include <string>
 #include <vector>
 
-namespace xmltest {
+namespace testsupport {
 
 // One line per object, indented by depth: "<name a=v b=v>" for an element, "T:", "C:",
 // "P:", "D:", "Y:" for text, comment, processing instruction, CDATA and document type.
@@ -65,42 +63,4 @@ struct CErrorLog {
     void Attach(COXParser& parser) { parser.SetErrorCallback(&CErrorLog::Record, this); }
 };
 
-class CScratchDir {
-public:
-    CScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "xmlkit-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~CScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& Path() const { return m_path; }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
-}
-
-} // namespace xmltest
+} // namespace testsupport
