@@ -163,8 +163,7 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     point.x += rect.left - before.left;
     point.y += rect.top - before.top;
-    const bool processed = m_ctrl->CellTypeClick(col, row, true, &rect, &point);
-    m_ctrl->OnCellClick(col, row, 1, &rect, &point, processed);
+    NotifyClick(m_ctrl, &CUGCtrl::OnCellClick, col, row, true, &rect, &point);
 }
 
 void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -173,24 +172,12 @@ void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
         return;
     m_bLButtonDown = false;
     ReleaseCapture();
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    const bool processed = m_ctrl->CellTypeClick(col, row, false, &rect, &point);
-    m_ctrl->OnCellClick(col, row, 0, &rect, &point, processed);
+    ClickCellAt(m_ctrl, &CUGCtrl::OnCellClick, point, false);
 }
 
 void CUGGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
     SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    const bool processed = m_ctrl->CellTypeDblClick(col, row, &rect, &point);
-    m_ctrl->OnCellDblClick(col, row, &rect, &point, processed);
+    DblClickCellAt(m_ctrl, &CUGCtrl::OnCellDblClick, point);
 }
 
 void CUGGrid::OnRButtonDown(UINT nFlags, CPoint point) {
