@@ -2,6 +2,8 @@
 // properties, cell types and formats, an in-memory data source, block selection, sorting and
 // printing. This is the headless core; a window layer (gridkit/wx) shows it and feeds it
 // mouse and keys. A program derives its grid from CUGCtrl and overrides the notifications.
+// The sheets' state is CUGGridInfo (UGGridInfo.h); the control hands its geometry to a
+// CUGLayout (UGLayout.h) and keeps the in-place edit in a CUGEditSession (UGEditSession.h).
 //
 // Conventions: cells count from 0; column headings are cells at row -1, row headings cells
 // at column -1. Results: UG_SUCCESS (0), UG_ERROR (1, index or argument out of range),
