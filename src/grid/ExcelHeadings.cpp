@@ -51,8 +51,7 @@ void ExtendToLine(CUGCtrl& ctrl, bool rows, long line) {
 // A press on a line's heading: Shift widens the selection from the current block's first
 // line, Ctrl adds a block, neither starts again; the line becomes part of the block.
 void SelectLine(CUGCtrl& ctrl, bool rows, long line, UINT nFlags) {
-    CUGGridInfo& gi = *ctrl.m_GI;
-    CUGMultiSelect& ms = *gi.m_multiSelect;
+    CUGMultiSelect& ms = *ctrl.GetMultiSelect();
     if (nFlags & MK_SHIFT) {
         int left, right;
         long top, bottom;
@@ -65,11 +64,10 @@ void SelectLine(CUGCtrl& ctrl, bool rows, long line, UINT nFlags) {
         }
     } else {
         // The current cell is written directly: no move notification, no scrolling.
-        gi.m_currentCol = rows ? 0 : static_cast<int>(line);
-        gi.m_currentRow = rows ? line : 0;
+        ctrl.PlaceCurrentCell(rows ? 0 : static_cast<int>(line), rows ? line : 0);
         if (!(nFlags & MK_CONTROL))
             ms.ClearBlocks();
-        ms.BeginBlock(gi.m_currentCol, gi.m_currentRow);
+        ms.BeginBlock(ctrl.GetCurrentCol(), ctrl.GetCurrentRow());
     }
     ExtendToLine(ctrl, rows, line);
 }
@@ -87,8 +85,7 @@ bool DragToLine(CUGCtrl& ctrl, bool rows, long line, long last) {
 void ReleaseOnLine(CUGCtrl& ctrl, bool rows, long line) {
     if (line < 0)
         return;
-    ctrl.m_GI->m_dragCol = LastColOf(ctrl, rows, line);
-    ctrl.m_GI->m_dragRow = LastRowOf(ctrl, rows, line);
+    ctrl.SetDragCell(LastColOf(ctrl, rows, line), LastRowOf(ctrl, rows, line));
 }
 
 } // namespace

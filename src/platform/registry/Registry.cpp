@@ -211,6 +211,19 @@ LONG CopyValue(const CRegHiveValue& value, DWORD* lpType, BYTE* lpData, DWORD* l
     return CopyData(value.data, lpData, lpcbData);
 }
 
+// What opening, creating and deleting a key share: the registry locked and the sub-key
+// resolved under its parent (badName: the answer for a name that cannot be written); then,
+// still under the lock, then(state, parent, path) answers.
+template <class Then> LONG WithSubKey(HKEY hKey, const char* lpSubKey, LONG badName, Then then) {
+    SRegistryState& s = State();
+    std::lock_guard lock(s.mtx);
+    SKeyHandle parent;
+    std::string path;
+    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, badName, parent, path))
+        return rc;
+    return then(s, parent, path);
+}
+
 } // namespace
 
 std::string RegistryHivePath() {
@@ -244,18 +257,15 @@ LSTATUS RegOpenKeyEx(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSA
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    SKeyHandle parent;
-    std::string path;
     // A name that cannot be written cannot name an existing key either.
-    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, ERROR_FILE_NOT_FOUND, parent, path))
-        return rc;
-    Refresh(s);
-    if (!s.hive.FindKey(parent.nRoot, path))
-        return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewHandle(s, parent.nRoot, std::move(path), samDesired);
-    return ERROR_SUCCESS;
+    return WithSubKey(hKey, lpSubKey, ERROR_FILE_NOT_FOUND,
+                      [&](SRegistryState& s, const SKeyHandle& parent, std::string& path) -> LONG {
+                          Refresh(s);
+                          if (!s.hive.FindKey(parent.nRoot, path))
+                              return ERROR_FILE_NOT_FOUND;
+                          *phkResult = NewHandle(s, parent.nRoot, std::move(path), samDesired);
+                          return ERROR_SUCCESS;
+                      });
 }
 
 LSTATUS RegCreateKeyEx(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, const char* /*lpClass*/,
@@ -265,33 +275,31 @@ LSTATUS RegCreateKeyEx(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, cons
     if (!phkResult || !lpSubKey || (dwOptions & REG_OPTION_VOLATILE))
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    SKeyHandle parent;
-    std::string path;
-    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, ERROR_INVALID_PARAMETER, parent, path))
-        return rc;
-    const int root = parent.nRoot;
-    Refresh(s);
-    bool created = false;
-    if (!s.hive.FindKey(root, path)) {
-        if (!(parent.sam & KEY_CREATE_SUB_KEY))
-            return ERROR_ACCESS_DENIED;
-        const LONG rc = Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
-            if (!parent.strPath.empty() && !hive.FindKey(root, parent.strPath))
-                return ERROR_KEY_DELETED;
-            if (!hive.CreateKey(root, path, &created))
-                return ERROR_INVALID_PARAMETER;
-            bChanged = created;
+    return WithSubKey(
+        hKey, lpSubKey, ERROR_INVALID_PARAMETER,
+        [&](SRegistryState& s, const SKeyHandle& parent, std::string& path) -> LONG {
+            const int root = parent.nRoot;
+            Refresh(s);
+            bool created = false;
+            if (!s.hive.FindKey(root, path)) {
+                if (!(parent.sam & KEY_CREATE_SUB_KEY))
+                    return ERROR_ACCESS_DENIED;
+                const LONG rc = Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
+                    if (!parent.strPath.empty() && !hive.FindKey(root, parent.strPath))
+                        return ERROR_KEY_DELETED;
+                    if (!hive.CreateKey(root, path, &created))
+                        return ERROR_INVALID_PARAMETER;
+                    bChanged = created;
+                    return ERROR_SUCCESS;
+                });
+                if (rc != ERROR_SUCCESS)
+                    return rc;
+            }
+            if (lpdwDisposition)
+                *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+            *phkResult = NewHandle(s, root, std::move(path), samDesired);
             return ERROR_SUCCESS;
         });
-        if (rc != ERROR_SUCCESS)
-            return rc;
-    }
-    if (lpdwDisposition)
-        *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *phkResult = NewHandle(s, root, std::move(path), samDesired);
-    return ERROR_SUCCESS;
 }
 
 LSTATUS RegCloseKey(HKEY hKey) {
@@ -340,26 +348,24 @@ LSTATUS RegDeleteValue(HKEY hKey, const char* lpValueName) {
 LSTATUS RegDeleteKey(HKEY hKey, const char* lpSubKey) {
     if (!lpSubKey || !*lpSubKey)
         return ERROR_INVALID_PARAMETER;
-    SRegistryState& s = State();
-    std::lock_guard lock(s.mtx);
-    SKeyHandle parent;
-    std::string path;
-    if (const LONG rc = ResolveSubKey(s, hKey, lpSubKey, ERROR_FILE_NOT_FOUND, parent, path))
-        return rc;
-    const int root = parent.nRoot;
-    const size_t slash = path.rfind('\\');
-    const std::string parentPath =
-        slash == std::string::npos ? std::string() : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
-        const CRegHiveKey* key = hive.FindKey(root, path);
-        if (!key)
-            return ERROR_FILE_NOT_FOUND;
-        if (!key->GetSubKeys().empty())
-            return ERROR_ACCESS_DENIED;
-        bChanged = hive.FindKey(root, parentPath)->RemoveSubKey(name);
-        return ERROR_SUCCESS;
-    });
+    return WithSubKey(
+        hKey, lpSubKey, ERROR_FILE_NOT_FOUND,
+        [&](SRegistryState& s, const SKeyHandle& parent, const std::string& path) -> LONG {
+            const int root = parent.nRoot;
+            const size_t slash = path.rfind('\\');
+            const std::string parentPath =
+                slash == std::string::npos ? std::string() : path.substr(0, slash);
+            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            return Update(s, [&](CRegHive& hive, bool& bChanged) -> LONG {
+                const CRegHiveKey* key = hive.FindKey(root, path);
+                if (!key)
+                    return ERROR_FILE_NOT_FOUND;
+                if (!key->GetSubKeys().empty())
+                    return ERROR_ACCESS_DENIED;
+                bChanged = hive.FindKey(root, parentPath)->RemoveSubKey(name);
+                return ERROR_SUCCESS;
+            });
+        });
 }
 
 LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, char* lpName, DWORD* lpcchName, DWORD* lpReserved,

@@ -370,8 +370,7 @@ TEST(UGCtrl, ShiftKeysExtendFromTheDragPosition) {
     ASSERT_EQ(grid.GetMultiSelect()->GetBlockBounds(&l, &t, &r, &b), UG_SUCCESS);
     EXPECT_EQ(std::tie(l, t, r, b), std::make_tuple(1, 1L, 2, 2L));
     // A heading release may have set the drag position: the extension continues there.
-    grid.m_GI->m_dragCol = 4;
-    grid.m_GI->m_dragRow = 9;
+    grid.SetDragCell(4, 9);
     grid.m_CUGGrid->OnKeyDown(VK_DOWN, MK_SHIFT);
     grid.GetMultiSelect()->GetBlockBounds(&l, &t, &r, &b);
     EXPECT_EQ(std::tie(r, b), std::make_tuple(4, 10L));

@@ -105,40 +105,6 @@ void CUGCellType::DrawDropButton(CDC* dc, const RECT& rect) {
     dc->FillPolygon(tri, 3, GetSysColor(COLOR_BTNTEXT));
 }
 
-void CUGCellType::DrawWithDropButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
-                                     int selected, int current) {
-    if ((cell->GetCellTypeEx() & UGCT_HIDEBUTTON) && !current) {
-        CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
-        return;
-    }
-    CRect button = ButtonRect(*rect);
-    CRect text(*rect);
-    text.right = button.left;
-    DrawBackground(dc, *rect, cell, selected);
-    DrawCellText(dc, text, cell, selected);
-    DrawDropButton(dc, button);
-    DrawBorder(dc, *rect, col, row, cell);
-}
-
-bool CUGCellType::DropButtonClick(int col, long row, bool pressed, RECT* rect, POINT* point,
-                                  bool* pressHandled) {
-    if (!pressed) {
-        const bool handled = *pressHandled;
-        *pressHandled = false;
-        return handled;
-    }
-    *pressHandled = false;
-    if (!m_ctrl || col < 0 || row < 0)
-        return false;
-    CUGCell cell;
-    m_ctrl->ReadCell(col, row, &cell);
-    const bool hidden = cell.GetCellTypeEx() & UGCT_HIDEBUTTON;
-    if ((hidden && !m_ctrl->IsPressOnCurrentCell()) || !ButtonRect(*rect).PtInRect(*point))
-        return false;
-    *pressHandled = true;
-    return true;
-}
-
 void CUGCellType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
                            int) {
     DrawBackground(dc, *rect, cell, selected);
@@ -162,26 +128,67 @@ void CUGCellType::GetEditArea(RECT*, CUGCell*) {}
 void CUGCellType::OnChangingCellWidth(int, long, int*) {}
 void CUGCellType::OnChangingCellHeight(int, long, int*) {}
 
-// ---- Drop list
+// ---- Drop button
 
-void CUGDropListType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
-                               int current) {
-    DrawWithDropButton(dc, rect, col, row, cell, selected, current);
+CRect CUGDropButtonType::GetButtonRect(const RECT& cellRect) {
+    return ButtonRect(cellRect);
 }
 
-bool CUGDropListType::OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) {
-    const bool handled = DropButtonClick(col, row, pressed, rect, point, &m_bPressHandled);
-    if (pressed && handled)
-        DropList(col, row);
-    return handled;
+void CUGDropButtonType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
+                                 int selected, int current) {
+    if ((cell->GetCellTypeEx() & UGCT_HIDEBUTTON) && !current) {
+        CUGCellType::DrawCell(dc, rect, col, row, cell, selected, current);
+        return;
+    }
+    CRect button = ButtonRect(*rect);
+    CRect text(*rect);
+    text.right = button.left;
+    DrawBackground(dc, *rect, cell, selected);
+    DrawCellText(dc, text, cell, selected);
+    DrawDropButton(dc, button);
+    DrawBorder(dc, *rect, col, row, cell);
 }
 
-bool CUGDropListType::OnKeyDown(int col, long row, UINT* vcKey) {
-    if (*vcKey != VK_F4)
+bool CUGDropButtonType::OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) {
+    if (!pressed) {
+        const bool handled = m_bPressHandled;
+        m_bPressHandled = false;
+        return handled;
+    }
+    m_bPressHandled = false;
+    if (!m_ctrl || col < 0 || row < 0)
         return false;
-    DropList(col, row);
+    CUGCell cell;
+    m_ctrl->ReadCell(col, row, &cell);
+    const bool hidden = cell.GetCellTypeEx() & UGCT_HIDEBUTTON;
+    if ((hidden && !m_ctrl->IsPressOnCurrentCell()) || !ButtonRect(*rect).PtInRect(*point))
+        return false;
+    m_bPressHandled = true;
+    Drop(col, row);
     return true;
 }
+
+bool CUGDropButtonType::OnKeyDown(int col, long row, UINT* vcKey) {
+    if (*vcKey != VK_F4)
+        return false;
+    Drop(col, row);
+    return true;
+}
+
+void CUGDropButtonType::SetDropped(int col, long row) {
+    m_bDropped = true;
+    m_nDropCol = col;
+    m_nDropRow = row;
+}
+
+bool CUGDropButtonType::TakeChoice() {
+    if (!m_bDropped || !m_ctrl)
+        return false;
+    m_bDropped = false;
+    return m_nDropCol < m_ctrl->GetColumnCount() && m_nDropRow < m_ctrl->GetRowCount();
+}
+
+// ---- Drop list
 
 bool CUGDropListType::DropList(int col, long row) {
     if (!m_ctrl)
@@ -208,9 +215,7 @@ bool CUGDropListType::DropList(int col, long row) {
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i] == current)
             selected = static_cast<int>(i);
-    m_bDropped = true;
-    m_nDropCol = col;
-    m_nDropRow = row;
+    SetDropped(col, row);
     if (CUGView* view = m_ctrl->GetView()) {
         CRect rect;
         m_ctrl->GetCellRect(col, row, &rect);
@@ -220,16 +225,15 @@ bool CUGDropListType::DropList(int col, long row) {
 }
 
 void CUGDropListType::SelectItem(const std::string& item) {
-    if (!m_bDropped || !m_ctrl)
+    if (!TakeChoice())
         return;
-    m_bDropped = false;
-    if (m_nDropCol >= m_ctrl->GetColumnCount() || m_nDropRow >= m_ctrl->GetRowCount())
-        return;
+    const int col = GetDropCol();
+    const long row = GetDropRow();
     std::string text = item;
-    if (m_ctrl->OnCellTypeEvent(m_ID, m_nDropCol, m_nDropRow, UGCT_DROPLISTSELECT,
+    if (m_ctrl->OnCellTypeEvent(m_ID, col, row, UGCT_DROPLISTSELECT,
                                 reinterpret_cast<LONG_PTR>(&text))) {
-        m_ctrl->QuickSetText(m_nDropCol, m_nDropRow, text);
-        m_ctrl->RedrawCell(m_nDropCol, m_nDropRow);
+        m_ctrl->QuickSetText(col, row, text);
+        m_ctrl->RedrawCell(col, row);
     }
 }
 
@@ -347,29 +351,6 @@ void CUGSortArrowType::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell*
 
 // ---- Date picker
 
-CRect CUGCTDateTimePicker::GetButtonRect(const RECT& cellRect) {
-    return ButtonRect(cellRect);
-}
-
-void CUGCTDateTimePicker::DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell,
-                                   int selected, int current) {
-    DrawWithDropButton(dc, rect, col, row, cell, selected, current);
-}
-
-bool CUGCTDateTimePicker::OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) {
-    const bool handled = DropButtonClick(col, row, pressed, rect, point, &m_bPressHandled);
-    if (pressed && handled)
-        DropCalendar(col, row);
-    return handled;
-}
-
-bool CUGCTDateTimePicker::OnKeyDown(int col, long row, UINT* vcKey) {
-    if (*vcKey != VK_F4)
-        return false;
-    DropCalendar(col, row);
-    return true;
-}
-
 void CUGCTDateTimePicker::GetEditArea(RECT* rect, CUGCell*) {
     rect->right = ButtonRect(*rect).left;
 }
@@ -393,9 +374,7 @@ bool CUGCTDateTimePicker::DropCalendar(int col, long row) {
     if (!m_ctrl || col < 0 || row < 0 || col >= m_ctrl->GetColumnCount() ||
         row >= m_ctrl->GetRowCount())
         return false;
-    m_bDropped = true;
-    m_nDropCol = col;
-    m_nDropRow = row;
+    SetDropped(col, row);
     if (CUGView* view = m_ctrl->GetView()) {
         CRect rect;
         m_ctrl->GetCellRect(col, row, &rect);
@@ -405,17 +384,16 @@ bool CUGCTDateTimePicker::DropCalendar(int col, long row) {
 }
 
 void CUGCTDateTimePicker::PickDate(DATE date) {
-    if (!m_bDropped || !m_ctrl)
+    if (!TakeChoice())
         return;
-    m_bDropped = false;
-    if (m_nDropCol >= m_ctrl->GetColumnCount() || m_nDropRow >= m_ctrl->GetRowCount())
-        return;
+    const int col = GetDropCol();
+    const long row = GetDropRow();
     UGDateTimePickerNotify notify;
     notify.m_date = date;
     notify.m_strText = COleDateTime(date).Format(0, LANG_USER_DEFAULT);
-    if (m_ctrl->OnCellTypeEvent(m_ID, m_nDropCol, m_nDropRow, UGCT_DATETIMEPICKED,
+    if (m_ctrl->OnCellTypeEvent(m_ID, col, row, UGCT_DATETIMEPICKED,
                                 reinterpret_cast<LONG_PTR>(&notify))) {
-        m_ctrl->QuickSetText(m_nDropCol, m_nDropRow, notify.m_strText);
-        m_ctrl->RedrawCell(m_nDropCol, m_nDropRow);
+        m_ctrl->QuickSetText(col, row, notify.m_strText);
+        m_ctrl->RedrawCell(col, row);
     }
 }

@@ -50,42 +50,61 @@ protected:
     void DrawBorder(CDC* dc, const RECT& rect, int col, long row, CUGCell* cell);
     // A push button face with a small triangle pointing down.
     void DrawDropButton(CDC* dc, const RECT& rect);
-
-    // Types with a drop button at the right end of the cell (drop list, date picker). With
-    // style UGCT_HIDEBUTTON the button shows, and works, on the current cell only.
-    void DrawWithDropButton(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
-                            int current);
-    // A press in the working button answers true, and so does the release after it;
-    // pressHandled keeps the press's answer for the release.
-    bool DropButtonClick(int col, long row, bool pressed, RECT* rect, POINT* point,
-                         bool* pressHandled);
 };
 
-// Shows the cell's text with a drop button; the button opens a list of the items in the
-// cell's label text (each ended by "\n"). The chosen item becomes the cell's text.
-class CUGDropListType : public CUGCellType {
+// What the types with a drop button at the right end of the cell share (drop list, date
+// picker). With style UGCT_HIDEBUTTON the button shows, and works, on the current cell only.
+// A press in the working button, or F4 on the current cell, drops the type's pop-up; the
+// press answers true, and so does the release after it.
+class CUGDropButtonType : public CUGCellType {
 public:
-    LPCTSTR GetName() const override { return "Drop List"; }
     void DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
                   int current) override;
     bool OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) override;
     bool OnKeyDown(int col, long row, UINT* vcKey) override;
+
+    bool IsDropped() const { return m_bDropped; }
+    int GetDropCol() const { return m_nDropCol; }
+    long GetDropRow() const { return m_nDropRow; }
+    static CRect GetButtonRect(const RECT& cellRect);
+
+protected:
+    // Opens the pop-up for the cell (through the control's view); true when it opened.
+    virtual bool Drop(int col, long row) = 0;
+    // The pop-up is open for the cell (headless it stays open until a choice or a close).
+    void SetDropped(int col, long row);
+    void CloseDrop() { m_bDropped = false; }
+    // A choice was made in the pop-up: it closes; true when it was open and its cell is still
+    // in the grid, so that the choice can go to the cell at GetDropCol, GetDropRow.
+    bool TakeChoice();
+
+private:
+    bool m_bDropped = false;
+    // The press's answer, kept for the release.
+    bool m_bPressHandled = false;
+    int m_nDropCol = -1;
+    long m_nDropRow = -1;
+};
+
+// Shows the cell's text with a drop button; the button opens a list of the items in the
+// cell's label text (each ended by "\n"). The chosen item becomes the cell's text.
+class CUGDropListType : public CUGDropButtonType {
+public:
+    LPCTSTR GetName() const override { return "Drop List"; }
     bool CanTextEdit() const override { return false; }
 
     // Opens the list for the cell (the window shows it; headless it stays open until an
     // item is chosen or it is closed).
     bool DropList(int col, long row);
-    bool IsDropped() const { return m_bDropped; }
     const std::vector<std::string>& GetItems() const { return m_items; }
     // An item was chosen: the grid hears of it and, when it agrees, the cell takes the text.
     void SelectItem(const std::string& item);
-    void CloseList() { m_bDropped = false; }
+    void CloseList() { CloseDrop(); }
+
+protected:
+    bool Drop(int col, long row) override { return DropList(col, row); }
 
 private:
-    bool m_bDropped = false;
-    bool m_bPressHandled = false;
-    int m_nDropCol = -1;
-    long m_nDropRow = -1;
     std::vector<std::string> m_items;
 };
 
@@ -131,32 +150,20 @@ struct UGDateTimePickerNotify {
 
 // A date cell with a drop button at its right end that opens a calendar. With style
 // UGCT_HIDEBUTTON the button shows, and works, on the current cell only.
-class CUGCTDateTimePicker : public CUGCellType {
+class CUGCTDateTimePicker : public CUGDropButtonType {
 public:
     LPCTSTR GetName() const override { return "Date Time Picker"; }
-    void DrawCell(CDC* dc, RECT* rect, int col, long row, CUGCell* cell, int selected,
-                  int current) override;
-    // A press in the button opens the calendar (true); the release after it answers true.
-    bool OnCellClick(int col, long row, bool pressed, RECT* rect, POINT* point) override;
-    bool OnKeyDown(int col, long row, UINT* vcKey) override;
     void GetEditArea(RECT* rect, CUGCell* cell) override;
 
     bool DropCalendar(int col, long row);
-    bool IsDropped() const { return m_bDropped; }
-    int GetDropCol() const { return m_nDropCol; }
-    long GetDropRow() const { return m_nDropRow; }
     // The date the calendar opens on: the cell's date, else its text read as a date, else
     // today.
     DATE GetCellDate(int col, long row);
     // A date was picked: the grid hears of it (UGCT_DATETIMEPICKED) and, when it agrees, the
     // cell takes the notification's text.
     void PickDate(DATE date);
-    void CloseCalendar() { m_bDropped = false; }
-    static CRect GetButtonRect(const RECT& cellRect);
+    void CloseCalendar() { CloseDrop(); }
 
-private:
-    bool m_bDropped = false;
-    bool m_bPressHandled = false;
-    int m_nDropCol = -1;
-    long m_nDropRow = -1;
+protected:
+    bool Drop(int col, long row) override { return DropCalendar(col, row); }
 };

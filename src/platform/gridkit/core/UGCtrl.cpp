@@ -10,7 +10,7 @@ CUGGridInfo::CUGGridInfo() : m_multiSelect(std::make_unique<CUGMultiSelect>()) {
 
 CUGCtrl::CUGCtrl() : m_editCtrl(this) {
     m_sheets.push_back(std::make_unique<CUGGridInfo>());
-    m_GI = m_sheets[0].get();
+    UseSheet(m_sheets[0].get());
     m_CUGGrid = new CUGGrid(this);
     m_CUGTopHdg = new CUGTopHdg;
     m_CUGTopHdg->m_ctrl = this;
@@ -40,7 +40,7 @@ bool CUGCtrl::CreateGrid(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
     if (auto* host = dynamic_cast<CUGViewHost*>(pParentWnd))
         m_pView = host->CreateGridView(*this, rect, nID, dwStyle);
     if (!m_pView)
-        m_viewSize = CSize(CRect(rect).Width(), CRect(rect).Height());
+        m_layout.SetViewSize(CRect(rect).Width(), CRect(rect).Height());
     OnGridCreated();
     OnSheetSetup(0);
     LayoutChildWindows();
@@ -49,13 +49,18 @@ bool CUGCtrl::CreateGrid(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 
 void CUGCtrl::DetachView() {
     m_pView = nullptr;
-    m_bEditing = false;
+    m_edit.Detach();
     for (CWnd* part : std::initializer_list<CWnd*>{this, m_CUGGrid, m_CUGTopHdg, m_CUGSideHdg,
                                                    m_CUGCnrBtn, &m_editCtrl})
         part->SetPeer(nullptr);
 }
 
 // ---- Sheets
+
+void CUGCtrl::UseSheet(CUGGridInfo* sheet) {
+    m_pGI = sheet;
+    m_layout.SetSheet(sheet);
+}
 
 int CUGCtrl::SetSheetCount(int count) {
     if (count < 1)
@@ -70,12 +75,12 @@ int CUGCtrl::SetSheetCount(int count) {
     for (int s = old; s < count; ++s) {
         m_sheets.push_back(std::make_unique<CUGGridInfo>());
         // Set up with the new sheet current, so that the grid's setup lands on it.
-        CUGGridInfo* keep = m_GI;
+        CUGGridInfo* keep = m_pGI;
         int keepIndex = m_nSheet;
-        m_GI = m_sheets.back().get();
+        UseSheet(m_sheets.back().get());
         m_nSheet = s;
         OnSheetSetup(s);
-        m_GI = keep;
+        UseSheet(keep);
         m_nSheet = keepIndex;
     }
     return UG_SUCCESS;
@@ -87,7 +92,7 @@ int CUGCtrl::SelectSheet(int sheet, bool bRedraw) {
     if (sheet != m_nSheet)
         DropOpenEdit();
     m_nSheet = sheet;
-    m_GI = m_sheets[static_cast<size_t>(sheet)].get();
+    UseSheet(m_sheets[static_cast<size_t>(sheet)].get());
     return Relayout(bRedraw);
 }
 
@@ -95,17 +100,16 @@ int CUGCtrl::SelectSheet(int sheet, bool bRedraw) {
 
 void CUGCtrl::NewColumns(int from, int to) {
     for (int c = from; c < to; ++c) {
-        m_GI->m_colDefaults.push_back(m_GI->m_gridDefaults);
-        m_GI->m_colWidths.push_back(m_GI->m_defColWidth);
+        m_pGI->m_colDefaults.push_back(m_pGI->m_gridDefaults);
+        m_pGI->m_colWidths.push_back(m_pGI->m_defColWidth);
     }
 }
 
 int CUGCtrl::SetColumnCount(int count, bool bRedraw) {
     if (count < 0 || count > UG_MAX_COLUMNS)
         return UG_ERROR;
-    CUGGridInfo& gi = *m_GI;
-    if (m_nEditCol >= count)
-        DropOpenEdit();
+    CUGGridInfo& gi = *m_pGI;
+    HideDroppedEditor(m_edit.OnColumnCountSet(count));
     if (count > gi.m_numberCols) {
         NewColumns(gi.m_numberCols, count);
     } else {
@@ -121,11 +125,8 @@ int CUGCtrl::SetColumnCount(int count, bool bRedraw) {
 int CUGCtrl::SetRowCount(long count, bool bRedraw) {
     if (count < 0)
         return UG_ERROR;
-    CUGGridInfo& gi = *m_GI;
-    if (m_nEditRow >= count)
-        DropOpenEdit();
-    if (m_bEndingEdit && m_nEditRow >= count)
-        m_nEditRow = -1;
+    CUGGridInfo& gi = *m_pGI;
+    HideDroppedEditor(m_edit.OnRowCountSet(count));
     if (count < gi.m_numberRows)
         gi.m_dataSource.Truncate(gi.m_numberCols, count);
     if (gi.m_uniformRowHeightFlag || count > UG_MAX_SIZED_ROWS)
@@ -138,36 +139,11 @@ int CUGCtrl::SetRowCount(long count, bool bRedraw) {
 }
 
 int CUGCtrl::AppendRow(bool bRedraw) {
-    return InsertRow(m_GI->m_numberRows, bRedraw);
-}
-
-void CUGCtrl::DropOpenEdit() {
-    if (!m_bEditing || m_bEndingEdit)
-        return;
-    m_bEditing = false;
-    if (m_pView)
-        m_pView->HideEditor();
-}
-
-void CUGCtrl::AdjustEditRowForInsert(long row, long count) {
-    if (m_nEditRow >= row)
-        m_nEditRow += count;
-}
-
-void CUGCtrl::AdjustEditRowForDelete(long row, long count) {
-    if (m_nEditRow < 0 || m_nEditRow < row)
-        return;
-    if (m_nEditRow < row + count) {
-        // The edited row is gone: an open edit closes, an ending one stores nothing.
-        m_nEditRow = -1;
-        DropOpenEdit();
-    } else {
-        m_nEditRow -= count;
-    }
+    return InsertRow(m_pGI->m_numberRows, bRedraw);
 }
 
 int CUGCtrl::InsertRow(long row, bool bRedraw) {
-    CUGGridInfo& gi = *m_GI;
+    CUGGridInfo& gi = *m_pGI;
     if (row < 0 || row > gi.m_numberRows)
         return UG_ERROR;
     gi.m_dataSource.InsertRows(row, 1);
@@ -183,12 +159,12 @@ int CUGCtrl::InsertRow(long row, bool bRedraw) {
         gi.m_currentRow++;
     if (gi.m_numberRows > 1 && gi.m_dragRow >= row)
         gi.m_dragRow++;
-    AdjustEditRowForInsert(row, 1);
+    m_edit.OnRowsInserted(row, 1);
     return Relayout(bRedraw);
 }
 
 int CUGCtrl::DeleteRow(long row, bool bRedraw) {
-    CUGGridInfo& gi = *m_GI;
+    CUGGridInfo& gi = *m_pGI;
     if (row < 0 || row >= gi.m_numberRows)
         return UG_ERROR;
     gi.m_dataSource.DeleteRows(row, 1);
@@ -203,16 +179,16 @@ int CUGCtrl::DeleteRow(long row, bool bRedraw) {
         gi.m_currentRow--;
     if (gi.m_dragRow > row)
         gi.m_dragRow--;
-    AdjustEditRowForDelete(row, 1);
+    HideDroppedEditor(m_edit.OnRowsDeleted(row, 1));
     return Relayout(bRedraw);
 }
 
 int CUGCtrl::AppendCol(bool bRedraw) {
-    return InsertCol(m_GI->m_numberCols, bRedraw);
+    return InsertCol(m_pGI->m_numberCols, bRedraw);
 }
 
 int CUGCtrl::InsertCol(int col, bool bRedraw) {
-    CUGGridInfo& gi = *m_GI;
+    CUGGridInfo& gi = *m_pGI;
     if (col < 0 || col > gi.m_numberCols || gi.m_numberCols >= UG_MAX_COLUMNS)
         return UG_ERROR;
     gi.m_dataSource.InsertCols(col, 1);
@@ -221,28 +197,22 @@ int CUGCtrl::InsertCol(int col, bool bRedraw) {
     gi.m_numberCols++;
     if (gi.m_numberCols > 1 && gi.m_currentCol >= col)
         gi.m_currentCol++;
-    if (m_nEditCol >= col)
-        m_nEditCol++;
+    m_edit.OnColumnInserted(col);
     gi.m_multiSelect->ClearBlocks();
     return Relayout(bRedraw);
 }
 
 int CUGCtrl::DeleteCol(int col, bool bRedraw) {
-    CUGGridInfo& gi = *m_GI;
+    CUGGridInfo& gi = *m_pGI;
     if (col < 0 || col >= gi.m_numberCols)
         return UG_ERROR;
-    if (m_nEditCol == col)
-        DropOpenEdit();
+    HideDroppedEditor(m_edit.OnColumnDeleted(col));
     gi.m_dataSource.DeleteCols(col, 1);
     gi.m_colDefaults.erase(gi.m_colDefaults.begin() + col);
     gi.m_colWidths.erase(gi.m_colWidths.begin() + col);
     gi.m_numberCols--;
     if (gi.m_currentCol > col)
         gi.m_currentCol--;
-    if (m_nEditCol > col)
-        m_nEditCol--;
-    else if (m_nEditCol == col)
-        m_nEditCol = -1;
     gi.m_multiSelect->ClearBlocks();
     return Relayout(bRedraw);
 }
@@ -250,28 +220,28 @@ int CUGCtrl::DeleteCol(int col, bool bRedraw) {
 // ---- Cells
 
 int CUGCtrl::GetCell(int col, long row, CUGCell* cell) const {
-    if (col < -1 || col >= m_GI->m_numberCols || row < -1 || row >= m_GI->m_numberRows) {
+    if (col < -1 || col >= m_pGI->m_numberCols || row < -1 || row >= m_pGI->m_numberRows) {
         cell->ClearAll();
         return UG_ERROR;
     }
-    m_GI->m_dataSource.GetCell(col, row, cell);
+    m_pGI->m_dataSource.GetCell(col, row, cell);
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetCell(int col, long row, CUGCell* cell) {
-    if (!cell || col < -1 || col >= m_GI->m_numberCols || row < -1 || row >= m_GI->m_numberRows)
+    if (!cell || col < -1 || col >= m_pGI->m_numberCols || row < -1 || row >= m_pGI->m_numberRows)
         return UG_ERROR;
-    return m_GI->m_dataSource.SetCell(col, row, cell);
+    return m_pGI->m_dataSource.SetCell(col, row, cell);
 }
 
 int CUGCtrl::DeleteCell(int col, long row) {
-    if (col < -1 || col >= m_GI->m_numberCols || row < -1 || row >= m_GI->m_numberRows)
+    if (col < -1 || col >= m_pGI->m_numberCols || row < -1 || row >= m_pGI->m_numberRows)
         return UG_ERROR;
-    return m_GI->m_dataSource.DeleteCell(col, row);
+    return m_pGI->m_dataSource.DeleteCell(col, row);
 }
 
 int CUGCtrl::ReadCell(int col, long row, CUGCell* cell) {
-    const CUGGridInfo& gi = *m_GI;
+    const CUGGridInfo& gi = *m_pGI;
     if (col < -1 || col >= gi.m_numberCols || row < -1 || row >= gi.m_numberRows) {
         cell->ClearAll();
         return UG_ERROR;
@@ -321,44 +291,44 @@ std::string CUGCtrl::QuickGetText(int col, long row) const {
 int CUGCtrl::GetColDefault(int col, CUGCell* cell) const {
     if (col == -1)
         return GetHeadingDefault(cell);
-    if (col < 0 || col >= m_GI->m_numberCols) {
+    if (col < 0 || col >= m_pGI->m_numberCols) {
         cell->ClearAll();
         return UG_ERROR;
     }
-    *cell = m_GI->m_colDefaults[static_cast<size_t>(col)];
+    *cell = m_pGI->m_colDefaults[static_cast<size_t>(col)];
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetColDefault(int col, CUGCell* cell) {
     if (col == -1)
         return SetHeadingDefault(cell);
-    if (!cell || col < 0 || col >= m_GI->m_numberCols)
+    if (!cell || col < 0 || col >= m_pGI->m_numberCols)
         return UG_ERROR;
-    m_GI->m_colDefaults[static_cast<size_t>(col)] = *cell;
+    m_pGI->m_colDefaults[static_cast<size_t>(col)] = *cell;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::GetGridDefault(CUGCell* cell) const {
-    *cell = m_GI->m_gridDefaults;
+    *cell = m_pGI->m_gridDefaults;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetGridDefault(CUGCell* cell) {
     if (!cell)
         return UG_ERROR;
-    m_GI->m_gridDefaults = *cell;
+    m_pGI->m_gridDefaults = *cell;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::GetHeadingDefault(CUGCell* cell) const {
-    *cell = m_GI->m_hdgDefaults;
+    *cell = m_pGI->m_hdgDefaults;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetHeadingDefault(CUGCell* cell) {
     if (!cell)
         return UG_ERROR;
-    m_GI->m_hdgDefaults = *cell;
+    m_pGI->m_hdgDefaults = *cell;
     return UG_SUCCESS;
 }
 
@@ -408,39 +378,39 @@ CFont* CUGCtrl::GetFont(int index) const {
 // ---- Options
 
 int CUGCtrl::EnableDefaultCellBorders(bool on) {
-    m_GI->m_defaultCellBorders = on;
+    m_pGI->m_defaultCellBorders = on;
     RedrawGrid();
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetDoubleBufferMode(bool on) {
-    m_GI->m_doubleBufferMode = on;
+    m_pGI->m_doubleBufferMode = on;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetVScrollMode(int mode) {
     if (mode < 0 || mode > 1)
         return UG_ERROR;
-    m_GI->m_vScrollMode = mode;
+    m_pGI->m_vScrollMode = mode;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetHScrollMode(int mode) {
     if (mode < 0 || mode > 1)
         return UG_ERROR;
-    m_GI->m_hScrollMode = mode;
+    m_pGI->m_hScrollMode = mode;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SetUserSizingMode(int mode) {
     if (mode < 0 || mode > 2)
         return UG_ERROR;
-    m_GI->m_userSizingMode = mode;
+    m_pGI->m_userSizingMode = mode;
     return UG_SUCCESS;
 }
 
 int CUGCtrl::EnableColumnMoving(bool on) {
-    m_GI->m_enableColumnMoving = on;
+    m_pGI->m_enableColumnMoving = on;
     return UG_SUCCESS;
 }
 
@@ -530,12 +500,12 @@ int CUGCtrl::SetSideHeadingWindow(CUGSideHdg* hdg) {
 void CUGCtrl::NoteSizeOffer(int col, long row, int* size, bool width) {
     CUGCell cell;
     if (width) {
-        for (const ShownLine& l : GetShownRows(m_rcGrid.Height())) {
+        for (const ShownLine& l : GetShownRows(GetGridRect().Height())) {
             ReadCell(col, l.index, &cell);
             GetCellTypeObject(cell.GetCellType())->OnChangingCellWidth(col, l.index, size);
         }
     } else {
-        for (const ShownLine& l : GetShownColumns(m_rcGrid.Width())) {
+        for (const ShownLine& l : GetShownColumns(GetGridRect().Width())) {
             ReadCell(static_cast<int>(l.index), row, &cell);
             GetCellTypeObject(cell.GetCellType())
                 ->OnChangingCellHeight(static_cast<int>(l.index), row, size);

@@ -2,6 +2,8 @@
 // properties, cell types and formats, an in-memory data source, block selection, sorting and
 // printing. This is the headless core; a window layer (gridkit/wx) shows it and feeds it
 // mouse and keys. A program derives its grid from CUGCtrl and overrides the notifications.
+// The sheets' state is CUGGridInfo (UGGridInfo.h); the control hands its geometry to a
+// CUGLayout (UGLayout.h) and keeps the in-place edit in a CUGEditSession (UGEditSession.h).
 //
 // Conventions: cells count from 0; column headings are cells at row -1, row headings cells
 // at column -1. Results: UG_SUCCESS (0), UG_ERROR (1, index or argument out of range),
@@ -10,10 +12,11 @@
 
 #include "platform/gridkit/core/UGCell.h"
 #include "platform/gridkit/core/UGCellType.h"
+#include "platform/gridkit/core/UGEditSession.h"
 #include "platform/gridkit/core/UGGrid.h"
+#include "platform/gridkit/core/UGGridInfo.h"
 #include "platform/gridkit/core/UGHeadings.h"
-#include "platform/gridkit/core/UGMem.h"
-#include "platform/gridkit/core/UGMultiSelect.h"
+#include "platform/gridkit/core/UGLayout.h"
 #include "platform/gridkit/core/UGPrintPages.h"
 #include "platform/gridkit/core/UGWnd.h"
 
@@ -22,53 +25,6 @@
 #include <vector>
 
 class CPrintDialog;
-
-// The state of one sheet. The fields are plain values that heading windows and grids read
-// and write directly; the control keeps them consistent through its operations.
-struct CUGGridInfo {
-    CUGGridInfo();
-
-    int m_numberCols = 0;
-    long m_numberRows = 0;
-    int m_currentCol = 0;
-    long m_currentRow = 0;
-    // Where the last cell move ended; keyboard extensions of a block continue from here.
-    int m_dragCol = 0;
-    long m_dragRow = 0;
-    // First non-locked row and column shown.
-    long m_topRow = 0;
-    int m_leftCol = 0;
-    int m_numLockCols = 0;
-    long m_numLockRows = 0;
-
-    int m_defColWidth = 75;
-    int m_defRowHeight = 20;
-    int m_topHdgHeight = 20;
-    int m_sideHdgWidth = 40;
-    bool m_uniformRowHeightFlag = false;
-    std::vector<int> m_colWidths;
-    // Per row while the rows are not uniform and no more than UG_MAX_SIZED_ROWS.
-    std::vector<int> m_rowHeights;
-
-    CUGCell m_gridDefaults;
-    CUGCell m_hdgDefaults;
-    std::vector<CUGCell> m_colDefaults;
-
-    bool m_multiSelectFlag = false;
-    bool m_enableColumnMoving = false;
-    std::unique_ptr<CUGMultiSelect> m_multiSelect;
-
-    bool m_defaultCellBorders = true;
-    bool m_doubleBufferMode = false;
-    int m_vScrollMode = 0;
-    int m_hScrollMode = 0;
-    // 0 no sizing, 1 the new size applies on release, 2 live.
-    int m_userSizingMode = 2;
-
-    long m_printOptions[7] = {0, 0, 0, 25, 25, 25, 25};
-
-    CUGMem m_dataSource;
-};
 
 // The in-place editor. While a view shows the control its text is the view's editor text.
 class CUGEdit : public CWnd {
@@ -95,15 +51,15 @@ public:
     void DetachView();
     // The window layer reports the control's client size; headless callers set it directly.
     void SetViewSize(int cx, int cy);
-    CSize GetViewSize() const { return m_viewSize; }
+    CSize GetViewSize() const { return m_layout.GetViewSize(); }
     // Computes the parts' rectangles from the size, the headings and the scroll bars needed.
     void LayoutChildWindows();
-    CRect GetGridRect() const { return m_rcGrid; }
-    CRect GetTopHeadingRect() const { return m_rcTopHdg; }
-    CRect GetSideHeadingRect() const { return m_rcSideHdg; }
-    CRect GetCornerRect() const { return m_rcCorner; }
-    CRect GetVScrollRect() const { return m_rcVScroll; }
-    CRect GetHScrollRect() const { return m_rcHScroll; }
+    CRect GetGridRect() const { return m_layout.GetGridRect(); }
+    CRect GetTopHeadingRect() const { return m_layout.GetTopHeadingRect(); }
+    CRect GetSideHeadingRect() const { return m_layout.GetSideHeadingRect(); }
+    CRect GetCornerRect() const { return m_layout.GetCornerRect(); }
+    CRect GetVScrollRect() const { return m_layout.GetVScrollRect(); }
+    CRect GetHScrollRect() const { return m_layout.GetHScrollRect(); }
     // Thickness the window layer's scroll bars take.
     void SetScrollBarSize(int vScrollWidth, int hScrollHeight);
 
@@ -116,9 +72,9 @@ public:
     // Counts. Cells of removed rows and columns are deleted; new columns start from the grid
     // default cell and the default width.
     int SetColumnCount(int count, bool bRedraw = true);
-    int GetColumnCount() const { return m_GI->m_numberCols; }
+    int GetColumnCount() const { return m_pGI->m_numberCols; }
     int SetRowCount(long count, bool bRedraw = true);
-    long GetRowCount() const { return m_GI->m_numberRows; }
+    long GetRowCount() const { return m_pGI->m_numberRows; }
     int SetNumberCols(int count, bool bRedraw = true) { return SetColumnCount(count, bRedraw); }
     int GetNumberCols() const { return GetColumnCount(); }
     int SetNumberRows(long count, bool bRedraw = true) { return SetRowCount(count, bRedraw); }
@@ -151,7 +107,7 @@ public:
     int SetGridDefault(CUGCell* cell);
     int GetHeadingDefault(CUGCell* cell) const;
     int SetHeadingDefault(CUGCell* cell);
-    CUGMem* GetDataSource() { return &m_GI->m_dataSource; }
+    CUGMem* GetDataSource() { return &m_pGI->m_dataSource; }
 
     // Registered types take the indices after the built-in ones; the control does not own
     // them. An unknown index gives the normal type.
@@ -173,27 +129,27 @@ public:
     int SetRowHeight(long row, int height);
     int GetRowHeight(long row) const;
     int SetDefColWidth(int width);
-    int GetDefColWidth() const { return m_GI->m_defColWidth; }
+    int GetDefColWidth() const { return m_pGI->m_defColWidth; }
     int SetDefRowHeight(int height);
-    int GetDefRowHeight() const { return m_GI->m_defRowHeight; }
+    int GetDefRowHeight() const { return m_pGI->m_defRowHeight; }
     // With uniform heights every row takes the default height; sizing one row sizes all.
     int SetUniformRowHeight(bool flag);
     int SetTopHeadingHeight(int height);
-    int GetTopHeadingHeight() const { return m_GI->m_topHdgHeight; }
+    int GetTopHeadingHeight() const { return m_pGI->m_topHdgHeight; }
     int SetSideHeadingWidth(int width);
-    int GetSideHeadingWidth() const { return m_GI->m_sideHdgWidth; }
+    int GetSideHeadingWidth() const { return m_pGI->m_sideHdgWidth; }
     // Leading columns (rows) that stay in place while the others scroll.
     int SetLockedColumns(int count);
-    int GetLockedColumns() const { return m_GI->m_numLockCols; }
+    int GetLockedColumns() const { return m_pGI->m_numLockCols; }
     int SetLockedRows(long count);
-    long GetLockedRows() const { return m_GI->m_numLockRows; }
+    long GetLockedRows() const { return m_pGI->m_numLockRows; }
 
     // Scrolling. The bottom row is the first row that does not fit entirely in the cell
     // area, or the row count when all rows fit; the right column likewise.
-    long GetTopRow() const { return m_GI->m_topRow; }
+    long GetTopRow() const { return m_pGI->m_topRow; }
     int SetTopRow(long row);
     long GetBottomRow() const;
-    int GetLeftColumn() const { return m_GI->m_leftCol; }
+    int GetLeftColumn() const { return m_pGI->m_leftCol; }
     int SetLeftColumn(int col);
     int GetRightColumn() const;
     long GetMaxTopRow() const;
@@ -203,16 +159,16 @@ public:
 
     // The current cell. GotoCell asks OnCanMoveCell, moves, scrolls the cell into view and
     // reports OnCurrentColumnChanged / OnCurrentRowChanged / OnCurrentCellChanged.
-    int GetCurrentCol() const { return m_GI->m_currentCol; }
-    long GetCurrentRow() const { return m_GI->m_currentRow; }
+    int GetCurrentCol() const { return m_pGI->m_currentCol; }
+    long GetCurrentRow() const { return m_pGI->m_currentRow; }
     int GotoCell(int col, long row);
-    int GotoRow(long row) { return GotoCell(m_GI->m_currentCol, row); }
-    int GotoCol(int col) { return GotoCell(col, m_GI->m_currentRow); }
+    int GotoRow(long row) { return GotoCell(m_pGI->m_currentCol, row); }
+    int GotoCol(int col) { return GotoCell(col, m_pGI->m_currentRow); }
 
     // Selection.
-    CUGMultiSelect* GetMultiSelect() const { return m_GI->m_multiSelect.get(); }
+    CUGMultiSelect* GetMultiSelect() const { return m_pGI->m_multiSelect.get(); }
     int SetMultiSelectMode(bool on);
-    bool GetMultiSelectMode() const { return m_GI->m_multiSelectFlag; }
+    bool GetMultiSelectMode() const { return m_pGI->m_multiSelectFlag; }
     int SelectRange(int startCol, long startRow, int endCol, long endRow);
     void ClearSelections();
     // A cell is drawn selected when a block holds it, or, with no block, when it is current.
@@ -270,9 +226,9 @@ public:
     // stays open. An accepted edit that was not cancelled stores the text in the cell (unless
     // the notification removed its row).
     int EndEdit(bool cancelled = false);
-    bool IsEditing() const { return m_bEditing; }
-    int GetEditCol() const { return m_nEditCol; }
-    long GetEditRow() const { return m_nEditRow; }
+    bool IsEditing() const { return m_edit.IsOpen(); }
+    int GetEditCol() const { return m_edit.GetCol(); }
+    long GetEditRow() const { return m_edit.GetRow(); }
     CUGEdit* GetEditCtrl() { return &m_editCtrl; }
     // The window layer's click on the press reports whether it fell on the current cell.
     bool IsPressOnCurrentCell() const { return m_bPressOnCurrent; }
@@ -302,11 +258,7 @@ public:
     int GetColumnLeft(int col) const;
     int GetRowTop(long row) const;
     // Columns and rows shown in the cell area, in display order, with their positions.
-    struct ShownLine {
-        long index;
-        int pos;
-        int size;
-    };
+    using ShownLine = CUGLayout::ShownLine;
     std::vector<ShownLine> GetShownColumns(int extent) const;
     std::vector<ShownLine> GetShownRows(int extent) const;
 
@@ -393,7 +345,8 @@ public:
     virtual void OnGridKillFocus(int /*section*/) {}
 
     // ---- State and parts.
-    CUGGridInfo* m_GI = nullptr;
+    // The current sheet, to read; the control's operations change it.
+    CUGGridInfoView m_GI{m_pGI};
     CUGGrid* m_CUGGrid = nullptr;
     CUGTopHdg* m_CUGTopHdg = nullptr;
     CUGSideHdg* m_CUGSideHdg = nullptr;
@@ -414,8 +367,16 @@ public:
     void SetRowHeightQuiet(long row, int height);
     void MoveCurrentCellByKey(int col, long row, bool extend);
     void SetPressOnCurrentCell(bool on) { m_bPressOnCurrent = on; }
+    // Where keyboard extensions of a block continue from (the end of a drag or of the line a
+    // heading selected).
+    void SetDragCell(int col, long row);
+    // Makes a cell current without asking or telling the grid and without scrolling (a
+    // heading selecting a whole line).
+    void PlaceCurrentCell(int col, long row);
 
 private:
+    // Makes a sheet the current one, for the control and its layout.
+    void UseSheet(CUGGridInfo* sheet);
     // A data cell (not a heading) of the current sheet.
     bool IsValidCell(int col, long row) const;
     // Reads the stored cell (heading cells included), lets change alter it and stores it.
@@ -437,16 +398,14 @@ private:
     // After a scroll from oldFirst to newFirst (rows or columns): asks the view to move the
     // pixels it has drawn; false when it does not, and everything is to be repainted.
     bool MoveDrawnCells(bool rows, long oldFirst, long newFirst);
-    int HeightOfRows(long from, long to) const;
-    int ClampedRowEdge(long row, bool bottomEdge) const;
-    int ClampedColEdge(int col, bool rightEdge) const;
     // An open edit whose cell goes away closes without storing anything; one that is
     // ending is left for EndEdit to finish.
     void DropOpenEdit();
-    void AdjustEditRowForInsert(long row, long count);
-    void AdjustEditRowForDelete(long row, long count);
+    // After the edit session dropped an open edit (dropped true): the editor goes.
+    void HideDroppedEditor(bool dropped);
 
     std::vector<std::unique_ptr<CUGGridInfo>> m_sheets;
+    CUGGridInfo* m_pGI = nullptr;
     int m_nSheet = 0;
     std::vector<CUGCellType*> m_cellTypes;
     CUGCellType m_normalType;
@@ -457,10 +416,7 @@ private:
 
     CUGView* m_pView = nullptr;
     bool m_bDestroying = false;
-    CSize m_viewSize;
-    int m_vScrollWidth = 16;
-    int m_hScrollHeight = 16;
-    CRect m_rcGrid, m_rcTopHdg, m_rcSideHdg, m_rcCorner, m_rcVScroll, m_rcHScroll;
+    CUGLayout m_layout;
 
     bool m_bUpdates = true;
     bool m_bPopupMenu = false;
@@ -468,10 +424,7 @@ private:
     std::string m_strLastCopied;
 
     CUGEdit m_editCtrl;
-    bool m_bEditing = false;
-    bool m_bEndingEdit = false;
-    int m_nEditCol = -1;
-    long m_nEditRow = -1;
+    CUGEditSession m_edit;
     bool m_bPressOnCurrent = false;
 
     std::vector<PrintPageRange> m_printPages;

@@ -1,4 +1,5 @@
-// The edit session: the in-place editor's text, starting and ending an edit.
+// Editing in place: the editor's text, starting and ending an edit; the session's state is
+// CUGEditSession's (UGEditSession.h).
 #include "platform/gridkit/core/UGCtrl.h"
 
 #include "platform/text/StrHelpers.h"
@@ -18,17 +19,17 @@ void CUGEdit::SetWindowText(const std::string& text) {
 // ---- Editing
 
 int CUGCtrl::BeginEdit() {
-    return StartEdit(m_GI->m_currentCol, m_GI->m_currentRow, 0);
+    return StartEdit(m_pGI->m_currentCol, m_pGI->m_currentRow, 0);
 }
 
 int CUGCtrl::BeginEditWithKey(UINT key) {
-    return StartEdit(m_GI->m_currentCol, m_GI->m_currentRow, key);
+    return StartEdit(m_pGI->m_currentCol, m_pGI->m_currentRow, key);
 }
 
 int CUGCtrl::StartEdit(int col, long row, UINT key) {
     if (!IsValidCell(col, row))
         return UG_ERROR;
-    if (m_bEditing && EndEdit(false) != UG_SUCCESS)
+    if (m_edit.IsOpen() && EndEdit(false) != UG_SUCCESS)
         return UG_REFUSED;
     if (!IsValidCell(col, row))
         return UG_ERROR;
@@ -41,9 +42,7 @@ int CUGCtrl::StartEdit(int col, long row, UINT key) {
         return UG_REFUSED;
     std::string text = key ? Utf8FromCodePoint(key) : cell.GetText();
     m_editCtrl.SetWindowText(text);
-    m_bEditing = true;
-    m_nEditCol = col;
-    m_nEditRow = row;
+    m_edit.Open(col, row);
     EnsureVisible(col, row);
     if (m_pView) {
         CRect rect;
@@ -55,28 +54,25 @@ int CUGCtrl::StartEdit(int col, long row, UINT key) {
 }
 
 int CUGCtrl::EndEdit(bool cancelled) {
-    if (!m_bEditing)
+    if (!m_edit.IsOpen())
         return UG_ERROR;
-    if (m_bEndingEdit)
+    if (m_edit.IsEnding())
         return UG_REFUSED;
     const std::string text = m_editCtrl.GetWindowText();
-    const int col = m_nEditCol;
-    m_bEndingEdit = true;
-    bool ok = OnEndCellEdit(col, m_nEditRow, &m_editCtrl, text.c_str(), cancelled);
-    m_bEndingEdit = false;
+    m_edit.SetEnding(true);
+    bool ok = OnEndCellEdit(m_edit.GetCol(), m_edit.GetRow(), &m_editCtrl, text.c_str(), cancelled);
+    m_edit.SetEnding(false);
     if (!ok)
         return UG_REFUSED;
-    // The notification may have inserted or deleted rows: m_nEditRow followed them.
-    const long row = m_nEditRow;
-    const int editCol = m_nEditCol;
-    m_bEditing = false;
-    m_nEditRow = -1;
-    m_nEditCol = -1;
+    // The notification may have inserted or deleted rows: the session's row followed them.
+    const long row = m_edit.GetRow();
+    const int editCol = m_edit.GetCol();
+    m_edit.Close();
     m_editCtrl.SetWindowText(text);
     if (m_pView)
         m_pView->HideEditor();
-    if (!cancelled && row >= 0 && row < m_GI->m_numberRows && editCol >= 0 &&
-        editCol < m_GI->m_numberCols) {
+    if (!cancelled && row >= 0 && row < m_pGI->m_numberRows && editCol >= 0 &&
+        editCol < m_pGI->m_numberCols) {
         QuickSetText(editCol, row, text);
         RedrawCell(editCol, row);
     }
@@ -84,12 +80,21 @@ int CUGCtrl::EndEdit(bool cancelled) {
 }
 
 void CUGCtrl::RepositionEditor() {
-    if (!m_bEditing || !m_pView)
+    if (!m_edit.IsOpen() || !m_pView)
         return;
     CUGCell cell;
-    ReadCell(m_nEditCol, m_nEditRow, &cell);
+    ReadCell(m_edit.GetCol(), m_edit.GetRow(), &cell);
     CRect rect;
-    GetCellRect(m_nEditCol, m_nEditRow, &rect);
+    GetCellRect(m_edit.GetCol(), m_edit.GetRow(), &rect);
     GetCellTypeObject(cell.GetCellType())->GetEditArea(&rect, &cell);
     m_pView->ShowEditor(rect, m_pView->GetEditorText(), cell.GetFont(), cell.GetAlignment());
+}
+
+void CUGCtrl::DropOpenEdit() {
+    HideDroppedEditor(m_edit.Drop());
+}
+
+void CUGCtrl::HideDroppedEditor(bool dropped) {
+    if (dropped && m_pView)
+        m_pView->HideEditor();
 }

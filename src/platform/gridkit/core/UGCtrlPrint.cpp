@@ -11,20 +11,20 @@ int CUGCtrl::SetPrintOption(int option, long value) {
         return UG_ERROR;
     if (option >= UG_PRINT_LEFTMARGIN && value < 0)
         return UG_ERROR;
-    m_GI->m_printOptions[option] = value;
+    m_pGI->m_printOptions[option] = value;
     return UG_SUCCESS;
 }
 
 long CUGCtrl::GetPrintOption(int option) const {
     if (option < UG_PRINT_TOPHEADING || option > UG_PRINT_BOTTOMMARGIN)
         return 0;
-    return m_GI->m_printOptions[option];
+    return m_pGI->m_printOptions[option];
 }
 
 int CUGCtrl::BeginPrint(CDC* dc, CPrintDialog*, int startCol, long startRow, int endCol,
                         long endRow) {
     m_printPages.clear();
-    const CUGGridInfo& gi = *m_GI;
+    const CUGGridInfo& gi = *m_pGI;
     if (!dc || gi.m_numberCols == 0 || gi.m_numberRows == 0)
         return 0;
     startCol = std::clamp(startCol, 0, gi.m_numberCols - 1);
@@ -79,7 +79,7 @@ CUGCtrl::PrintPageRange CUGCtrl::GetPrintPageRange(int page) const {
 int CUGCtrl::PrintPage(CDC* dc, int page) {
     if (!dc || page < 1 || page > GetPrintPageCount())
         return UG_ERROR;
-    const CUGGridInfo& gi = *m_GI;
+    const CUGGridInfo& gi = *m_pGI;
     const PrintPageRange& p = m_printPages[static_cast<size_t>(page - 1)];
     m_bPrintingPage = true;
     dc->SetDrawScale(m_printScale);

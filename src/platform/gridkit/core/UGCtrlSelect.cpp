@@ -6,12 +6,12 @@
 int CUGCtrl::GotoCell(int col, long row) {
     if (!IsValidCell(col, row))
         return UG_ERROR;
-    if (m_bEditing && EndEdit(false) != UG_SUCCESS)
+    if (m_edit.IsOpen() && EndEdit(false) != UG_SUCCESS)
         return UG_REFUSED;
     // Ending the edit may have removed the cell's row or column.
     if (!IsValidCell(col, row))
         return UG_ERROR;
-    CUGGridInfo& gi = *m_GI;
+    CUGGridInfo& gi = *m_pGI;
     const int oldCol = gi.m_currentCol;
     const long oldRow = gi.m_currentRow;
     if (col == oldCol && row == oldRow) {
@@ -37,7 +37,7 @@ int CUGCtrl::GotoCell(int col, long row) {
 }
 
 void CUGCtrl::MoveCurrentCellByKey(int col, long row, bool extend) {
-    CUGGridInfo& gi = *m_GI;
+    CUGGridInfo& gi = *m_pGI;
     if (extend && gi.m_multiSelectFlag) {
         if (gi.m_multiSelect->GetBlockCount() == 0)
             gi.m_multiSelect->BeginBlock(gi.m_currentCol, gi.m_currentRow);
@@ -58,15 +58,25 @@ void CUGCtrl::MoveCurrentCellByKey(int col, long row, bool extend) {
     RedrawGrid();
 }
 
+void CUGCtrl::SetDragCell(int col, long row) {
+    m_pGI->m_dragCol = col;
+    m_pGI->m_dragRow = row;
+}
+
+void CUGCtrl::PlaceCurrentCell(int col, long row) {
+    m_pGI->m_currentCol = col;
+    m_pGI->m_currentRow = row;
+}
+
 int CUGCtrl::SetMultiSelectMode(bool on) {
-    m_GI->m_multiSelectFlag = on;
+    m_pGI->m_multiSelectFlag = on;
     if (!on)
-        m_GI->m_multiSelect->ClearBlocks();
+        m_pGI->m_multiSelect->ClearBlocks();
     return UG_SUCCESS;
 }
 
 int CUGCtrl::SelectRange(int startCol, long startRow, int endCol, long endRow) {
-    const CUGGridInfo& gi = *m_GI;
+    const CUGGridInfo& gi = *m_pGI;
     if (gi.m_numberCols == 0 || gi.m_numberRows == 0)
         return UG_ERROR;
     auto clampCol = [&](int c) { return std::clamp(c, 0, gi.m_numberCols - 1); };
@@ -79,31 +89,31 @@ int CUGCtrl::SelectRange(int startCol, long startRow, int endCol, long endRow) {
 }
 
 void CUGCtrl::ClearSelections() {
-    m_GI->m_multiSelect->ClearBlocks();
+    m_pGI->m_multiSelect->ClearBlocks();
     RedrawGrid();
 }
 
 bool CUGCtrl::IsSelected(int col, long row) const {
-    const CUGMultiSelect& ms = *m_GI->m_multiSelect;
+    const CUGMultiSelect& ms = *m_pGI->m_multiSelect;
     if (ms.GetBlockCount() == 0)
-        return col == m_GI->m_currentCol && row == m_GI->m_currentRow;
+        return col == m_pGI->m_currentCol && row == m_pGI->m_currentRow;
     return ms.IsSelected(col, row);
 }
 
 int CUGCtrl::GetFirstSelectedCell(int* col, long* row) const {
-    const CUGMultiSelect& ms = *m_GI->m_multiSelect;
+    const CUGMultiSelect& ms = *m_pGI->m_multiSelect;
     if (ms.GetBlockCount() == 0) {
-        if (m_GI->m_numberCols == 0 || m_GI->m_numberRows == 0)
+        if (m_pGI->m_numberCols == 0 || m_pGI->m_numberRows == 0)
             return UG_ERROR;
-        *col = m_GI->m_currentCol;
-        *row = m_GI->m_currentRow;
+        *col = m_pGI->m_currentCol;
+        *row = m_pGI->m_currentRow;
         return UG_SUCCESS;
     }
     return ms.GetFirstSelected(col, row);
 }
 
 int CUGCtrl::GetNextSelectedCell(int* col, long* row) const {
-    const CUGMultiSelect& ms = *m_GI->m_multiSelect;
+    const CUGMultiSelect& ms = *m_pGI->m_multiSelect;
     if (ms.GetBlockCount() == 0)
         return UG_ERROR;
     return ms.GetNextSelected(col, row);

@@ -40,14 +40,14 @@ int CUGCtrl::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
 }
 
 int CUGCtrl::SortRows(int col, int flags) {
-    if (col < 0 || col >= m_GI->m_numberCols)
+    if (col < 0 || col >= m_pGI->m_numberCols)
         return UG_ERROR;
-    if (m_bEditing && EndEdit(false) != UG_SUCCESS)
+    if (m_edit.IsOpen() && EndEdit(false) != UG_SUCCESS)
         return UG_REFUSED;
-    if (col >= m_GI->m_numberCols)
+    if (col >= m_pGI->m_numberCols)
         return UG_ERROR;
-    m_GI->m_dataSource.SortRows(
-        col, m_GI->m_numberRows, [this, flags](const CUGCell* a, const CUGCell* b) {
+    m_pGI->m_dataSource.SortRows(
+        col, m_pGI->m_numberRows, [this, flags](const CUGCell* a, const CUGCell* b) {
             return OrderCellsForSort(const_cast<CUGCell*>(a), const_cast<CUGCell*>(b), flags);
         });
     RedrawGrid();

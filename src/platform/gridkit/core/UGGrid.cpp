@@ -136,15 +136,14 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
     CRect before;
     if (!BeginPress(nFlags, point, &col, &row, &before))
         return;
-    CUGGridInfo& gi = *m_ctrl->m_GI;
+    const CUGGridInfo& gi = *m_ctrl->m_GI;
     m_ctrl->SetPressOnCurrentCell(col == gi.m_currentCol && row == gi.m_currentRow);
     const bool multi = gi.m_multiSelectFlag;
     if (multi && (nFlags & MK_SHIFT)) {
         if (gi.m_multiSelect->GetBlockCount() == 0)
             gi.m_multiSelect->BeginBlock(gi.m_currentCol, gi.m_currentRow);
         gi.m_multiSelect->ExtendBlock(col, row);
-        gi.m_dragCol = col;
-        gi.m_dragRow = row;
+        m_ctrl->SetDragCell(col, row);
     } else {
         if (m_ctrl->GotoCell(col, row) != UG_SUCCESS)
             return;
@@ -164,8 +163,7 @@ void CUGGrid::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     point.x += rect.left - before.left;
     point.y += rect.top - before.top;
-    const bool processed = m_ctrl->CellTypeClick(col, row, true, &rect, &point);
-    m_ctrl->OnCellClick(col, row, 1, &rect, &point, processed);
+    NotifyClick(m_ctrl, &CUGCtrl::OnCellClick, col, row, true, &rect, &point);
 }
 
 void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -174,24 +172,12 @@ void CUGGrid::OnLButtonUp(UINT nFlags, CPoint point) {
         return;
     m_bLButtonDown = false;
     ReleaseCapture();
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    const bool processed = m_ctrl->CellTypeClick(col, row, false, &rect, &point);
-    m_ctrl->OnCellClick(col, row, 0, &rect, &point, processed);
+    ClickCellAt(m_ctrl, &CUGCtrl::OnCellClick, point, false);
 }
 
 void CUGGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
     SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    const bool processed = m_ctrl->CellTypeDblClick(col, row, &rect, &point);
-    m_ctrl->OnCellDblClick(col, row, &rect, &point, processed);
+    DblClickCellAt(m_ctrl, &CUGCtrl::OnCellDblClick, point);
 }
 
 void CUGGrid::OnRButtonDown(UINT nFlags, CPoint point) {
@@ -202,7 +188,7 @@ void CUGGrid::OnRButtonDown(UINT nFlags, CPoint point) {
         return;
     // A click outside the selection moves there; inside it the selection stays for the menu.
     if (!m_ctrl->IsSelected(col, row) && m_ctrl->GotoCell(col, row) == UG_SUCCESS) {
-        CUGGridInfo& gi = *m_ctrl->m_GI;
+        const CUGGridInfo& gi = *m_ctrl->m_GI;
         if (gi.m_multiSelectFlag) {
             gi.m_multiSelect->ClearBlocks();
             gi.m_multiSelect->BeginBlock(col, row);
@@ -215,14 +201,13 @@ void CUGGrid::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CUGGrid::ExtendTo(int col, long row) {
-    CUGGridInfo& gi = *m_ctrl->m_GI;
+    const CUGGridInfo& gi = *m_ctrl->m_GI;
     if (col == gi.m_dragCol && row == gi.m_dragRow)
         return;
     if (gi.m_multiSelect->GetBlockCount() == 0)
         gi.m_multiSelect->BeginBlock(gi.m_currentCol, gi.m_currentRow);
     gi.m_multiSelect->ExtendBlock(col, row);
-    gi.m_dragCol = col;
-    gi.m_dragRow = row;
+    m_ctrl->SetDragCell(col, row);
     m_ctrl->EnsureVisible(col, row);
     m_ctrl->RedrawGrid();
 }
@@ -232,7 +217,7 @@ void CUGGrid::OnMouseMove(UINT nFlags, CPoint point) {
     int col;
     long row;
     const bool onCell = GetCellFromPoint(point.x, point.y, &col, &row) == UG_SUCCESS;
-    CUGGridInfo& gi = *m_ctrl->m_GI;
+    const CUGGridInfo& gi = *m_ctrl->m_GI;
     if (m_bLButtonDown && (nFlags & MK_LBUTTON) && gi.m_multiSelectFlag) {
         if (onCell) {
             ExtendTo(col, row);
@@ -266,7 +251,7 @@ bool CUGGrid::OnKeyDown(UINT nChar, UINT nFlags) {
     m_ctrl->OnGridKeyPressed(&key, false);
     if (key == 0)
         return true;
-    CUGGridInfo& gi = *m_ctrl->m_GI;
+    const CUGGridInfo& gi = *m_ctrl->m_GI;
     CUGCellType* type = CurrentCellType();
     if (!type)
         return false;

@@ -1,7 +1,7 @@
 // The cell area of a grid control: painting of the visible cells, mouse and keys on cells.
 #pragma once
 
-#include "platform/gridkit/core/UGWnd.h"
+#include "platform/gridkit/core/UGCellPart.h"
 
 #include <map>
 #include <utility>
@@ -28,7 +28,7 @@ private:
     std::vector<Hint> m_hints;
 };
 
-class CUGGrid : public CWnd {
+class CUGGrid : public CUGCellPart {
 public:
     explicit CUGGrid(CUGCtrl* ctrl) : m_ctrl(ctrl) {}
 
@@ -43,7 +43,7 @@ public:
 
     // The cell under a point of the cell area: UG_SUCCESS with its column, row and
     // rectangle, UG_ERROR when the point is on no cell.
-    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
+    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const override;
 
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);

@@ -154,14 +154,8 @@ void CUGHeading::EndSizing(CPoint point) {
 }
 
 void CUGHeading::ClickCell(bool pressed, CPoint point) {
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    const bool processed = m_ctrl->CellTypeClick(col, row, pressed, &rect, &point);
-    auto notify = m_columns ? &CUGCtrl::OnTopHeadingClick : &CUGCtrl::OnSideHeadingClick;
-    (m_ctrl->*notify)(col, row, pressed ? 1 : 0, &rect, &point, processed);
+    ClickCellAt(m_ctrl, m_columns ? &CUGCtrl::OnTopHeadingClick : &CUGCtrl::OnSideHeadingClick,
+                point, pressed);
 }
 
 void CUGHeading::OnMouseMove(UINT nFlags, CPoint point) {
@@ -199,14 +193,9 @@ void CUGHeading::OnLButtonDblClk(UINT nFlags, CPoint point) {
     SetMessageKeyState(nFlags & MK_SHIFT, nFlags & MK_CONTROL);
     if (m_canSize || m_isSizing)
         return;
-    int col;
-    long row;
-    CRect rect;
-    if (GetCellFromPoint(point.x, point.y, &col, &row, &rect) != UG_SUCCESS)
-        return;
-    const bool processed = m_ctrl->CellTypeDblClick(col, row, &rect, &point);
-    auto notify = m_columns ? &CUGCtrl::OnTopHeadingDblClick : &CUGCtrl::OnSideHeadingDblClick;
-    (m_ctrl->*notify)(col, row, &rect, &point, processed);
+    DblClickCellAt(m_ctrl,
+                   m_columns ? &CUGCtrl::OnTopHeadingDblClick : &CUGCtrl::OnSideHeadingDblClick,
+                   point);
 }
 
 void CUGHeading::OnRButtonDown(UINT nFlags, CPoint point) {

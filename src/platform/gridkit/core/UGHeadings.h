@@ -9,14 +9,14 @@
 // and the grid's heading click notification.
 #pragma once
 
-#include "platform/gridkit/core/UGWnd.h"
+#include "platform/gridkit/core/UGCellPart.h"
 
 class CUGCtrl;
 
 // What the two headings share, along their lines (the columns on top, the rows on the
 // side): painting the heading cells, the cell under a point, sizing a line or the heading
 // itself, and clicks.
-class CUGHeading : public CWnd {
+class CUGHeading : public CUGCellPart {
 public:
     void OnPaint(CDC* dc, const RECT* update = nullptr);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
@@ -27,7 +27,7 @@ public:
 
     // The heading cell under a point: UG_SUCCESS with its column, row (-1 on top, the column
     // -1 on the side) and rectangle.
-    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const;
+    int GetCellFromPoint(int x, int y, int* col, long* row, RECT* rect = nullptr) const override;
     // Looks for a sizing edge under the point and sets the ready-to-size state and cursor.
     void TrackSizingEdge(CPoint point);
     bool IsSizing() const { return m_isSizing; }
