@@ -5,16 +5,15 @@
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
 #include "app/ShellFileTypes.h"
+#include "app/WxUiServices.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
-#include "grid/wx/GridPrefsDlg.h"
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/SingleInstanceMutex.h"
-#include "portfolio/EngineDriver.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "quotes/GlobalOptions.h"
@@ -208,13 +207,6 @@ wxPrintDialogData EveryPage(const wxPrintData& data) {
     return dialogData;
 }
 
-void ShowEngineBox(const std::string& text) {
-    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (parent && !parent->IsShown())
-        parent = nullptr;
-    wxMessageBox(wxString::FromUTF8(text), PWK_APP_NAME, wxOK | wxICON_EXCLAMATION, parent);
-}
-
 } // namespace
 
 int CvekPallwickApp::s_nStartExitCode = -1;
@@ -231,6 +223,9 @@ CvekPallwickApp* CvekPallwickApp::Get() {
 }
 
 bool CvekPallwickApp::OnInit() {
+    // The services every part asks of the user interface, once for the program's life.
+    m_pUiServices = std::make_unique<CWxUiServices>();
+    m_pOldUiServices = InstallUiServices(m_pUiServices.get());
     if (InitInstance())
         return true;
     // wx does not call OnExit after a failed start; the clean-up is the same.
@@ -274,14 +269,6 @@ bool CvekPallwickApp::InitInstance() {
     // The help book's pages are HTML by their extension, whatever the desktop's MIME
     // database (which a user's own types can shadow) says.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
-
-    // 3. The engine link's boxes, shown on this thread while the worker waits.
-    m_pEngineBoxes = std::make_unique<CEngineMessageBoxes>(
-        ShowEngineBox, [this](std::function<void()> call) { CallAfter(std::move(call)); });
-    SetEngineMessageBox(
-        [this](const std::string& text, const std::string&, DWORD) { m_pEngineBoxes->Show(text); });
-    // The grids' Customize command shows the column preferences dialog.
-    InstallGridPrefsDialog();
 
     // 4.-6. The program's registry key, the kit's workspace, four recent files.
     SetProgramKey(std::string(PROGRAM_KEY_PATH).substr(0, std::strlen(PROGRAM_KEY_PATH) - 1));
@@ -507,9 +494,7 @@ void CvekPallwickApp::FetchActivePortfolio(CvekPallwickView* pView) {
     if (!pData || !m_pDataThread)
         return;
     // Nobody may be there to answer a box: the engine's complaints go to standard error.
-    SetEngineMessageBox([](const std::string& text, const std::string&, DWORD) {
-        std::fprintf(stderr, "vekPallwick: %s\n", text.c_str());
-    });
+    m_pUiServices->SetBoxesToStandardError(true);
     // The worker never runs in a print: its engine link is used here, on this thread.
     if (m_pDataThread->ConnectEngine()) {
         std::string text;
@@ -524,8 +509,7 @@ void CvekPallwickApp::FetchActivePortfolio(CvekPallwickView* pView) {
         std::fputs("vekPallwick: the quote engine stopped answering; rows it did not answer "
                    "are printed without prices\n",
                    stderr);
-    SetEngineMessageBox(
-        [this](const std::string& text, const std::string&, DWORD) { m_pEngineBoxes->Show(text); });
+    m_pUiServices->SetBoxesToStandardError(false);
     pGrid->RefreshFromData();
 }
 
@@ -547,8 +531,8 @@ bool CvekPallwickApp::StartWorker(HWND hNotifyWnd, bool bRun) {
 
 void CvekPallwickApp::StopWorker() {
     // A worker waiting for a box would never see the stop.
-    if (m_pEngineBoxes)
-        m_pEngineBoxes->Close();
+    if (m_pUiServices)
+        m_pUiServices->CloseBoxes();
     if (m_pDataThread)
         m_pDataThread->Stop();
     // A worker never let run is let go now: told to stop first, it ends after its start.
@@ -583,13 +567,17 @@ int CvekPallwickApp::ExitInstance() {
         delete frame;
     }
     StopWorker();
-    SetEngineMessageBox(nullptr);
     delete m_pHelp;
     m_pHelp = nullptr;
     delete m_pDocManager;
     m_pDocManager = nullptr;
     // The kit's clean-up.
     CBCGPVisualManager::DestroyInstance();
+    if (m_pUiServices) {
+        InstallUiServices(m_pOldUiServices);
+        m_pOldUiServices = nullptr;
+        m_pUiServices.reset();
+    }
     return wxApp::OnExit();
 }
 
