@@ -116,9 +116,11 @@ function(pwk_test name)
     list(APPEND ARG_LABELS dbus engine)
     list(REMOVE_DUPLICATES ARG_LABELS)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  # Every test program has the tests' user interface services installed before main.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestUiServices.cpp)
   target_compile_options(${name} PRIVATE ${PWK_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE platform_ui)
   if(ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   else()
@@ -178,12 +180,13 @@ function(pwk_bench name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # The benchmarks have the tests' user interface services installed before main, as tests do.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestUiServices.cpp)
   target_compile_options(${name} PRIVATE ${PWK_WARNINGS})
   # bench/support: the benchmarks' shared helpers; tests/support: those they share with tests.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench
     ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_ui benchmark::benchmark Threads::Threads)
 endfunction()
 
 # pwk_fuzz(name SOURCES ... [LIBS ...]): a libFuzzer target, built only in the fuzz build.

@@ -12,6 +12,7 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
+#include "support/TestUiServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,7 +158,7 @@ void BM_GridLockWaitDuringBusPasses(benchmark::State& state) {
     }
     if (!std::getenv("VEK_ENGINE"))
         setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-    SetEngineMessageBox([](const std::string&, const std::string&, DWORD) {});
+    testsupport::SetTestMessageBox([](const std::string&, const std::string&, DWORD) {});
     using Clock = std::chrono::steady_clock;
     std::atomic<int> passes{0};
     Clock::time_point lastReady;
@@ -219,7 +220,7 @@ void BM_GridLockWaitDuringBusPasses(benchmark::State& state) {
     worker->Stop();
     worker->WaitForExit(10000);
     delete worker;
-    SetEngineMessageBox(nullptr);
+    testsupport::SetTestMessageBox(nullptr);
     state.counters["longest_wait_ms"] = longest;
     state.counters["mean_wait_ms"] = waits ? total / waits : 0;
     state.counters["passes"] = passes.load();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/EngineMessageBoxes.h"
+#include "app/WxUiServices.h"
 #include "platform/dockkit/core/BCGPWorkspace.h"
 #include "platform/win/MsgTarget.h"
 
@@ -70,7 +70,8 @@ public:
     CMainFramevekPallwick* GetMainFrame() const { return m_pMainWnd; }
     wxDocManager* GetDocManager() const { return m_pDocManager; }
     wxHtmlHelpController* GetHelpController() const { return m_pHelp; }
-    CEngineMessageBoxes* GetEngineMessageBoxes() const { return m_pEngineBoxes.get(); }
+    // The user interface services the program installed at start.
+    CWxUiServices* GetUiServices() const { return m_pUiServices.get(); }
     // The code the program ends with when start-up ends it (help, print, registration).
     int GetStartExitCode() const { return m_nStartExitCode; }
     // The same, kept after the application object is gone.
@@ -102,7 +103,8 @@ private:
     CMainFramevekPallwick* m_pMainWnd = nullptr;
     wxDocManager* m_pDocManager = nullptr;
     wxHtmlHelpController* m_pHelp = nullptr;
-    std::unique_ptr<CEngineMessageBoxes> m_pEngineBoxes;
+    std::unique_ptr<CWxUiServices> m_pUiServices;
+    CUiServices* m_pOldUiServices = nullptr;
     std::unique_ptr<CStartupProbe> m_pStartupProbe;
     int m_nStartExitCode = 0;
     bool m_bHidden = false;

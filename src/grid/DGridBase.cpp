@@ -2,25 +2,12 @@
 
 #include "grid/ExcelHeadings.h"
 #include "platform/ole/OleDateTime.h"
+#include "platform/ui/UiServices.h"
 
 #include <algorithm>
 
-namespace {
-
-GridPrefsDialogFn& PrefsDialog() {
-    static GridPrefsDialogFn fn;
-    return fn;
-}
-
-} // namespace
-
 bool ShowGridPrefsDlg(CStringList* hidden, CStringList* shown, CStringList* all) {
-    const GridPrefsDialogFn& fn = PrefsDialog();
-    return fn ? fn(hidden, shown, all) : false;
-}
-
-void SetGridPrefsDialog(GridPrefsDialogFn fn) {
-    PrefsDialog() = std::move(fn);
+    return GetUiServices().ShowColumnDialog(hidden, shown, all);
 }
 
 void SetCellDate(CUGCell* cell, double date, int style) {

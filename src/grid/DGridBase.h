@@ -2,7 +2,7 @@
 // look of default and heading cells, the highlight of the rows and columns that hold
 // selected cells, the Copy and Customize menu, the date picker and the sort arrow.
 // CDGridBaseEdit adds the editing rules and a queue of rows to repaint. Headless: the
-// Customize dialog comes from grid/wx (InstallGridPrefsDialog), the window from the kit.
+// Customize dialog comes from the user interface services, the window from the kit.
 #pragma once
 
 #include "grid/DGridCustomDateTimePicker.h"
@@ -26,13 +26,11 @@ constexpr COLORREF GRID_HEADING_BACK = 0xE8E4E5;
 constexpr COLORREF GRID_SELECT_BLEND = 0xC56A31;
 constexpr COLORREF GRID_HEADING_SELECTED = 0xF7D5BF;
 
-// The column preferences dialog: the user moves headings between the hidden and the shown
-// list and orders the shown one; true when confirmed, the new lists left in hidden and
-// shown. Without an installed dialog (headless) it answers false.
+// The column preferences dialog, as the program's user interface services show it
+// (platform/ui/UiServices.h; the program's is grid/wx/GridPrefsDlg): the user moves headings
+// between the hidden and the shown list and orders the shown one; true when confirmed, the
+// new lists left in hidden and shown.
 bool ShowGridPrefsDlg(CStringList* hidden, CStringList* shown, CStringList* all);
-using GridPrefsDialogFn = std::function<bool(CStringList*, CStringList*, CStringList*)>;
-// Installs the dialog ShowGridPrefsDlg shows; an empty function removes it.
-void SetGridPrefsDialog(GridPrefsDialogFn fn);
 
 // Puts an automation date into a cell: 0.0 gives number 0 and an empty text; otherwise the
 // number is the date and the text "%d-%b-%y" (style 0) or the user's short date (style 1).

@@ -1,6 +1,7 @@
 #include "portfolio/EngineDriver.h"
 
 #include "platform/engine/EngineNoticeSubscriber.h"
+#include "platform/ui/UiServices.h"
 #include "platform/win/WinKernel.h"
 #include "portfolio/WinThreadvekClient.h"
 #include "quotes/EngineRequestBatch.h"
@@ -60,9 +61,9 @@ public:
     std::unique_ptr<CEngineNoticeSubscriber>
     SubscribeNotices(std::function<void(int nCode)> onNotice) override {
         auto subscriber = std::make_unique<CEngineNoticeSubscriber>();
-        // The default main context is the one the user interface thread's loop runs.
-        HRESULT hr = subscriber->Subscribe(
-            nullptr, [onNotice](int nCode, const std::string&) { onNotice(nCode); });
+        HRESULT hr =
+            subscriber->Subscribe(GetUiServices().GetNoticeContext(),
+                                  [onNotice](int nCode, const std::string&) { onNotice(nCode); });
         if (FAILED(hr))
             return nullptr;
         return subscriber;
@@ -80,21 +81,6 @@ IEngineLocator& Locator() {
     return locator ? *locator : GetBusEngineLocator();
 }
 
-std::mutex g_boxLock;
-FEngineMessageBox g_messageBox;
-
-void ShowBox(const std::string& text, const std::string& helpFile, DWORD helpContext) {
-    FEngineMessageBox handler;
-    {
-        std::lock_guard<std::mutex> lock(g_boxLock);
-        handler = g_messageBox;
-    }
-    if (handler)
-        handler(text, helpFile, helpContext);
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 constexpr int kConnectAttempts = 10;
 constexpr DWORD kAttemptPauseMs = 100;
 
@@ -109,13 +95,8 @@ void SetEngineLocator(IEngineLocator* pLocator) {
     g_pLocator.store(pLocator);
 }
 
-void SetEngineMessageBox(FEngineMessageBox handler) {
-    std::lock_guard<std::mutex> lock(g_boxLock);
-    g_messageBox = std::move(handler);
-}
-
 void ShowEngineMessageBox(const std::string& strText) {
-    ShowBox(strText, std::string(), 0);
+    GetUiServices().ShowMessageBox(strText, std::string(), 0);
 }
 
 CVEKEngineDriver::~CVEKEngineDriver() {

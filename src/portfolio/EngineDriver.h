@@ -47,11 +47,9 @@ IEngineLocator& GetBusEngineLocator();
 // Replaces the locator every link uses (tests); null restores the bus.
 void SetEngineLocator(IEngineLocator* pLocator);
 
-// Shows a message box for the worker and returns when the user closed it. The program
-// hands the box to the user interface thread; by default the text goes to standard error.
-using FEngineMessageBox = std::function<void(const std::string& strText,
-                                             const std::string& strHelpFile, DWORD dwHelpContext)>;
-void SetEngineMessageBox(FEngineMessageBox handler);
+// Shows a message box for the worker and returns when the user closed it: the user interface
+// services' box (platform/ui/UiServices.h), which the program hands to the user interface
+// thread.
 void ShowEngineMessageBox(const std::string& strText);
 
 class CVEKEngineDriver {

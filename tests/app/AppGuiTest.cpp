@@ -12,6 +12,7 @@
 #include "platform/dockkit/wx/BCGPStatusBar.h"
 #include "platform/engine/EngineConnection.h"
 #include "platform/gridkit/wx/UGWxView.h"
+#include "platform/ui/UiServices.h"
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/dockart.h>
+#include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -67,6 +70,21 @@ void TypeIntoGrid(CDGridPFolio* grid, int fieldId, long row, const std::string& 
     Pump(100);
     sim.Char(WXK_RETURN);
     Pump(200);
+}
+
+TEST(Application, InstalledItsOwnUserInterfaceServicesAtStartAndRedrawsInANewLookThroughThem) {
+    ASSERT_NE(App().GetUiServices(), nullptr);
+    EXPECT_EQ(&GetUiServices(), App().GetUiServices()) << "the program's, not the tests'";
+    wxAuiDockArt* art = App().GetMainFrame()->GetDockManager().GetArtProvider();
+    ASSERT_NE(art, nullptr);
+    const int look = App().m_nAppLook;
+    App().ApplyVisualLook(0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR),
+              wxColour(GetRValue(face), GetGValue(face), GetBValue(face)));
+    App().ApplyVisualLook(132);
+    EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR), wxColour(196, 218, 250));
+    App().ApplyVisualLook(look);
 }
 
 TEST(Application, TheSampleDocumentShowsLivePricesAndTotals) {

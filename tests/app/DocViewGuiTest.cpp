@@ -21,6 +21,7 @@
 #include "support/EngineSandbox.h"
 #include "support/TempHive.h"
 #include "support/TestFiles.h"
+#include "support/TestUiServices.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ protected:
             GTEST_SKIP() << "no session bus";
         dir = engine.SetUp("docview", PWK_ENGINE_PROGRAM);
         engine.SetArgs(SourceDir() / "engine" / "data");
-        SetEngineMessageBox([this](const std::string& text, const std::string&, DWORD) {
+        testsupport::SetTestMessageBox([this](const std::string& text, const std::string&, DWORD) {
             engineBoxes.push_back(text);
         });
         SetPwkMessageBox([this](const std::string& text, long) {
@@ -106,7 +107,7 @@ protected:
         testsupport::Pump(20);
         SetPwkMessageBox(nullptr);
         SetPwkFileDialog(nullptr);
-        SetEngineMessageBox(nullptr);
+        testsupport::SetTestMessageBox(nullptr);
         engine.TearDown();
     }
 
@@ -708,10 +709,10 @@ TEST_F(DocView, DraggedWidthsAndCustomizeAreChangesOfTheDocument) {
 
     // Customize: a confirmed change of the columns marks the document; an unchanged one not.
     grid = view->GetGrid(0);
-    SetGridPrefsDialog([](CStringList*, CStringList*, CStringList*) { return true; });
+    testsupport::SetTestColumnDialog([](CStringList*, CStringList*, CStringList*) { return true; });
     grid->OnPopupCommand(0, 0, 0, ID_GRID_CUSTOMIZE);
     EXPECT_FALSE(doc->IsModified());
-    SetGridPrefsDialog([](CStringList* hidden, CStringList* shown, CStringList*) {
+    testsupport::SetTestColumnDialog([](CStringList* hidden, CStringList* shown, CStringList*) {
         // The last shown column is hidden.
         hidden->push_back(shown->back());
         shown->pop_back();
@@ -719,7 +720,7 @@ TEST_F(DocView, DraggedWidthsAndCustomizeAreChangesOfTheDocument) {
     });
     const int cols = grid->GetNumberCols();
     grid->OnPopupCommand(0, 0, 0, ID_GRID_CUSTOMIZE);
-    SetGridPrefsDialog(nullptr);
+    testsupport::SetTestColumnDialog(nullptr);
     EXPECT_EQ(grid->GetNumberCols(), cols - 1);
     EXPECT_TRUE(doc->IsModified());
 }

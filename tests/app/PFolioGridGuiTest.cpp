@@ -13,6 +13,7 @@
 #include "support/EngineSandbox.h"
 #include "support/GridWindowSupport.h"
 #include "support/TempHive.h"
+#include "support/TestUiServices.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
         fs::create_directories(dir / "history");
         WriteQuotes(dir, 12.5);
         engine.SetArgs(dir);
-        SetEngineMessageBox(
+        testsupport::SetTestMessageBox(
             [this](const std::string& text, const std::string&, DWORD) { boxes.push_back(text); });
         theGlobalOptions.Reload();
 
@@ -106,7 +107,7 @@ protected:
             frame->Destroy();
         testsupport::Pump(20);
         delete worker;
-        SetEngineMessageBox(nullptr);
+        testsupport::SetTestMessageBox(nullptr);
         engine.TearDown();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }

@@ -8,6 +8,7 @@
 
 #include "support/ClipboardManager.h"
 #include "support/GridWindowSupport.h"
+#include "support/TestUiServices.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ CGridPrefsDlg* OpenPrefsDialog() {
 class GridLayerWindow : public testing::Test {
 protected:
     void SetUp() override {
-        InstallGridPrefsDialog();
+        testsupport::SetTestColumnDialog(RunGridPrefsDialog);
         rows = LoadRows(MakeRowDocument(200));
         ASSERT_EQ(rows.size(), 200u);
         frame = new wxFrame(nullptr, wxID_ANY, "rows", wxPoint(0, 0), wxSize(1200, 700));
@@ -92,7 +93,7 @@ protected:
         if (frame)
             frame->Destroy();
         Pump(20);
-        SetGridPrefsDialog(nullptr);
+        testsupport::SetTestColumnDialog(nullptr);
     }
 
     wxPoint CellScreen(int col, long row, int dx = 12, int dy = 10) {
@@ -330,7 +331,7 @@ TEST(GridPrefsDialog, OrdersTheShownColumnsAndMovesThemBetweenTheLists) {
 }
 
 TEST(GridPrefsDialog, CancelLeavesTheListsAsTheyWere) {
-    InstallGridPrefsDialog();
+    testsupport::SetTestColumnDialog(RunGridPrefsDialog);
     CStringList hidden = {"Name"}, shown = {"Source", "Buy Qty"},
                 all = {"Source", "Buy Qty", "Name"};
     wxTimer driver;
@@ -354,7 +355,7 @@ TEST(GridPrefsDialog, CancelLeavesTheListsAsTheyWere) {
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(hidden, (CStringList{"Name"}));
     EXPECT_EQ(shown, (CStringList{"Source", "Buy Qty"}));
-    SetGridPrefsDialog(nullptr);
+    testsupport::SetTestColumnDialog(nullptr);
 }
 
 TEST_F(GridLayerWindow, Screenshot) {

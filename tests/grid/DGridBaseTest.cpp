@@ -2,6 +2,7 @@
 
 #include "grid/TestBaseGrid.h"
 #include "platform/ole/OleDateTime.h"
+#include "support/TestUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -201,12 +202,13 @@ TEST_F(CopyGrid, ThePopupMenuOffersCopyAndCustomize) {
 
 TEST_F(CopyGrid, CustomizeAppliesTheDialogsListsAndRefillsTheGrid) {
     CStringList seenAll;
-    SetGridPrefsDialog([&](CStringList* hidden, CStringList* shown, CStringList* all) {
-        seenAll = *all;
-        *shown = {"Name", "Market Cap", "Source"};
-        *hidden = {"Buy Qty", "Purchase Date", "Last Price"};
-        return true;
-    });
+    testsupport::SetTestColumnDialog(
+        [&](CStringList* hidden, CStringList* shown, CStringList* all) {
+            seenAll = *all;
+            *shown = {"Name", "Market Cap", "Source"};
+            *hidden = {"Buy Qty", "Purchase Date", "Last Price"};
+            return true;
+        });
     const int refills = grid.refills;
     grid.OnPopupCommand(0, 0, UG_GRID, ID_GRID_CUSTOMIZE);
     EXPECT_EQ(grid.refills, refills + 1);
@@ -217,7 +219,7 @@ TEST_F(CopyGrid, CustomizeAppliesTheDialogsListsAndRefillsTheGrid) {
     EXPECT_TRUE(grid.GetUpdatesEnabled());
 
     // A cancelled dialog changes nothing.
-    SetGridPrefsDialog([](CStringList* hidden, CStringList* shown, CStringList*) {
+    testsupport::SetTestColumnDialog([](CStringList* hidden, CStringList* shown, CStringList*) {
         hidden->clear();
         shown->clear();
         return false;
@@ -226,7 +228,7 @@ TEST_F(CopyGrid, CustomizeAppliesTheDialogsListsAndRefillsTheGrid) {
     EXPECT_EQ(grid.refills, refills + 1);
     EXPECT_EQ(grid.m_columns.FormatPlacement(), "X1000,112,127,1001");
     // Without a dialog (headless) neither.
-    SetGridPrefsDialog(nullptr);
+    testsupport::SetTestColumnDialog(nullptr);
     grid.Customize();
     EXPECT_EQ(grid.refills, refills + 1);
 }

@@ -11,6 +11,7 @@
 #include "quotes/GlobalOptions.h"
 #include "support/EngineSandbox.h"
 #include "support/TempHive.h"
+#include "support/TestUiServices.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -66,12 +67,12 @@ struct EngineBusLinkTest : ::testing::Test {
             if (m.message == WM_PFOLIO_DATAREADY)
                 ++dataReady;
         });
-        SetEngineMessageBox(
+        testsupport::SetTestMessageBox(
             [this](const std::string& text, const std::string&, DWORD) { boxes.push_back(text); });
         theGlobalOptions.Reload();
     }
     void TearDown() override {
-        SetEngineMessageBox(nullptr);
+        testsupport::SetTestMessageBox(nullptr);
         engine.TearDown();
     }
     void SetEngineArgs(const std::string& extra) { engine.SetArgs(dir, extra); }

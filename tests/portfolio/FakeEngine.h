@@ -4,6 +4,7 @@
 
 #include "platform/engine/EngineNoticeSubscriber.h"
 #include "portfolio/EngineDriver.h"
+#include "support/TestUiServices.h"
 
 #include <atomic>
 #include <functional>
@@ -212,12 +213,12 @@ struct RecordedBoxes {
     std::mutex lock;
     std::vector<std::string> texts;
     RecordedBoxes() {
-        SetEngineMessageBox([this](const std::string& text, const std::string&, DWORD) {
+        testsupport::SetTestMessageBox([this](const std::string& text, const std::string&, DWORD) {
             std::lock_guard<std::mutex> guard(lock);
             texts.push_back(text);
         });
     }
-    ~RecordedBoxes() { SetEngineMessageBox(nullptr); }
+    ~RecordedBoxes() { testsupport::SetTestMessageBox(nullptr); }
     size_t Count() {
         std::lock_guard<std::mutex> guard(lock);
         return texts.size();

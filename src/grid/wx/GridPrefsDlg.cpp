@@ -165,16 +165,14 @@ void CGridPrefsDlg::UpdateButtons() {
     m_pDown->Enable(one && shownSel.front() + 1 < static_cast<int>(m_pShown->GetCount()));
 }
 
-void InstallGridPrefsDialog() {
-    SetGridPrefsDialog([](CStringList* hidden, CStringList* shown, CStringList* all) {
-        wxWindow* parent = wxGetActiveWindow();
-        if (!parent && wxTheApp)
-            parent = wxTheApp->GetTopWindow();
-        CGridPrefsDlg dlg(parent, *hidden, *shown, *all);
-        if (dlg.ShowModal() != wxID_OK)
-            return false;
-        *hidden = dlg.GetHidden();
-        *shown = dlg.GetShown();
-        return true;
-    });
+bool RunGridPrefsDialog(CStringList* hidden, CStringList* shown, CStringList* all) {
+    wxWindow* parent = wxGetActiveWindow();
+    if (!parent && wxTheApp)
+        parent = wxTheApp->GetTopWindow();
+    CGridPrefsDlg dlg(parent, *hidden, *shown, *all);
+    if (dlg.ShowModal() != wxID_OK)
+        return false;
+    *hidden = dlg.GetHidden();
+    *shown = dlg.GetShown();
+    return true;
 }

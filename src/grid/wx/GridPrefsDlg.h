@@ -56,5 +56,6 @@ private:
     wxButton* m_pDown;
 };
 
-// Makes ShowGridPrefsDlg show this dialog, over the application's active window.
-void InstallGridPrefsDialog();
+// Shows this dialog over the application's active window: the column dialog of the program's
+// user interface services (ShowGridPrefsDlg).
+bool RunGridPrefsDialog(CStringList* hidden, CStringList* shown, CStringList* all);

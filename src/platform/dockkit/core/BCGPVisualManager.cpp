@@ -1,14 +1,11 @@
 #include "platform/dockkit/core/BCGPVisualManager.h"
 
+#include "platform/ui/UiServices.h"
+
 namespace {
 
 // The look lives on the user-interface thread, like every window.
 CBCGPVisualManager* g_pManager = nullptr;
-
-std::function<void()>& RedrawHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
 
 } // namespace
 
@@ -29,12 +26,7 @@ void CBCGPVisualManager::DestroyInstance() {
 }
 
 void CBCGPVisualManager::RedrawAll() {
-    if (RedrawHandler())
-        RedrawHandler()();
-}
-
-void CBCGPVisualManager::SetRedrawHandler(std::function<void()> handler) {
-    RedrawHandler() = std::move(handler);
+    GetUiServices().RedrawAll();
 }
 
 COLORREF CBCGPVisualManager::GetBarFaceColor() const {

@@ -1,10 +1,10 @@
 // The kit's look: the colours of bars, captions, tabs and property lists. One manager is the
-// default at a time; the window layer redraws every window when it changes.
+// default at a time; the program's user interface services redraw every window when it
+// changes (platform/ui/UiServices.h; dockkit/wx: RedrawFramesInLook).
 #pragma once
 
 #include "platform/dockkit/core/BCGPTypes.h"
 
-#include <functional>
 #include <string>
 
 class CBCGPVisualManager {
@@ -21,8 +21,6 @@ public:
     static void DestroyInstance();
     // Redraws every window of the program in the current look.
     static void RedrawAll();
-    // Set by the window layer.
-    static void SetRedrawHandler(std::function<void()> handler);
 
     void SetLook2000(bool bLook2000 = true) { m_bLook2000 = bLook2000; }
     bool IsLook2000() const { return m_bLook2000; }

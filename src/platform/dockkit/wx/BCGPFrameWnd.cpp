@@ -54,21 +54,15 @@ bool SameItems(const CMenu& a, const CMenu& b) {
     return true;
 }
 
-void InstallRedrawHandler() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    CBCGPVisualManager::SetRedrawHandler([] {
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(w))
-                frame->ApplyVisualManager();
-            w->Refresh();
-        }
-    });
-}
-
 } // namespace
+
+void RedrawFramesInLook() {
+    for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(w))
+            frame->ApplyVisualManager();
+        w->Refresh();
+    }
+}
 
 std::vector<std::string> DockLayoutPaneNames(const std::string& layout) {
     std::vector<std::string> names;
@@ -122,7 +116,6 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
                            long style) {
     if (!wxDocParentFrame::Create(pManager, pParent, id, title, pos, size, style))
         return false;
-    InstallRedrawHandler();
     m_dockManager.SetManagedWindow(this);
     ApplyVisualManager();
     Bind(wxEVT_MENU_OPEN, &CBCGPFrameWnd::OnMenuOpen, this);

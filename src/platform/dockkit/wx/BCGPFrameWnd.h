@@ -107,6 +107,10 @@ private:
 // The names of the panes in a dock layout text of wxAUI.
 std::vector<std::string> DockLayoutPaneNames(const std::string& layout);
 
+// Gives every frame of the kit the current look's colours and redraws every top window: what
+// the program's user interface services do when the look changes.
+void RedrawFramesInLook();
+
 // The menu bar: the frame's own (native) menus.
 class CBCGPMenuBar : public CBCGPBaseControlBar {
 public:
