@@ -305,8 +305,7 @@ void BM_OpenManyTabsToFirstPaint(benchmark::State& state) {
         if (bAlerts) {
             const auto alertStart = std::chrono::steady_clock::now();
             for (int tab = 0; tab < app.view->GetTabCount(); ++tab)
-                app.view->OnAlertChanged(static_cast<WPARAM>(app.view->GetGrid(tab)->GetGridId()),
-                                         1);
+                app.view->OnAlertChanged(static_cast<WPARAM>(app.view->GetTabGridId(tab)), 1);
             App::Settle(0);
             alerts = std::chrono::duration<double>(std::chrono::steady_clock::now() - alertStart)
                          .count();

@@ -9,6 +9,7 @@
 #include "display/EditRefusal.h"
 #include "grid/CellTypes.h"
 #include "grid/DGridBase.h"
+#include "portfolio/PortfolioTab.h"
 #include "portfolio/RowInfo.h"
 #include "quotes/FieldIds.h"
 
@@ -88,6 +89,18 @@ public:
     COXParserElement* SaveXml();
     // Adds the element's rows and applies its layout.
     void LoadXml(COXParserElement* pElement);
+    // Takes over a tab read without a grid (its rows join this grid's, after them) and
+    // applies its layout: what LoadXml does with the tab's element.
+    void AdoptTab(CPortfolioTab&& tab);
+    // The saved layout a tab read without a grid would have in its grid: the column settings
+    // and widths as SaveXml writes them.
+    static std::pair<std::string, std::string>
+    FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
+    // The "Grid" element SaveXml writes, from a layout (as FormatTabLayout gives it) and rows
+    // in their saved order; null without rows or without a row set.
+    static COXParserElement* MakeGridXml(const std::pair<std::string, std::string>& layout,
+                                         const std::list<std::unique_ptr<CRowInfo>>& rows,
+                                         CPalGridData* pGridData);
     // The attribute of that name (any case), "" when absent.
     static std::string GetAttributeText(const std::string& strName, COXParserElement* pElement);
 
@@ -138,6 +151,7 @@ private:
     std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.
     void KeepSymbolColumnFirst();
+    void ApplyLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
     void ClearSortArrows();
     bool IsTrailingRow(long row) const { return row == GetNumberRows() - 1; }
     std::list<std::unique_ptr<CRowInfo>>::iterator FindListEntry(int nRowId);

@@ -239,18 +239,35 @@ void CDGridPFolio::PasteRowXml(COXParserElement* pElement) {
 COXParserElement* CDGridPFolio::SaveXml() {
     if (m_lstRows.empty() || !m_pGridData)
         return nullptr;
+    return MakeGridXml({EncodeString(m_columns.FormatPlacement(), CODEC_HEX),
+                        EncodeString(m_columns.FormatWidths(), CODEC_HEX)},
+                       m_lstRows, m_pGridData);
+}
+
+COXParserElement* CDGridPFolio::MakeGridXml(const std::pair<std::string, std::string>& layout,
+                                            const std::list<std::unique_ptr<CRowInfo>>& rows,
+                                            CPalGridData* pGridData) {
+    if (rows.empty() || !pGridData)
+        return nullptr;
     auto* grid = new COXParserElement("Grid");
-    grid->AddElement("ColumnSettings")
-        ->AddAttribute("Value", EncodeString(m_columns.FormatPlacement(), CODEC_HEX));
-    grid->AddElement("ColumnWidths")
-        ->AddAttribute("Value", EncodeString(m_columns.FormatWidths(), CODEC_HEX));
-    for (const auto& entry : m_lstRows) {
+    grid->AddElement("ColumnSettings")->AddAttribute("Value", layout.first);
+    grid->AddElement("ColumnWidths")->AddAttribute("Value", layout.second);
+    for (const auto& entry : rows) {
         if (!entry->m_pData)
             continue;
-        auto lock = m_pGridData->Lock();
+        auto lock = pGridData->Lock();
         entry->m_pData->SaveToXml(grid);
     }
     return grid;
+}
+
+std::pair<std::string, std::string>
+CDGridPFolio::FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout) {
+    // A grid without a window: its column set alone gives the layout.
+    CDGridPFolio probe;
+    probe.ApplyLayout(layout);
+    return {EncodeString(probe.m_columns.FormatPlacement(), CODEC_HEX),
+            EncodeString(probe.m_columns.FormatWidths(), CODEC_HEX)};
 }
 
 std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParserElement* pElement) {
@@ -263,36 +280,32 @@ std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParser
 void CDGridPFolio::LoadXml(COXParserElement* pElement) {
     if (!pElement)
         return;
-    for (int i = 0; i < pElement->GetChildCount(); ++i) {
-        COXParserObject* object = pElement->GetChild(i);
-        if (!object || object->GetType() != COXParserObject::ELEMENT)
-            continue;
-        auto* child = static_cast<COXParserElement*>(object);
-        const std::string name = AsciiLower(std::string(child->GetName()));
-        if (name == "data") {
-            std::string symbol = GetAttributeText("Symbol", child);
-            for (size_t at = symbol.find("[/034]"); at != std::string::npos;
-                 at = symbol.find("[/034]", at + 1))
-                symbol.replace(at, 6, "\"");
-            if (symbol.empty() || !EnsureGridData())
-                continue;
-            auto info = std::make_unique<CRowInfo>();
-            info->m_nRowId = m_nGridId + m_nNextRow++;
-            m_pGridData->AddRow(info.get(), symbol, child);
-            m_lstRows.push_back(std::move(info));
-        } else if (name == "columnsettings" || name == "columnwidths") {
-            const std::string value = GetAttributeText("Value", child);
-            if (value.empty())
-                continue;
-            if (name == "columnsettings")
-                m_columns.ParsePlacement(DecodeString(value, CODEC_HEX));
-            else
-                m_columns.ParseWidths(DecodeString(value, CODEC_HEX));
-        }
-    }
-    KeepSymbolColumnFirst();
+    CPortfolioTab tab;
+    tab.nGridId = m_nGridId;
+    tab.nNextRow = m_nNextRow;
+    tab.pGridData = m_pGridData;
+    tab.ReadXml(pElement, [this] { return EnsureGridData(); });
+    AdoptTab(std::move(tab));
+}
+
+void CDGridPFolio::AdoptTab(CPortfolioTab&& tab) {
+    m_nNextRow = tab.nNextRow;
+    if (tab.pGridData)
+        m_pGridData = tab.pGridData;
+    m_lstRows.splice(m_lstRows.end(), tab.lstRows);
+    ApplyLayout(tab.layout);
     RefillRows();
     RedrawGrid();
+}
+
+void CDGridPFolio::ApplyLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout) {
+    for (const CPortfolioTab::SLayoutItem& item : layout) {
+        if (item.bSettings)
+            m_columns.ParsePlacement(DecodeString(item.strValue, CODEC_HEX));
+        else
+            m_columns.ParseWidths(DecodeString(item.strValue, CODEC_HEX));
+    }
+    KeepSymbolColumnFirst();
 }
 
 void CDGridPFolio::KeepSymbolColumnFirst() {

@@ -17,6 +17,7 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
+#include "portfolio/PortfolioTab.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -34,6 +35,11 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
 
 namespace {
+
+// An open makes the grids of the first tabs at once; those of later tabs are made when their
+// tab is first shown (or their grid asked for), so that a document of thousands of tabs opens
+// in time that grows with its rows, not with thousands of grid windows.
+constexpr int kTabsMadeAtOpen = 16;
 
 // The tab image strip: one 9-pixel image, the alert marker (a red diamond).
 wxBitmap MakeTabImages() {
@@ -199,8 +205,25 @@ UINT CvekPallwickView::GetTabImage(int nTab) const {
 
 CDGridPFolio* CvekPallwickView::GetGrid(int nTab) const {
     wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
+    if (pWnd && m_pTabs->IsDeferredTab(pWnd))
+        pWnd = m_pTabs->RealizeTab(nTab);
     const auto it = pWnd ? m_gridOfWnd.find(pWnd) : m_gridOfWnd.end();
     return it == m_gridOfWnd.end() ? nullptr : it->second;
+}
+
+int CvekPallwickView::GetTabGridId(int nTab) const {
+    wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
+    if (!pWnd)
+        return 0;
+    if (const auto deferred = m_deferredOfPage.find(pWnd); deferred != m_deferredOfPage.end())
+        return deferred->second;
+    const auto it = m_gridOfWnd.find(pWnd);
+    return it == m_gridOfWnd.end() ? 0 : it->second->GetGridId();
+}
+
+bool CvekPallwickView::IsTabGridMade(int nTab) const {
+    wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
+    return pWnd && m_gridOfWnd.count(pWnd) != 0;
 }
 
 CDGridPFolio* CvekPallwickView::GetActiveGrid() const {
@@ -227,6 +250,70 @@ CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
     m_gridOfId[pGrid->GetGridId()] = pGrid;
     m_pTabs->AddTab(GetGridWxWindow(*pGrid), strTitle, NO_IMAGE, false);
     return pGrid;
+}
+
+void CvekPallwickView::AddDeferredPortfolioTab(const std::string& strTitle,
+                                               COXParserElement* pElement) {
+    if (!m_pTabs)
+        return;
+    const int nId = m_nNextGridId;
+    m_nNextGridId += GRID_ID_STEP;
+    auto tab = std::make_unique<CPortfolioTab>();
+    tab->nGridId = nId;
+    tab->ReadXml(pElement, [this, nId] { return GetGridData(nId); });
+    m_deferredTabs[nId] = std::move(tab);
+    wxWindow* pPage = m_pTabs->AddDeferredTab(
+        strTitle, [this, nId] { return MakeDeferredGrid(nId); }, NO_IMAGE);
+    if (pPage && m_pTabs->IsDeferredTab(pPage)) {
+        m_pageOfDeferred[nId] = pPage;
+        m_deferredOfPage[pPage] = nId;
+    }
+}
+
+wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
+    const auto it = m_deferredTabs.find(nGridId);
+    // A tab of the document being replaced gets no grid any more.
+    if (it == m_deferredTabs.end() || !m_pTabs)
+        return nullptr;
+    std::unique_ptr<CPortfolioTab> tab = std::move(it->second);
+    m_deferredTabs.erase(it);
+    if (const auto page = m_pageOfDeferred.find(nGridId); page != m_pageOfDeferred.end()) {
+        m_deferredOfPage.erase(page->second);
+        m_pageOfDeferred.erase(page);
+    }
+    const int n = static_cast<int>(m_lstGrids.size());
+    auto grid = std::make_unique<CDGridPFolio>();
+    CUGWxParent parent(m_pTabs);
+    if (!grid->CreateGrid(WS_CHILD, CRect(0, 0, 0, 0), &parent, static_cast<UINT>(n + 1))) {
+        RetireDeferredTab(*tab, false);
+        return nullptr;
+    }
+    grid->InitGrid();
+    grid->SetOwner(this, nGridId);
+    grid->AdoptTab(std::move(*tab));
+    CDGridPFolio* pGrid = grid.get();
+    m_lstGrids.push_back(std::move(grid));
+    wxWindow* pWnd = GetGridWxWindow(*pGrid);
+    m_gridOfWnd[pWnd] = pGrid;
+    m_gridOfId[nGridId] = pGrid;
+    return pWnd;
+}
+
+void CvekPallwickView::RetireDeferredTab(const CPortfolioTab& tab, bool bClosing) {
+    if (tab.pGridData && m_pWorker && !bClosing)
+        m_pWorker->RetireGridData(static_cast<std::uint32_t>(tab.nGridId));
+}
+
+const std::pair<std::string, std::string>&
+CvekPallwickView::DeferredLayout(const CPortfolioTab& tab) {
+    std::string key;
+    for (const CPortfolioTab::SLayoutItem& item : tab.layout)
+        key += (item.bSettings ? "S" : "W") + std::to_string(item.strValue.size()) + ":" +
+               item.strValue;
+    auto it = m_deferredLayouts.find(key);
+    if (it == m_deferredLayouts.end())
+        it = m_deferredLayouts.emplace(key, CDGridPFolio::FormatTabLayout(tab.layout)).first;
+    return it->second;
 }
 
 void CvekPallwickView::OnAddTab() {
@@ -363,6 +450,14 @@ void CvekPallwickView::RemoveAllGrids(bool bClosing) {
     for (auto& grid : m_lstOldGrids)
         DeleteGrid(std::move(grid), bClosing);
     m_lstOldGrids.clear();
+    for (auto& [nId, tab] : m_deferredTabs)
+        RetireDeferredTab(*tab, bClosing);
+    m_deferredTabs.clear();
+    m_pageOfDeferred.clear();
+    m_deferredOfPage.clear();
+    for (auto& tab : m_lstOldDeferred)
+        RetireDeferredTab(*tab, bClosing);
+    m_lstOldDeferred.clear();
 }
 
 void CvekPallwickView::DeleteGrid(std::unique_ptr<CDGridPFolio> grid, bool bClosing) {
@@ -389,6 +484,11 @@ void CvekPallwickView::BeginRebuild() {
     m_lstGrids.clear();
     m_gridOfWnd.clear();
     m_gridOfId.clear();
+    for (auto& [nId, tab] : m_deferredTabs)
+        m_lstOldDeferred.push_back(std::move(tab));
+    m_deferredTabs.clear();
+    m_pageOfDeferred.clear();
+    m_deferredOfPage.clear();
     wxWindow* pFocus = wxWindow::FindFocus();
     m_bHadFocus = false;
     for (wxWindow* w = pFocus; w && m_pTabs && !m_bHadFocus; w = w->GetParent())
@@ -402,8 +502,13 @@ void CvekPallwickView::BeginRebuild() {
 
 void CvekPallwickView::EndRebuild() {
     if (m_pTabs) {
-        for (int i = std::min(m_nOldTabs, GetTabCount()) - 1; i >= 0; --i)
-            m_pTabs->RemoveTab(i);
+        // The new first tab becomes active before the old tabs go: taking out the active tab
+        // makes another one active, which shows, hides and measures every tab, and for tab
+        // after tab that cost the square of their number.
+        const int nOld = std::min(m_nOldTabs, GetTabCount());
+        if (GetTabCount() > nOld)
+            m_pTabs->SetActiveTab(nOld);
+        m_pTabs->RemoveTabs(0, nOld);
         if (GetTabCount() > 0)
             m_pTabs->SetActiveTab(0);
     }
@@ -411,6 +516,9 @@ void CvekPallwickView::EndRebuild() {
     for (auto& grid : m_lstOldGrids)
         DeleteGrid(std::move(grid), false);
     m_lstOldGrids.clear();
+    for (auto& tab : m_lstOldDeferred)
+        RetireDeferredTab(*tab, false);
+    m_lstOldDeferred.clear();
     if (m_pTabs)
         m_pTabs->Show();
     if (m_pWnd)
@@ -465,9 +573,13 @@ LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
     const bool bAlert = lParam != 0;
     // A grid id no tab has belongs to a grid that is gone: nothing changes.
     const auto it = m_gridOfId.find(nGridId);
-    const int i = it == m_gridOfId.end() || !m_pTabs
-                      ? -1
-                      : m_pTabs->GetPageIndex(GetGridWxWindow(*it->second));
+    wxWindow* pPage = nullptr;
+    if (it != m_gridOfId.end())
+        pPage = GetGridWxWindow(*it->second);
+    else if (const auto deferred = m_pageOfDeferred.find(nGridId);
+             deferred != m_pageOfDeferred.end())
+        pPage = deferred->second;
+    const int i = !pPage || !m_pTabs ? -1 : m_pTabs->GetTabIndex(pPage);
     if (i < 0)
         return 0;
     const UINT image = bAlert ? ALERT_IMAGE : NO_IMAGE;
@@ -577,9 +689,13 @@ bool CvekPallwickView::LoadDocumentXml(const std::string& strPath) {
         return false;
     }
     BeginRebuild();
-    for (const CPortfolioFile::GridEntry& entry : CPortfolioFile::FindGrids(parser))
-        if (CDGridPFolio* pGrid = AddPortfolioTab(entry.strTitle))
+    int nTab = 0;
+    for (const CPortfolioFile::GridEntry& entry : CPortfolioFile::FindGrids(parser)) {
+        if (nTab++ >= kTabsMadeAtOpen)
+            AddDeferredPortfolioTab(entry.strTitle, entry.pElement);
+        else if (CDGridPFolio* pGrid = AddPortfolioTab(entry.strTitle))
             pGrid->LoadXml(entry.pElement);
+    }
     EndRebuild();
     if (wxDocument* pDoc = GetDocument())
         pDoc->Modify(false);
@@ -593,11 +709,18 @@ bool CvekPallwickView::SaveDocumentXml(const std::string& strPath) {
     parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
     COXParserElement* pRoot = CPortfolioFile::AddRoot(parser);
     for (int i = 0; i < GetTabCount(); ++i) {
-        CDGridPFolio* pGrid = GetGrid(i);
-        if (!pGrid)
-            continue;
+        COXParserElement* pGridElement = nullptr;
+        // A tab never shown is written from what was read, without making its grid.
+        const auto deferred = m_deferredOfPage.find(m_pTabs->GetTabWnd(i));
+        if (deferred != m_deferredOfPage.end()) {
+            const CPortfolioTab& tab = *m_deferredTabs.at(deferred->second);
+            pGridElement =
+                CDGridPFolio::MakeGridXml(DeferredLayout(tab), tab.lstRows, tab.pGridData);
+        } else if (CDGridPFolio* pGrid = GetGrid(i)) {
+            pGridElement = pGrid->SaveXml();
+        }
         // Null for a grid without data rows: an empty tab is not saved.
-        if (COXParserElement* pGridElement = pGrid->SaveXml())
+        if (pGridElement)
             CPortfolioFile::AddGrid(pRoot, pGridElement, GetTabLabel(i));
     }
     const bool bWritten = parser.WriteFile(strPath);

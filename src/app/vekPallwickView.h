@@ -19,6 +19,7 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,8 @@ class CBCGPPopupMenu;
 class CDGridPFolio;
 class CPalDataThread;
 class CvekPallwickDoc;
+class COXParserElement;
+struct CPortfolioTab;
 
 // What the view needs from the frame and panes around it. The application fills these in;
 // an empty one is skipped.
@@ -123,7 +126,12 @@ public:
     int GetActiveTab() const;
     std::string GetTabLabel(int nTab) const;
     UINT GetTabImage(int nTab) const;
+    // A tab's grid, made now when the tab has not been shown yet.
     CDGridPFolio* GetGrid(int nTab) const;
+    // A tab's grid id, without making its grid; 0 when there is no such tab.
+    int GetTabGridId(int nTab) const;
+    // Whether a tab's grid has been made (its tab shown, or its grid asked for).
+    bool IsTabGridMade(int nTab) const;
     CDGridPFolio* GetActiveGrid() const;
     int GetNextGridId() const { return m_nNextGridId; }
     bool IsAlertIconShown() const { return m_bAlertIcon; }
@@ -154,6 +162,16 @@ private:
     void EndRebuild();
     // A grid and its window go; its row set leaves the worker's passes.
     void DeleteGrid(std::unique_ptr<CDGridPFolio> grid, bool bClosing);
+    // A tab whose grid is made when the tab is first shown or its grid is asked for; until then
+    // its rows are in the worker's row set and its saved order and layout in a CPortfolioTab.
+    void AddDeferredPortfolioTab(const std::string& strTitle, COXParserElement* pElement);
+    // The grid of a deferred tab, made now; its window, or null when the tab is gone.
+    wxWindow* MakeDeferredGrid(int nGridId);
+    // A deferred tab that goes: its row set leaves the worker's passes.
+    void RetireDeferredTab(const CPortfolioTab& tab, bool bClosing);
+    // The saved layout of a deferred tab's layout elements; the same elements give the same
+    // text, so it is worked out once per distinct layout.
+    const std::pair<std::string, std::string>& DeferredLayout(const CPortfolioTab& tab);
     // Handles the messages posted to the view.
     void OnPostedMessage(const MSG& msg);
     // The view's commands, as the frame and the document manager pass them on.
@@ -172,6 +190,11 @@ private:
     // alert's tab costs nothing however many tabs there are.
     std::unordered_map<const wxWindow*, CDGridPFolio*> m_gridOfWnd;
     std::unordered_map<int, CDGridPFolio*> m_gridOfId;
+    // Tabs not shown yet, by grid id, and their stand-in pages both ways.
+    std::unordered_map<int, std::unique_ptr<CPortfolioTab>> m_deferredTabs;
+    std::unordered_map<int, wxWindow*> m_pageOfDeferred;
+    std::unordered_map<const wxWindow*, int> m_deferredOfPage;
+    std::map<std::string, std::pair<std::string, std::string>> m_deferredLayouts;
     std::unique_ptr<CWxMsgTarget> m_pTarget;
     CPalDataThread* m_pWorker = nullptr;
     CViewLinks m_links;
@@ -184,6 +207,7 @@ private:
     // whether the keyboard was in the tab window. Tab changes meanwhile do not reach the panes.
     bool m_bRebuilding = false;
     std::vector<std::unique_ptr<CDGridPFolio>> m_lstOldGrids;
+    std::vector<std::unique_ptr<CPortfolioTab>> m_lstOldDeferred;
     int m_nOldTabs = 0;
     bool m_bHadFocus = false;
 

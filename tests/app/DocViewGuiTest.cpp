@@ -9,6 +9,7 @@
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
 #include "grid/DGridBase.h"
+#include "grid/StringCodec.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/registry/Registry.h"
 #include "portfolio/EngineDriver.h"
@@ -388,6 +389,69 @@ TEST_F(DocView, LongTabTitlesShowElidedAndAreSavedWholeAndManyTabsKeepTheirMarke
     Save(dir / "tabs-saved.pwk");
     EXPECT_NE(ReadAll(dir / "tabs-saved.pwk").find("<Grid Title=\"" + longTitle + "\">"),
               std::string::npos);
+}
+
+TEST_F(DocView, TabsNotShownYetGetTheirGridsWhenNeededAndAreSavedAsRead) {
+    // 40 tabs of two rows each, every third with its own layout.
+    std::string text = "<vekPallwickDataFile>\r\n";
+    for (int tab = 0; tab < 40; ++tab) {
+        text += "   <Grid Title=\"Tab " + std::to_string(tab) + "\">\r\n";
+        if (tab % 3 == 0)
+            text += "      <ColumnSettings Value=\"" +
+                    EncodeString("X1000,1001,1002," + std::to_string(1005 + tab % 2), CODEC_HEX) +
+                    "\"/>\r\n      <ColumnWidths Value=\"" +
+                    EncodeString("1002;" + std::to_string(100 + tab), CODEC_HEX) + "\"/>\r\n";
+        text += "      <Data Symbol=\"ACME\" Quantity=\"" + std::to_string(tab + 1) +
+                "\" Price=\"1\"/>\r\n      <Data Symbol=\"BLUE\" Quantity=\"2\" "
+                "Price=\"3\"/>\r\n   </Grid>\r\n";
+    }
+    text += "</vekPallwickDataFile>\r\n";
+    {
+        std::ofstream out(dir / "many.pwk", std::ios::binary);
+        out << text;
+    }
+    Open(dir / "many.pwk");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(view->GetTabCount(), 40);
+    EXPECT_TRUE(view->IsTabGridMade(0));
+    EXPECT_FALSE(view->IsTabGridMade(30)) << "a tab never shown has no grid yet";
+
+    // The worker's passes already hold the rows of a tab never shown.
+    CPalGridData* rows = worker->GetGridData(static_cast<std::uint32_t>(view->GetTabGridId(30)));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetRowCount(), 2u);
+    // Its alert marks its tab without making its grid.
+    PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED,
+                static_cast<WPARAM>(view->GetTabGridId(30)), 1);
+    ASSERT_TRUE(Wait([&] { return view->GetTabImage(30) == CvekPallwickView::ALERT_IMAGE; }));
+    EXPECT_TRUE(view->IsAlertIconShown());
+    EXPECT_FALSE(view->IsTabGridMade(30));
+
+    // A save writes the tabs never shown as their grids would.
+    doc->Modify(true);
+    Save(dir / "unshown.pwk");
+    EXPECT_FALSE(view->IsTabGridMade(30));
+    for (int tab = 0; tab < 40; ++tab)
+        ASSERT_NE(view->GetGrid(tab), nullptr) << tab;
+    EXPECT_TRUE(view->IsTabGridMade(30));
+    doc->Modify(true);
+    Save(dir / "shown.pwk");
+    EXPECT_EQ(ReadAll(dir / "unshown.pwk"), ReadAll(dir / "shown.pwk"));
+
+    // A tab made active shows its grid with its rows and its layout.
+    Open(dir / "unshown.pwk");
+    ASSERT_EQ(view->GetTabCount(), 40);
+    ASSERT_FALSE(view->IsTabGridMade(33));
+    view->GetTabWnd().SetActiveTab(33);
+    CDGridPFolio* grid = view->GetActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(view->GetActiveTab(), 33);
+    EXPECT_EQ(Symbols(grid), "ACME BLUE ");
+    EXPECT_EQ(grid->GetNumberCols(), 4);
+    EXPECT_EQ(grid->GetColumnWidth(grid->FindFieldColumn(1002)), 133);
+    ASSERT_TRUE(Wait([&] { return GridWindow(grid)->IsShownOnScreen(); }));
+    EXPECT_EQ(totalsShown.back(), grid->GetGridData()) << "the panes follow the tab";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {

@@ -6,6 +6,8 @@
 
 #include <wx/image.h>
 
+#include <unordered_set>
+
 wxDEFINE_EVENT(BCGM_CHANGING_ACTIVE_TAB, wxCommandEvent);
 
 bool CBCGPTabWnd::Create(Style style, const CRect& rect, wxWindow* pParentWnd, UINT nID,
@@ -65,7 +67,9 @@ wxBitmap CBCGPTabWnd::ImageOf(UINT uiImage) const {
 void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT uiImageId, bool) {
     if (!pTabWnd)
         return;
-    if (pTabWnd->GetParent() != this)
+    m_bIndexStale = true;
+    // A stand-in has no parent: the toolkit never makes it.
+    if (pTabWnd->GetParent() != this && !IsDeferredTab(pTabWnd))
         pTabWnd->Reparent(this);
     const bool bKnown = m_tabInfo.count(pTabWnd) != 0;
     Forget(pTabWnd);
@@ -73,7 +77,7 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     ++m_tabsWithImage[uiImageId];
     const wxString caption = wxString::FromUTF8(ShownText(strTabLabel, kMaxShownLabelBytes));
     wxWindow* active = GetCurrentPage();
-    wxAuiTabCtrl* strip = active ? GetActiveTabCtrl() : nullptr;
+    wxAuiTabCtrl* strip = active ? TheTabStrip() : nullptr;
     if (!strip || bKnown) {
         AddPage(pTabWnd, caption, false, ImageOf(uiImageId));
         return;
@@ -93,6 +97,150 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     m_tabs.InsertPage(pTabWnd, info, m_tabs.GetPageCount());
     strip->AddPage(pTabWnd, info);
     strip->Refresh(false);
+}
+
+wxWindow* CBCGPTabWnd::AddDeferredTab(const std::string& strTabLabel, TabMaker maker,
+                                      UINT uiImageId) {
+    // Without an active tab the first tab is made at once: it becomes the active one.
+    if (!GetCurrentPage() || !TheTabStrip()) {
+        wxWindow* pWnd = maker ? maker() : nullptr;
+        if (pWnd)
+            AddTab(pWnd, strTabLabel, uiImageId, false);
+        return pWnd;
+    }
+    wxWindow* standIn = TakeStandIn();
+    m_deferred[standIn] = std::move(maker);
+    AddTab(standIn, strTabLabel, uiImageId, false);
+    return standIn;
+}
+
+namespace {
+
+// The page of a tab whose window is not made yet: a window object the toolkit never creates.
+// The notebook only sizes, shows and hides its pages, and a stand-in just keeps what it is
+// told, so that thousands of deferred tabs cost no toolkit window each.
+class CTabStandIn : public wxWindow {
+public:
+    CTabStandIn() { wxWindowBase::Show(false); }
+    bool Show(bool show = true) override { return wxWindowBase::Show(show); }
+    bool IsShownOnScreen() const override { return false; }
+
+protected:
+    void DoSetSize(int x, int y, int width, int height, int) override {
+        if (x != wxDefaultCoord)
+            m_rect.x = x;
+        if (y != wxDefaultCoord)
+            m_rect.y = y;
+        if (width >= 0)
+            m_rect.width = width;
+        if (height >= 0)
+            m_rect.height = height;
+    }
+    void DoGetSize(int* width, int* height) const override {
+        if (width)
+            *width = m_rect.width;
+        if (height)
+            *height = m_rect.height;
+    }
+    void DoGetClientSize(int* width, int* height) const override { DoGetSize(width, height); }
+    void DoGetPosition(int* x, int* y) const override {
+        if (x)
+            *x = m_rect.x;
+        if (y)
+            *y = m_rect.y;
+    }
+
+private:
+    wxRect m_rect;
+};
+
+} // namespace
+
+CBCGPTabWnd::~CBCGPTabWnd() {
+    // The notebook destroys the pages it still has: stand-ins among them are its to delete.
+    for (auto& standIn : m_standIns)
+        if (m_deferred.count(standIn.get()) != 0)
+            static_cast<void>(standIn.release());
+}
+
+wxAuiTabCtrl* CBCGPTabWnd::TheTabStrip() const {
+    for (wxWindow* child : GetChildren())
+        if (auto* strip = dynamic_cast<wxAuiTabCtrl*>(child))
+            return strip;
+    return nullptr;
+}
+
+wxWindow* CBCGPTabWnd::TakeStandIn() {
+    if (!m_freeStandIns.empty()) {
+        wxWindow* standIn = m_freeStandIns.back();
+        m_freeStandIns.pop_back();
+        return standIn;
+    }
+    m_standIns.push_back(std::make_unique<CTabStandIn>());
+    return m_standIns.back().get();
+}
+
+int CBCGPTabWnd::FindTabIndex(const wxWindow* page) const {
+    if (!page)
+        return -1;
+    if (m_bIndexStale) {
+        m_indexOfPage.clear();
+        for (size_t i = 0; i < GetPageCount(); ++i)
+            m_indexOfPage[GetPage(i)] = static_cast<int>(i);
+        m_bIndexStale = false;
+    }
+    const auto it = m_indexOfPage.find(page);
+    return it == m_indexOfPage.end() ? -1 : it->second;
+}
+
+void CBCGPTabWnd::ReleaseStandIn(wxWindow* page) {
+    if (m_deferred.erase(page) != 0)
+        m_freeStandIns.push_back(page);
+}
+
+wxWindow* CBCGPTabWnd::RealizeTab(int iTab) {
+    wxWindow* page = GetTabWnd(iTab);
+    const auto it = page ? m_deferred.find(page) : m_deferred.end();
+    if (it == m_deferred.end())
+        return page;
+    // The maker may add or realize other tabs: it is taken out before it runs.
+    TabMaker maker = std::move(it->second);
+    m_deferred.erase(it);
+    wxWindow* pWnd = maker ? maker() : nullptr;
+    if (!pWnd) {
+        m_deferred[page] = std::move(maker);
+        return nullptr;
+    }
+    // The made window takes the stand-in's place in the notebook's page list and in its tab
+    // strip's, hidden and sized as the stand-in was.
+    if (pWnd->GetParent() != this)
+        pWnd->Reparent(this);
+    pWnd->Hide();
+    pWnd->SetSize(page->GetRect());
+    m_tabs.GetPage(static_cast<size_t>(iTab)).window = pWnd;
+    m_bIndexStale = true;
+    wxAuiTabCtrl* strip = nullptr;
+    int index = 0;
+    if (FindTab(page, &strip, &index))
+        strip->GetPage(static_cast<size_t>(index)).window = pWnd;
+    const auto info = m_tabInfo.find(page);
+    if (info != m_tabInfo.end()) {
+        const CTabInfo moved = info->second;
+        m_tabInfo.erase(info);
+        m_tabInfo[pWnd] = moved;
+    }
+    m_freeStandIns.push_back(page);
+    return pWnd;
+}
+
+int CBCGPTabWnd::SetSelection(size_t newPage) {
+    RealizeTab(static_cast<int>(newPage));
+    return wxAuiNotebook::SetSelection(newPage);
+}
+
+int CBCGPTabWnd::ChangeSelection(size_t newPage) {
+    RealizeTab(static_cast<int>(newPage));
+    return wxAuiNotebook::ChangeSelection(newPage);
 }
 
 void CBCGPTabWnd::Forget(wxWindow* page) {
@@ -162,9 +310,14 @@ bool CBCGPTabWnd::SetTabIcon(int iTab, UINT uiIcon) {
     // after another made that cost the square of their number.
     const wxBitmap image = ImageOf(uiIcon);
     m_tabs.GetPage(static_cast<size_t>(iTab)).bitmap = image;
-    wxAuiTabCtrl* strip = nullptr;
-    int index = 0;
-    if (FindTab(page, &strip, &index)) {
+    wxAuiTabCtrl* strip = TheTabStrip();
+    int index = iTab;
+    // The one tab strip lists the pages in the notebook's order; otherwise the page is looked
+    // for.
+    if (!strip || strip->GetWindowFromIdx(static_cast<size_t>(iTab)) != page)
+        if (!FindTab(page, &strip, &index))
+            strip = nullptr;
+    if (strip) {
         strip->GetPage(static_cast<size_t>(index)).bitmap = image;
         strip->Refresh(false);
     }
@@ -177,19 +330,73 @@ void CBCGPTabWnd::InvalidateTab(int iTab) {
 }
 
 bool CBCGPTabWnd::RemoveTab(int iTab) {
+    m_bIndexStale = true;
     wxWindow* page = GetTabWnd(iTab);
     if (!page || !RemovePage(static_cast<size_t>(iTab)))
         return false;
     page->Hide();
     Forget(page);
+    ReleaseStandIn(page);
     return true;
 }
 
+void CBCGPTabWnd::RemoveTabs(int iFirst, int nCount) {
+    if (iFirst < 0 || nCount <= 0 || iFirst + nCount > GetTabsNum())
+        return;
+    const int active = GetSelection();
+    if (active >= iFirst && active < iFirst + nCount) {
+        for (int i = iFirst + nCount - 1; i >= iFirst; --i)
+            RemoveTab(i);
+        return;
+    }
+    // What RemovePage does for each, without its new selection of the active tab after
+    // every page (which shows, hides and measures every tab): the pages leave the
+    // notebook's list and the tab strip's in one step each.
+    m_bIndexStale = true;
+    std::unordered_set<const wxWindow*> gone;
+    for (int i = iFirst; i < iFirst + nCount; ++i) {
+        wxWindow* page = GetPage(static_cast<size_t>(i));
+        gone.insert(page);
+        page->Hide();
+        Forget(page);
+        ReleaseStandIn(page);
+    }
+    m_tabs.GetPages().RemoveAt(static_cast<size_t>(iFirst), static_cast<size_t>(nCount));
+    if (wxAuiTabCtrl* strip = TheTabStrip()) {
+        wxAuiNotebookPageArray& pages = strip->GetPages();
+        for (size_t j = pages.GetCount(); j > 0;) {
+            // The run of gone pages that ends at j - 1.
+            size_t start = j;
+            while (start > 0 && gone.count(pages.Item(start - 1).window) != 0)
+                --start;
+            if (start < j) {
+                pages.RemoveAt(start, j - start);
+                j = start;
+            } else {
+                --j;
+            }
+        }
+        if (strip->GetTabOffset() >= strip->GetPageCount())
+            strip->SetTabOffset(0);
+        strip->Refresh(false);
+    }
+    if (m_curPage > iFirst)
+        m_curPage -= nCount;
+}
+
 void CBCGPTabWnd::RemoveAllTabs() {
+    m_bIndexStale = true;
+    // The active tab goes last, alone: all others go in one step.
+    const int active = GetSelection();
+    if (active >= 0) {
+        RemoveTabs(active + 1, GetTabsNum() - active - 1);
+        RemoveTabs(0, active);
+    }
     while (GetPageCount() > 0) {
         wxWindow* page = GetPage(GetPageCount() - 1);
         RemovePage(GetPageCount() - 1);
         page->Hide();
+        ReleaseStandIn(page);
     }
     m_tabInfo.clear();
     m_tabsWithImage.clear();

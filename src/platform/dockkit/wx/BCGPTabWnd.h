@@ -8,6 +8,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +27,7 @@ public:
     enum Location { LOCATION_BOTTOM = 0, LOCATION_TOP = 1 };
 
     CBCGPTabWnd() = default;
+    ~CBCGPTabWnd() override;
 
     bool Create(Style style, const CRect& rect, wxWindow* pParentWnd, UINT nID,
                 Location location = LOCATION_BOTTOM, bool bCloseBtn = false);
@@ -54,8 +57,32 @@ public:
     // Takes the tab out; its window stays, hidden, for its owner to destroy. Taking out the
     // active tab makes another one active.
     bool RemoveTab(int iTab);
+    // Takes nCount tabs out from iFirst on, in time that grows with the number of tabs,
+    // not with its square; the active tab stays active (when it is among them, they go one
+    // by one as RemoveTab takes them). The windows stay, hidden, for their owners to destroy.
+    void RemoveTabs(int iFirst, int nCount);
     // Takes every tab out; the windows stay, hidden, for their owners to destroy.
     void RemoveAllTabs();
+
+    // A tab whose window is made only when it is first needed: when it becomes active, or
+    // when RealizeTab asks for it. Until then a small hidden stand-in holds its place, so
+    // that thousands of tabs cost no window each. The maker returns the tab's window (a
+    // hidden child of this tab window), or null to leave the stand-in for now.
+    using TabMaker = std::function<wxWindow*()>;
+    // Returns the tab's page: the stand-in, or the window made at once when no tab is active.
+    wxWindow* AddDeferredTab(const std::string& strTabLabel, TabMaker maker,
+                             UINT uiImageId = (UINT)-1);
+    // The tab's window, made now if it was deferred; null when there is no such tab or its
+    // maker declined.
+    wxWindow* RealizeTab(int iTab);
+    // The tab that shows the window, or -1.
+    int GetTabIndex(const wxWindow* pPage) const { return FindTabIndex(pPage); }
+    // Whether the window is the stand-in of a deferred tab not made yet.
+    bool IsDeferredTab(const wxWindow* pPage) const { return m_deferred.count(pPage) != 0; }
+
+    // A deferred tab's window is made before its tab becomes active.
+    int SetSelection(size_t newPage) override;
+    int ChangeSelection(size_t newPage) override;
 
 private:
     struct CTabInfo {
@@ -69,8 +96,25 @@ private:
     // a tab or changing its image does not measure every other tab again.
     void FixTabStripHeight();
     void Forget(wxWindow* page);
+    // The tab strip (this tab window never splits its tabs among several), found without a
+    // pass over the tabs; null before the first tab.
+    wxAuiTabCtrl* TheTabStrip() const;
+    // A stand-in is returned to the pool when its tab goes.
+    void ReleaseStandIn(wxWindow* page);
+    wxWindow* TakeStandIn();
 
     std::vector<wxBitmap> m_images;
     std::unordered_map<wxWindow*, CTabInfo> m_tabInfo;
     std::unordered_map<UINT, int> m_tabsWithImage;
+    // The stand-ins of deferred tabs with their makers, and those free for the next deferred
+    // tab. A stand-in is a window object the toolkit never makes: the toolkit makes and
+    // removes children of one parent in time that grows with their number.
+    std::unordered_map<const wxWindow*, TabMaker> m_deferred;
+    std::vector<std::unique_ptr<wxWindow>> m_standIns;
+    std::vector<wxWindow*> m_freeStandIns;
+    // The notebook's index of a page, rebuilt after tabs come or go: an alert for each of
+    // thousands of tabs finds its tab without a pass over them.
+    int FindTabIndex(const wxWindow* page) const;
+    mutable std::unordered_map<const wxWindow*, int> m_indexOfPage;
+    mutable bool m_bIndexStale = true;
 };

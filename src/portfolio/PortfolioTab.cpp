@@ -1,0 +1,47 @@
+#include "portfolio/PortfolioTab.h"
+
+#include "platform/text/StrHelpers.h"
+#include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/PalGridData.h"
+
+namespace {
+
+std::string AttributeText(const char* pszName, COXParserElement* pElement) {
+    const COXAttribute* attribute = pElement->FindAttribute(pszName, false);
+    return attribute ? std::string(attribute->GetValue()) : std::string();
+}
+
+} // namespace
+
+void CPortfolioTab::ReadXml(COXParserElement* pElement,
+                            const std::function<CPalGridData*()>& getRowSet) {
+    if (!pElement)
+        return;
+    for (int i = 0; i < pElement->GetChildCount(); ++i) {
+        COXParserObject* object = pElement->GetChild(i);
+        if (!object || object->GetType() != COXParserObject::ELEMENT)
+            continue;
+        auto* child = static_cast<COXParserElement*>(object);
+        const std::string name = AsciiLower(std::string(child->GetName()));
+        if (name == "data") {
+            std::string symbol = AttributeText("Symbol", child);
+            for (size_t at = symbol.find("[/034]"); at != std::string::npos;
+                 at = symbol.find("[/034]", at + 1))
+                symbol.replace(at, 6, "\"");
+            if (symbol.empty())
+                continue;
+            if (!pGridData && getRowSet)
+                pGridData = getRowSet();
+            if (!pGridData)
+                continue;
+            auto info = std::make_unique<CRowInfo>();
+            info->m_nRowId = nGridId + nNextRow++;
+            pGridData->AddRow(info.get(), symbol, child);
+            lstRows.push_back(std::move(info));
+        } else if (name == "columnsettings" || name == "columnwidths") {
+            std::string value = AttributeText("Value", child);
+            if (!value.empty())
+                layout.push_back({name == "columnsettings", std::move(value)});
+        }
+    }
+}
