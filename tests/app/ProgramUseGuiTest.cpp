@@ -81,7 +81,7 @@ std::vector<std::string> Symbols(CDGridPFolio* grid) {
     std::vector<std::string> symbols;
     for (long row = 0; row < grid->GetNumberRows(); ++row)
         if (CPalData* data = grid->GetRowData(row))
-            symbols.push_back(data->m_strSymbol);
+            symbols.push_back(data->GetSymbol());
     return symbols;
 }
 
@@ -423,7 +423,7 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     ClickAt(CellScreen(grid, FID_BUY_QTY, 1));
     ASSERT_TRUE(PumpUntil([&] { return grid->GetCurrentRow() == 1; }, kWait));
     CPalData* dynx = grid->GetRowData(1);
-    ASSERT_EQ(dynx->m_strSymbol, "DYNX");
+    ASSERT_EQ(dynx->GetSymbol(), "DYNX");
     ASSERT_TRUE(grid->IsSelected(col, 1));
 
     // The toolbar's Move Row Up button, clicked.
