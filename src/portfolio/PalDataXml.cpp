@@ -34,8 +34,11 @@ bool CPalData::SaveToXml(COXParserElement* pParent) const {
             continue;
         switch (field.kind) {
         case ERowFieldKind::Text: {
-            const std::string text = field.pfnGetText(*this);
-            e->AddAttribute(field.pszXmlName, field.bXmlMarks ? QuotesToMarks(text) : text);
+            const std::string& text = field.pfnGetText(*this);
+            if (field.bXmlMarks)
+                e->AddAttribute(field.pszXmlName, QuotesToMarks(text));
+            else
+                e->AddAttribute(field.pszXmlName, text);
             break;
         }
         case ERowFieldKind::Flag:

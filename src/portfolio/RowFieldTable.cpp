@@ -21,7 +21,7 @@ std::span<const CRowField> CRowFieldTable::Fields() {
     // A text field held in a member, with its setter.
 #define PWK_TEXT(id, input, xml, marks, member, setter)                                            \
     CRowField {                                                                                    \
-        id, K_TEXT, input, xml, marks, [](const R& r) { return r.member; }, nullptr, nullptr,      \
+        id, K_TEXT, input, xml, marks, [](const R& r) -> S { return r.member; }, nullptr, nullptr, \
             [](R& r, S s) { r.setter(s); }, nullptr, [](R& r, S s) { r.member = s; }, nullptr      \
     }
     // A number or date input held in a double member, with its setter.

@@ -38,7 +38,7 @@ struct CRowField {
     bool bXmlMarks;
 
     // The value, by kind: a text for Text, a number for every other kind (a flag is 0 or 1).
-    std::string (*pfnGetText)(const CPalData& row);
+    const std::string& (*pfnGetText)(const CPalData& row);
     double (*pfnGetNumber)(const CPalData& row);
     // Whether the alert the field holds is hit (alert fields only).
     bool (*pfnIsHit)(const CPalData& row);
