@@ -4,6 +4,7 @@
 #include "platform/ole/OleDateTime.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/RowFieldTable.h"
 #include "quotes/GlobalOptions.h"
 #include "quotes/NumberHelpers.h"
 
@@ -284,26 +285,24 @@ bool CDGridPFolio::OnCellTypeEvent(long typeIndex, int col, long row, long msg, 
     bool stored = false;
     {
         auto lock = m_pGridData->Lock();
-        if (typeIndex == m_nDatePickerIndex && msg == UGCT_DATETIMEPICKED) {
+        // The date picker, the source lists and the Long/Short box store through the row
+        // field table's setters.
+        const CRowField* pField = CRowFieldTable::Find(field);
+        if (pField && typeIndex == m_nDatePickerIndex && msg == UGCT_DATETIMEPICKED) {
             const auto* notify = reinterpret_cast<const UGDateTimePickerNotify*>(param);
-            if (field == FIELD_PURCHASE_DATE) {
-                pData->SetDate(notify->m_date);
-                stored = true;
-            } else if (field == FIELD_SELL_DATE) {
-                pData->SetSellDate(notify->m_date);
+            if (pField->kind == ERowFieldKind::Date && pField->IsEditable()) {
+                pField->pfnSetNumber(*pData, notify->m_date);
                 stored = true;
             }
-        } else if (typeIndex == UGCT_DROPLIST && msg == UGCT_DROPLISTSELECT) {
+        } else if (pField && typeIndex == UGCT_DROPLIST && msg == UGCT_DROPLISTSELECT) {
             const auto* name = reinterpret_cast<const std::string*>(param);
-            if (field == FIELD_SOURCE) {
-                pData->SetSource(*name);
-                stored = true;
-            } else if (field == FIELD_HIST_SOURCE) {
-                pData->SetHistoricSource(*name);
+            if (pField->kind == ERowFieldKind::Text && pField->input == ERowFieldInput::PickList) {
+                pField->pfnSetText(*pData, *name);
                 stored = true;
             }
-        } else if (typeIndex == UGCT_CHECKBOX && msg == UGCT_CHECKBOXSET && field == FIELD_SHORT) {
-            pData->SetShort(param == 1 ? "1" : "0");
+        } else if (pField && typeIndex == UGCT_CHECKBOX && msg == UGCT_CHECKBOXSET &&
+                   pField->kind == ERowFieldKind::Flag) {
+            pField->pfnSetText(*pData, param == 1 ? "1" : "0");
             stored = true;
         }
     }
@@ -333,70 +332,26 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
             *pWhy = why;
         return false;
     };
-    double number = 0.0;
-    // A typed number reads in the form the cell shows it, the user's, or as the system reads
-    // display numbers; an empty text is 0.
-    auto readNumber = [&]() {
-        return IsBlank(strText) || TryParseTypedNumber(strText.c_str(), &number);
-    };
-    switch (nFieldId) {
-    case FID_PURCHASE_PRICE:
-    case FID_BUY_QTY:
-    case FID_BUY_FEES:
-    case FID_SELL_PRICE:
-    case FID_SELL_FEES:
-    case FID_ALERT_HIGH:
-    case FID_ALERT_LOW:
-    case FID_ALERT_TS_PCT:
-    case FID_CUSTOM_VALUE1:
-        if (!readNumber())
-            return refuse(ERefusedEdit::NotANumber);
+    const CRowField* field = CRowFieldTable::Find(nFieldId);
+    if (!field)
+        return true;
+    switch (field->input) {
+    case ERowFieldInput::Text:
+        field->pfnSetText(*pData, strText);
         break;
-    default:
+    case ERowFieldInput::Number: {
+        // A typed number reads in the form the cell shows it, the user's, or as the system
+        // reads display numbers; an empty text is 0.
+        double number = 0.0;
+        if (!IsBlank(strText) && !TryParseTypedNumber(strText.c_str(), &number))
+            return refuse(ERefusedEdit::NotANumber);
+        // A short position is the Long/Short column's; a quantity is never below zero.
+        if (field->kind == ERowFieldKind::Quantity && number < 0.0)
+            return refuse(ERefusedEdit::BelowZero);
+        field->pfnSetNumber(*pData, number);
         break;
     }
-    switch (nFieldId) {
-    case FID_SYMBOL:
-        pData->SetSymbol(strText);
-        break;
-    case FID_PURCHASE_PRICE:
-        pData->SetPrice(number);
-        break;
-    case FID_BUY_QTY:
-        // A short position is the Long/Short column's; a quantity is never below zero.
-        if (number < 0.0)
-            return refuse(ERefusedEdit::BelowZero);
-        pData->SetQuantity(static_cast<float>(number));
-        break;
-    case FID_BUY_FEES:
-        pData->SetFees(number);
-        break;
-    case FID_SELL_PRICE:
-        pData->SetSellPrice(number);
-        break;
-    case FID_SELL_FEES:
-        pData->SetSellFees(number);
-        break;
-    case FID_ALERT_HIGH:
-        pData->SetAlertHigh(number);
-        break;
-    case FID_ALERT_LOW:
-        pData->SetAlertLow(number);
-        break;
-    case FID_ALERT_TS_PCT:
-        pData->SetAlertTrailingStop(number);
-        break;
-    case FID_CUSTOM_VALUE1:
-        pData->SetCustomValue1(number);
-        break;
-    case FID_HIST_SYMBOL:
-        pData->SetHistoricSymbol(strText);
-        break;
-    case FIELD_CUSTOM_TEXT1:
-        pData->SetCustomText1(strText);
-        break;
-    case FIELD_PURCHASE_DATE:
-    case FIELD_SELL_DATE: {
+    case ERowFieldInput::Date: {
         double date = 0.0;
         if (!strText.empty()) {
             COleDateTime parsed;
@@ -404,13 +359,12 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
                 return refuse(ERefusedEdit::NotADate);
             date = parsed.m_dt;
         }
-        if (nFieldId == FIELD_PURCHASE_DATE)
-            pData->SetDate(date);
-        else
-            pData->SetSellDate(date);
+        field->pfnSetNumber(*pData, date);
         break;
     }
-    default:
+    case ERowFieldInput::PickList:
+        // Chosen from the cell's list or box, never typed.
+    case ERowFieldInput::None:
         break;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "display/kwProp.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/RowFieldTable.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/GlobalOptions.h"
 
@@ -36,12 +37,21 @@ const SGroup kGroups[] = {
                      180, 181, 182, 183, 184, 145, 139, 141, 142, 143, 153, 154, 156, 157, 188}},
 };
 
-// The cells that start with an empty text; every other cell but the dates starts at 0.
-constexpr int kTextCells[] = {1000, 1001, 1024, 1027, 1022, 1023, 112, 113, 187,
-                              127,  119,  130,  144,  166,  170,  183, 184};
+// The quote record's cells that start with an empty text; the row's own start with one by the
+// row field table. Every other cell but the dates starts at 0.
+constexpr int kQuoteTextCells[] = {112, 113, 187, 127, 119, 130, 144, 166, 170, 183, 184};
 
 bool IsTextCell(int id) {
-    return std::find(std::begin(kTextCells), std::end(kTextCells), id) != std::end(kTextCells);
+    if (const CRowField* field = CRowFieldTable::Find(id))
+        return field->kind == ERowFieldKind::Text || field->kind == ERowFieldKind::Flag;
+    return std::find(std::begin(kQuoteTextCells), std::end(kQuoteTextCells), id) !=
+           std::end(kQuoteTextCells);
+}
+
+// The dates the user gives have date lines.
+bool IsDateLine(int id) {
+    const CRowField* field = CRowFieldTable::Find(id);
+    return field && field->kind == ERowFieldKind::Date && field->IsEditable();
 }
 
 template <typename F> void ForEachCell(const CBCGPPropList& list, F&& f) {
@@ -88,7 +98,7 @@ void CFieldsPropList::BuildProperties() {
             const CFieldDef* def = catalog->Find(id);
             if (!def)
                 continue;
-            if (id == 1002 || id == 1010) {
+            if (IsDateLine(id)) {
                 group->AddSubItem(new CTotalsPropDate(*def, COleDateTime(KWPROP_NO_DATE), this));
                 continue;
             }

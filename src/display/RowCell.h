@@ -1,5 +1,5 @@
-// A portfolio row's value for one field into a grid cell: the row's own members for the
-// portfolio and the historic fields it holds, its quote record for every other field.
+// A portfolio row's value for one field into a grid cell: the fields of the row field table
+// (portfolio/RowFieldTable.h) from the row, every other field from its quote record.
 // Called under the lock of the row set that owns the row.
 #pragma once
 

@@ -1,5 +1,5 @@
-// A portfolio row's value of one field into a property cell of the Fields pane: the row's
-// own members for the portfolio and historic fields it holds, its quote record for the rest.
+// A portfolio row's value of one field into a property cell of the Fields pane: the fields of
+// the row field table (portfolio/RowFieldTable.h) from the row, the rest from its quote record.
 #pragma once
 
 class CPalData;

@@ -6,6 +6,7 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
+#include "portfolio/RowFieldTable.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/FieldIds.h"
 
@@ -222,7 +223,8 @@ bool CTotalsProp::PushChar(UINT nChar) {
 }
 
 bool CTotalsProp::OnUpdateValue() {
-    if (m_nFieldId != 1004)
+    const CRowField* field = CRowFieldTable::Find(m_nFieldId);
+    if (!field || field->kind != ERowFieldKind::Quantity)
         return CBCGPProp::OnUpdateValue();
     VARIANT old;
     VariantInit(&old);
@@ -245,60 +247,35 @@ ERefusedEdit CTotalsProp::WhyRefused(const std::string& strText) const {
     return d < 0.0 ? ERefusedEdit::BelowZero : ERefusedEdit::TooLarge;
 }
 
+bool CTotalsProp::IsPickList(int nFieldId) {
+    const CRowField* field = CRowFieldTable::Find(nFieldId);
+    return field && field->input == ERowFieldInput::PickList;
+}
+
 bool CTotalsProp::PutValueInRow(CPalData& row) {
+    const CRowField* field = CRowFieldTable::Find(m_nFieldId);
+    if (!field)
+        return true;
     const VARIANT& value = GetValue();
-    const double d = BCGPVariantToDouble(value);
-    const std::string text = TextOf(value);
-    switch (m_nFieldId) {
-    case 1020:
-        row.SetAlertLow(d);
-        break;
-    case 1019:
-        row.SetAlertHigh(d);
-        break;
-    case 1021:
-        row.SetAlertTrailingStop(d);
-        break;
-    case 1003:
-        row.SetPrice(d);
-        break;
-    case 1005:
-        row.SetFees(d);
-        break;
-    case 1018:
-        row.SetSellFees(d);
-        break;
-    case 1011:
-        row.SetSellPrice(d);
-        break;
-    case 1004:
-        row.SetQuantity(static_cast<float>(d));
-        break;
-    case 1025:
-        row.SetCustomValue1(d);
-        break;
-    case 1000:
+    switch (field->kind) {
+    case ERowFieldKind::Text: {
+        const std::string text = TextOf(value);
         // An emptied symbol deletes the row.
-        if (text.empty())
+        if (m_nFieldId == FID_SYMBOL && text.empty())
             return false;
-        row.SetSymbol(text);
+        field->pfnSetText(row, text);
         break;
-    case 1001:
-        row.SetSource(text);
+    }
+    case ERowFieldKind::Flag:
+        field->pfnSetText(row, TextOf(value) == "Short" ? "1" : "0");
         break;
-    case 1024:
-        row.SetCustomText1(text);
+    case ERowFieldKind::Number:
+    case ERowFieldKind::Quantity:
+        if (field->IsEditable())
+            field->pfnSetNumber(row, BCGPVariantToDouble(value));
         break;
-    case 1022:
-        row.SetHistoricSymbol(text);
-        break;
-    case 1023:
-        row.SetHistoricSource(text);
-        break;
-    case 1027:
-        row.SetShort(text == "Short" ? "1" : "0");
-        break;
-    default:
+    case ERowFieldKind::Date:
+        // The date lines' (CTotalsPropDate).
         break;
     }
     return true;
@@ -360,9 +337,8 @@ bool CTotalsPropDate::PutValueInRow(CPalData& row) {
     double date = COleDateTime(GetValue()).m_dt;
     if (date == KWPROP_NO_DATE)
         date = 0.0;
-    if (m_nFieldId == 1002)
-        row.SetDate(date);
-    else if (m_nFieldId == 1010)
-        row.SetSellDate(date);
+    const CRowField* field = CRowFieldTable::Find(m_nFieldId);
+    if (field && field->kind == ERowFieldKind::Date && field->IsEditable())
+        field->pfnSetNumber(row, date);
     return true;
 }

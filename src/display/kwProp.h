@@ -104,9 +104,9 @@ public:
     // Refuses a negative quantity, and one a float cannot hold rather than narrowing it.
     bool OnUpdateValue() override;
 
-    static bool IsPickList(int nFieldId) {
-        return nFieldId == 1001 || nFieldId == 1023 || nFieldId == 1027;
-    }
+    // A field chosen from a list (the row field table's pick lists): its line opens even
+    // where the catalogue does not make it editable.
+    static bool IsPickList(int nFieldId);
 
 protected:
     bool PutValueInRow(CPalData& row) override;

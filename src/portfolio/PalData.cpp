@@ -1,6 +1,5 @@
 #include "portfolio/PalData.h"
 
-#include "portfolio/PalDataThread.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/FieldIds.h"
@@ -80,8 +79,8 @@ bool CPalData::GetAndClearChanged() {
     return changed;
 }
 
-bool CPalData::Recalculate(CPalDataThread* pThread) {
-    FetchData(pThread);
+bool CPalData::Recalculate(CVEKEngineDriver* pEngine) {
+    FetchData(pEngine);
     return Calculate();
 }
 
@@ -165,8 +164,8 @@ double CPalData::PrepareQuote(const std::string& strSource) {
     return m_pQuote->GetDouble(FID_LAST_PRICE);
 }
 
-void CPalData::FetchData(CPalDataThread* pThread) {
-    if (!pThread) {
+void CPalData::FetchData(CVEKEngineDriver* pEngine) {
+    if (!pEngine) {
         if (!m_strSymbol.empty())
             PrepareQuote(m_strSource.empty() ? theGlobalOptions.GetString(OPTID_DEF_DATASOURCE)
                                              : m_strSource);
@@ -176,6 +175,6 @@ void CPalData::FetchData(CPalDataThread* pThread) {
     if (!MakeRequest(request))
         return;
     const double previousLast = PrepareQuote(request.m_strSource);
-    request.Ask(pThread->m_Engine);
+    request.Ask(*pEngine);
     TakeAnswers(request, previousLast);
 }

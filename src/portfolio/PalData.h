@@ -8,7 +8,6 @@
 
 class CFieldCatalog;
 class CBaseQuote;
-class CPalDataThread;
 class COXParserElement;
 class CEngineRequestBatch;
 class CVEKEngineDriver;
@@ -67,11 +66,11 @@ public:
     void SetSellPrice(double dValue);
     void SetSellDate(double dDate);
 
-    // The whole calculation; with the worker thread the fetch asks the engine first.
+    // The whole calculation; with an engine the fetch asks it first.
     // True when anything that counts as a change happened.
-    bool Recalculate(CPalDataThread* pThread);
-    // Makes sure the quote record matches the source; with a thread also asks the engine.
-    void FetchData(CPalDataThread* pThread);
+    bool Recalculate(CVEKEngineDriver* pEngine);
+    // Makes sure the quote record matches the source; with an engine also asks it.
+    void FetchData(CVEKEngineDriver* pEngine);
     // The worker's pass in two halves: the request the row makes now (false for a row
     // without a symbol, which asks nothing), and the whole calculation with the engine's
     // answers to it. Answers to another request than the row makes now are not taken: the
@@ -90,6 +89,25 @@ public:
     static std::string ReadAttribute(const char* pszName, COXParserElement* pElement);
     static double ReadAttributeNumber(const char* pszName, COXParserElement* pElement);
 
+    // The user's inputs; the setters above change them.
+    const std::string& GetSymbol() const { return m_strSymbol; }
+    const std::string& GetSource() const { return m_strSource; }
+    double GetDate() const { return m_dDate; }
+    double GetPrice() const { return m_dPrice; }
+    float GetQuantity() const { return m_fQuantity; }
+    double GetFees() const { return m_dFees; }
+    double GetSellDate() const { return m_dSellDate; }
+    double GetSellPrice() const { return m_dSellPrice; }
+    double GetSellFees() const { return m_dSellFees; }
+    double GetAlertHigh() const { return m_dAlertHigh; }
+    double GetAlertLow() const { return m_dAlertLow; }
+    double GetAlertTrailingStop() const { return m_dAlertTrailingStop; }
+    const std::string& GetHistoricSymbol() const { return m_strHistoricSymbol; }
+    const std::string& GetHistoricSource() const { return m_strHistoricSource; }
+    const std::string& GetCustomText1() const { return m_strCustomText1; }
+    double GetCustomValue1() const { return m_dCustomValue1; }
+    bool IsShort() const { return m_bShort; }
+
     const CBaseQuote* GetQuote() const { return m_pQuote.get(); }
     const CFieldCatalog* GetFieldTable() const { return m_pFieldTable; }
 
@@ -106,29 +124,17 @@ public:
     std::unique_ptr<CBaseQuote> m_pQuote;
     bool m_bDeleted = false;
     bool m_bChanged = false;
-    std::string m_strSymbol;
-    std::string m_strSource;
-    double m_dDate = 0.0;
-    double m_dPrice = 0.0;
-    float m_fQuantity = 0.0f;
-    double m_dFees = 0.0;
     double m_dCost = 0.0;
     double m_dValue = 0.0;
     double m_dGain = 0.0;
     double m_dGainPercent = 0.0;
-    double m_dSellDate = 0.0;
-    double m_dSellPrice = 0.0;
     double m_dRealizedValue = 0.0;
-    double m_dSellFees = 0.0;
     double m_dRealizedGain = 0.0;
     double m_dRealizedPercent = 0.0;
     double m_dHighestClose = 0.0;
     double m_dLastClose = 0.0;
     double m_dTrailingDrawdown = 0.0;
     int m_nTickDirection = 0; // 0 none yet, 1 down, 2 up
-    std::string m_strCustomText1;
-    double m_dCustomValue1 = 0.0;
-    bool m_bShort = false;
     double m_dLowestClose = 0.0;
     double m_dHighestHigh = 0.0;
     double m_dLowestLow = 0.0;
@@ -140,16 +146,32 @@ public:
     double m_dHighestVolumeDate = 0.0;
     double m_dLowestVolume = 0.0;
     double m_dLowestVolumeDate = 0.0;
-    double m_dAlertHigh = 0.0;
-    double m_dAlertLow = 0.0;
-    double m_dAlertTrailingStop = 0.0;
     bool m_bAlertHighHit = false;
     bool m_bAlertLowHit = false;
     bool m_bAlertTrailingStopHit = false;
-    std::string m_strHistoricSymbol;
-    std::string m_strHistoricSource;
 
 private:
+    // The table reads and stores the inputs for the grid, the panes and the document.
+    friend class CRowFieldTable;
+
+    std::string m_strSymbol;
+    std::string m_strSource;
+    double m_dDate = 0.0;
+    double m_dPrice = 0.0;
+    float m_fQuantity = 0.0f;
+    double m_dFees = 0.0;
+    double m_dSellDate = 0.0;
+    double m_dSellPrice = 0.0;
+    double m_dSellFees = 0.0;
+    double m_dAlertHigh = 0.0;
+    double m_dAlertLow = 0.0;
+    double m_dAlertTrailingStop = 0.0;
+    std::string m_strHistoricSymbol;
+    std::string m_strHistoricSource;
+    std::string m_strCustomText1;
+    double m_dCustomValue1 = 0.0;
+    bool m_bShort = false;
+
     // The quote record step of the fetch; returns the record's last price before the engine
     // is asked.
     double PrepareQuote(const std::string& strSource);

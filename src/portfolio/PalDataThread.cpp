@@ -1,5 +1,6 @@
 #include "portfolio/PalDataThread.h"
 
+#include "platform/engine/wire/EngineNames.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/GlobalOptions.h"
@@ -66,9 +67,10 @@ void CPalDataThread::Stop() {
 }
 
 void CPalDataThread::OnEngineMessage(short nCode, const std::string&) {
-    if (nCode >= 0 && nCode <= 3)
+    // New data, a history brought up to date, a spreadsheet's notice: a pass.
+    if (nCode >= ENGINE_NOTICE_NEW_DAY_DATA && nCode <= ENGINE_NOTICE_EXCEL)
         WakeUp();
-    else if (nCode == 4)
+    else if (nCode == ENGINE_NOTICE_RELOAD_SETTINGS)
         theGlobalOptions.Reload();
 }
 

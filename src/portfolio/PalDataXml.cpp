@@ -2,10 +2,11 @@
 #include "portfolio/PalData.h"
 
 #include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/RowFieldTable.h"
+#include "quotes/FieldIds.h"
 #include "quotes/NumberHelpers.h"
 #include "quotes/TextHelpers.h"
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -28,27 +29,27 @@ bool TryParseWrittenNumber(std::string_view text, double* pValue) {
 
 bool CPalData::SaveToXml(COXParserElement* pParent) const {
     COXParserElement* e = pParent->AddElement("Data");
-    auto number = [e](const char* name, double value) {
-        e->AddAttribute(name, FormatTrimmedNumber(value));
-    };
-    e->AddAttribute("Symbol", QuotesToMarks(m_strSymbol));
-    e->AddAttribute("Source", m_strSource);
-    number("Quantity", static_cast<double>(m_fQuantity));
-    number("Price", m_dPrice);
-    number("Fees", m_dFees);
-    number("Date", m_dDate);
-    number("SellPrice", m_dSellPrice);
-    number("SellFees", m_dSellFees);
-    number("SellDate", m_dSellDate);
-    number("AlertHigh", m_dAlertHigh);
-    number("AlertLow", m_dAlertLow);
-    number("AlertTrailingStop", m_dAlertTrailingStop);
-    e->AddAttribute("HistoricSymbol", QuotesToMarks(m_strHistoricSymbol));
-    e->AddAttribute("HistoricSource", m_strHistoricSource);
-    e->AddAttribute("CustomText1", QuotesToMarks(m_strCustomText1));
-    number("CustomValue1", m_dCustomValue1);
-    if (m_bShort)
-        e->AddAttribute("Short", "1");
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        if (!field.pszXmlName)
+            continue;
+        switch (field.kind) {
+        case ERowFieldKind::Text: {
+            const std::string& text = field.pfnGetText(*this);
+            if (field.bXmlMarks)
+                e->AddAttribute(field.pszXmlName, QuotesToMarks(text));
+            else
+                e->AddAttribute(field.pszXmlName, text);
+            break;
+        }
+        case ERowFieldKind::Flag:
+            if (field.pfnGetNumber(*this) != 0)
+                e->AddAttribute(field.pszXmlName, "1");
+            break;
+        default:
+            e->AddAttribute(field.pszXmlName, FormatTrimmedNumber(field.pfnGetNumber(*this)));
+            break;
+        }
+    }
     return true;
 }
 
@@ -67,27 +68,27 @@ double CPalData::ReadAttributeNumber(const char* pszName, COXParserElement* pEle
 }
 
 void CPalData::LoadFromXml(const std::string& strSymbol, COXParserElement* pElement) {
+    // The symbol is the element's key: the caller has read it.
     m_strSymbol = strSymbol;
     ClearLastUpdate();
-    m_strSource = ReadAttribute("Source", pElement);
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        if (!field.pszXmlName || field.nId == FID_SYMBOL)
+            continue;
+        switch (field.kind) {
+        case ERowFieldKind::Text: {
+            const std::string text = ReadAttribute(field.pszXmlName, pElement);
+            field.pfnPutText(*this, field.bXmlMarks ? MarksToQuotes(text) : text);
+            break;
+        }
+        case ERowFieldKind::Flag:
+            field.pfnPutNumber(*this, ReadAttribute(field.pszXmlName, pElement) == "1" ? 1 : 0);
+            break;
+        default:
+            field.pfnPutNumber(*this, ReadAttributeNumber(field.pszXmlName, pElement));
+            break;
+        }
+    }
     if (m_strSource == "YAHOO-ECN")
         m_strSource = "YAHOO-RT";
-    // A quantity beyond a float's range is a number the row cannot hold: it reads as 0.
-    const double quantity = ReadAttributeNumber("Quantity", pElement);
-    m_fQuantity = std::fabs(quantity) <= FLT_MAX ? static_cast<float>(quantity) : 0.0f;
-    m_dPrice = ReadAttributeNumber("Price", pElement);
-    m_dDate = ReadAttributeNumber("Date", pElement);
-    m_dFees = ReadAttributeNumber("Fees", pElement);
-    m_dSellPrice = ReadAttributeNumber("SellPrice", pElement);
-    m_dSellFees = ReadAttributeNumber("SellFees", pElement);
-    m_dSellDate = ReadAttributeNumber("SellDate", pElement);
-    m_dAlertHigh = ReadAttributeNumber("AlertHigh", pElement);
-    m_dAlertLow = ReadAttributeNumber("AlertLow", pElement);
-    m_dAlertTrailingStop = ReadAttributeNumber("AlertTrailingStop", pElement);
-    m_strHistoricSymbol = MarksToQuotes(ReadAttribute("HistoricSymbol", pElement));
-    m_strHistoricSource = ReadAttribute("HistoricSource", pElement);
-    m_strCustomText1 = MarksToQuotes(ReadAttribute("CustomText1", pElement));
-    m_dCustomValue1 = ReadAttributeNumber("CustomValue1", pElement);
-    m_bShort = ReadAttribute("Short", pElement) == "1";
     Recalculate(nullptr);
 }

@@ -127,7 +127,7 @@ void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
             continue;
         if (row->HasAlert())
             anyAlert = true;
-        if (row->m_dSellDate == 0) {
+        if (row->GetSellDate() == 0) {
             unsoldCost += row->m_dCost;
             unsoldValue += row->m_dValue;
             unsoldGain += row->m_dGain;

@@ -145,28 +145,28 @@ TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
     CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
     CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
     ASSERT_NE(acme, nullptr);
-    const float before = acme->m_fQuantity;
+    const float before = acme->GetQuantity();
     ASSERT_GT(before, 0.0f);
 
     // In the grid: Enter leaves the edit open; Escape brings the old quantity back.
     TypeIntoCurrentCell(grid, "-5");
     PressKey(WXK_RETURN);
     EscapeEdit(grid);
-    EXPECT_EQ(acme->m_fQuantity, before);
+    EXPECT_EQ(acme->GetQuantity(), before);
 
     // A quantity of 0 or more is still taken.
     TypeIntoCurrentCell(grid, "150");
     PressKey(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait));
-    EXPECT_EQ(acme->m_fQuantity, 150.0f);
+    EXPECT_EQ(acme->GetQuantity(), 150.0f);
 
     // In the Fields pane, which shows the same row.
     ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
     TypeIntoFieldsLine(FID_BUY_QTY, "-5");
     EscapeFieldsEdit();
-    EXPECT_EQ(acme->m_fQuantity, 150.0f);
+    EXPECT_EQ(acme->GetQuantity(), 150.0f);
     TypeIntoFieldsLine(FID_BUY_QTY, "200");
-    ASSERT_TRUE(PumpUntil([&] { return acme->m_fQuantity == 200.0f; }, kWait));
+    ASSERT_TRUE(PumpUntil([&] { return acme->GetQuantity() == 200.0f; }, kWait));
 }
 
 TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) {
@@ -183,8 +183,8 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
         SCOPED_TRACE(c.text);
         CDGridPFolio* grid = GoToCell(c.fieldId, "ACME");
         CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
-        const float quantity = acme->m_fQuantity;
-        const double date = acme->m_dDate;
+        const float quantity = acme->GetQuantity();
+        const double date = acme->GetDate();
         TypeIntoCurrentCell(grid, c.text);
         PressKey(WXK_RETURN);
         ASSERT_TRUE(PumpUntil([&] { return StatusSaysAll(c.said); }, kWait)) << StatusText();
@@ -197,8 +197,8 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
         EXPECT_TRUE(StatusSaysAll(c.said)) << StatusText();
         // Escape: the old value, and the line goes with the edit.
         EscapeEdit(grid);
-        EXPECT_EQ(acme->m_fQuantity, quantity);
-        EXPECT_EQ(acme->m_dDate, date);
+        EXPECT_EQ(acme->GetQuantity(), quantity);
+        EXPECT_EQ(acme->GetDate(), date);
         ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
     }
 
@@ -228,11 +228,11 @@ TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInThe
         std::function<double()> stored;
         double value;
     } cases[] = {
-        {FID_BUY_QTY, "1.000", [&] { return double(dynx->m_fQuantity); }, 1000},
-        {FID_BUY_QTY, "12,5", [&] { return double(dynx->m_fQuantity); }, 12.5},
-        {FID_PURCHASE_PRICE, "1.234,56", [&] { return dynx->m_dPrice; }, 1234.56},
-        {FID_PURCHASE_PRICE, "47.5", [&] { return dynx->m_dPrice; }, 47.5}, // the C form
-        {FID_BUY_FEES, "9,95", [&] { return dynx->m_dFees; }, 9.95},
+        {FID_BUY_QTY, "1.000", [&] { return double(dynx->GetQuantity()); }, 1000},
+        {FID_BUY_QTY, "12,5", [&] { return double(dynx->GetQuantity()); }, 12.5},
+        {FID_PURCHASE_PRICE, "1.234,56", [&] { return dynx->GetPrice(); }, 1234.56},
+        {FID_PURCHASE_PRICE, "47.5", [&] { return dynx->GetPrice(); }, 47.5}, // the C form
+        {FID_BUY_FEES, "9,95", [&] { return dynx->GetFees(); }, 9.95},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -251,7 +251,7 @@ TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInThe
         << grid->GetEditCtrl()->GetWindowText();
     PressKey(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
-    EXPECT_DOUBLE_EQ(dynx->m_dPrice, 47.5);
+    EXPECT_DOUBLE_EQ(dynx->GetPrice(), 47.5);
 
     // The document stays in the C form.
     const testsupport::TempDir tmp("edit");
@@ -276,7 +276,7 @@ TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
         [&] { return acme->GetQuote() && acme->GetQuote()->GetDouble(FID_LAST_PRICE) > 0; },
         kWait));
     ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
-    ASSERT_EQ(acme->m_dSellDate, 0.0);
+    ASSERT_EQ(acme->GetSellDate(), 0.0);
     struct Case {
         int fieldId;
         const char* shown;
@@ -387,7 +387,7 @@ TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {
     CDGridPFolio* grid = View().GetGrid(0);
     const long row = FindRow(grid, "ACME");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(grid->GetRowData(row)->m_fQuantity, -5.0f);
+    EXPECT_EQ(grid->GetRowData(row)->GetQuantity(), -5.0f);
     // The sample again for the tests that follow.
     View().GetDocument()->Modify(false);
     ASSERT_TRUE(App().OpenDocumentFile(std::string(PWK_SOURCE_DIR) + "/res/sample.pwk"));

@@ -173,7 +173,7 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
         CDGridPFolio* grid = View().GetGrid(tab);
         for (long row = 0; row < grid->GetNumberRows(); ++row)
             if (CPalData* data = grid->GetRowData(row))
-                rows.back().push_back(data->m_strSymbol);
+                rows.back().push_back(data->GetSymbol());
     }
     ASSERT_TRUE(App().OpenDocumentFile(file.string()));
     PumpUntil([&] { return View().GetTabCount() == static_cast<int>(labels.size()); }, 20000);
@@ -184,7 +184,7 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
         std::vector<std::string> symbols;
         for (long row = 0; row < grid->GetNumberRows(); ++row)
             if (CPalData* data = grid->GetRowData(row))
-                symbols.push_back(data->m_strSymbol);
+                symbols.push_back(data->GetSymbol());
         EXPECT_EQ(symbols, rows[static_cast<size_t>(tab)]) << labels[static_cast<size_t>(tab)];
     }
 }

@@ -25,14 +25,14 @@ struct PFolioOrder : PFolioGridFixture {
         std::string out;
         for (long r = 0; r < grid->GetNumberRows() - 1; ++r) {
             const CPalData* d = grid->GetRowData(r);
-            out += (r ? "|" : "") + (d ? d->m_strSymbol : std::string("?"));
+            out += (r ? "|" : "") + (d ? d->GetSymbol() : std::string("?"));
         }
         return out;
     }
     std::string ListOrder() const {
         std::string out;
         for (const auto& entry : grid->GetRowList())
-            out += (out.empty() ? "" : "|") + entry->m_pData->m_strSymbol;
+            out += (out.empty() ? "" : "|") + entry->m_pData->GetSymbol();
         return out;
     }
     // The sort arrow style of every heading that carries the arrow, "col:style".
@@ -219,7 +219,7 @@ TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
     TypeInto(*grid, 1024, 1, "say \"hi\"");
     TypeInto(*grid, 1002, 1, "05-Mar-07");
     TypeInto(*grid, 1020, 1, "11");
-    const double date = grid->GetRowData(1)->m_dDate;
+    const double date = grid->GetRowData(1)->GetDate();
 
     grid->GotoRow(2);
     EXPECT_EQ(grid->CutRowXml(), nullptr) << "never the trailing row";
@@ -236,12 +236,12 @@ TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
     const CRowInfo& pasted = *other->GetRowList().back();
     EXPECT_EQ(pasted.m_nRowId, 200000 + 101);
     const CPalData* row = pasted.m_pData;
-    EXPECT_EQ(row->m_strSymbol, "B");
-    EXPECT_DOUBLE_EQ(row->m_dPrice, 12.5);
-    EXPECT_FLOAT_EQ(row->m_fQuantity, 100);
-    EXPECT_EQ(row->m_strCustomText1, "say \"hi\"");
-    EXPECT_DOUBLE_EQ(row->m_dDate, date);
-    EXPECT_DOUBLE_EQ(row->m_dAlertLow, 11);
+    EXPECT_EQ(row->GetSymbol(), "B");
+    EXPECT_DOUBLE_EQ(row->GetPrice(), 12.5);
+    EXPECT_FLOAT_EQ(row->GetQuantity(), 100);
+    EXPECT_EQ(row->GetCustomText1(), "say \"hi\"");
+    EXPECT_DOUBLE_EQ(row->GetDate(), date);
+    EXPECT_DOUBLE_EQ(row->GetAlertLow(), 11);
     EXPECT_EQ(other->GetRowData(1), row);
     EXPECT_TRUE(other->FindRowLink(2) == nullptr);
     other->PasteRowXml(nullptr);
@@ -275,10 +275,10 @@ TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
     EXPECT_EQ(loaded->GetColumnField(1), 1003);
     EXPECT_EQ(loaded->GetColumnWidth(1), 88);
     ASSERT_EQ(loaded->GetNumberRows(), 4);
-    EXPECT_EQ(loaded->GetRowData(0)->m_strSymbol, "B \"q\"");
-    EXPECT_EQ(loaded->GetRowData(1)->m_strSymbol, "C");
-    EXPECT_EQ(loaded->GetRowData(2)->m_strSymbol, "A");
-    EXPECT_DOUBLE_EQ(loaded->GetRowData(2)->m_dPrice, 7);
+    EXPECT_EQ(loaded->GetRowData(0)->GetSymbol(), "B \"q\"");
+    EXPECT_EQ(loaded->GetRowData(1)->GetSymbol(), "C");
+    EXPECT_EQ(loaded->GetRowData(2)->GetSymbol(), "A");
+    EXPECT_DOUBLE_EQ(loaded->GetRowData(2)->GetPrice(), 7);
     EXPECT_EQ(loaded->FindRowLink(0)->m_nRowId, 300100);
     EXPECT_EQ(host2.modified, 0) << "loading marks nothing";
     EXPECT_EQ(host2.wakes, 0);

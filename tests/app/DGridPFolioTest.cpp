@@ -147,7 +147,7 @@ TEST_F(PFolioGrid, TypedSymbolCreatesARowAndANewTrailingRow) {
     EXPECT_EQ(grid->GetNumberRows(), 2);
     CPalData* ibm = grid->GetRowData(0);
     ASSERT_NE(ibm, nullptr);
-    EXPECT_EQ(ibm->m_strSymbol, "IBM");
+    EXPECT_EQ(ibm->GetSymbol(), "IBM");
     EXPECT_EQ(grid->FindRowLink(0)->m_nRowId, kGridId + 100);
     EXPECT_EQ(host.sets[kGridId]->m_mapRows.at(kGridId + 100), ibm);
     ASSERT_EQ(grid->GetRowList().size(), 1u);
@@ -217,20 +217,20 @@ TEST_F(PFolioGrid, TypedValuesGoIntoTheRowByField) {
         double expected;
     };
     const Case cases[] = {
-        {1003, "12.5", [&] { return row->m_dPrice; }, 12.5},
-        {1003, "1,250", [&] { return row->m_dPrice; }, 1250},
-        {1004, "100.5", [&] { return double(row->m_fQuantity); }, 100.5},
-        {1005, "$9.95", [&] { return row->m_dFees; }, 9.95},
-        {1011, "15", [&] { return row->m_dSellPrice; }, 15},
-        {1018, "2", [&] { return row->m_dSellFees; }, 2},
-        {1019, "20", [&] { return row->m_dAlertHigh; }, 20},
-        {1020, "10", [&] { return row->m_dAlertLow; }, 10},
-        {1021, "7", [&] { return row->m_dAlertTrailingStop; }, 7},
-        {1025, "(3)", [&] { return row->m_dCustomValue1; }, -3},
-        {1025, "", [&] { return row->m_dCustomValue1; }, 0},
-        {1002, "05-Mar-07", [&] { return row->m_dDate; }, march5.m_dt},
-        {1002, "", [&] { return row->m_dDate; }, 0},
-        {1010, "2007-03-05", [&] { return row->m_dSellDate; }, march5.m_dt},
+        {1003, "12.5", [&] { return row->GetPrice(); }, 12.5},
+        {1003, "1,250", [&] { return row->GetPrice(); }, 1250},
+        {1004, "100.5", [&] { return double(row->GetQuantity()); }, 100.5},
+        {1005, "$9.95", [&] { return row->GetFees(); }, 9.95},
+        {1011, "15", [&] { return row->GetSellPrice(); }, 15},
+        {1018, "2", [&] { return row->GetSellFees(); }, 2},
+        {1019, "20", [&] { return row->GetAlertHigh(); }, 20},
+        {1020, "10", [&] { return row->GetAlertLow(); }, 10},
+        {1021, "7", [&] { return row->GetAlertTrailingStop(); }, 7},
+        {1025, "(3)", [&] { return row->GetCustomValue1(); }, -3},
+        {1025, "", [&] { return row->GetCustomValue1(); }, 0},
+        {1002, "05-Mar-07", [&] { return row->GetDate(); }, march5.m_dt},
+        {1002, "", [&] { return row->GetDate(); }, 0},
+        {1010, "2007-03-05", [&] { return row->GetSellDate(); }, march5.m_dt},
     };
     for (const auto& c : cases) {
         const int before = host.modified;
@@ -243,9 +243,9 @@ TEST_F(PFolioGrid, TypedValuesGoIntoTheRowByField) {
     TypeInto(*grid, 1022, 0, "IBM.L");
     TypeInto(*grid, 1024, 0, "broker A");
     TypeInto(*grid, 1000, 0, "IBM2");
-    EXPECT_EQ(row->m_strHistoricSymbol, "IBM.L");
-    EXPECT_EQ(row->m_strCustomText1, "broker A");
-    EXPECT_EQ(row->m_strSymbol, "IBM2");
+    EXPECT_EQ(row->GetHistoricSymbol(), "IBM.L");
+    EXPECT_EQ(row->GetCustomText1(), "broker A");
+    EXPECT_EQ(row->GetSymbol(), "IBM2");
     EXPECT_EQ(grid->GetNumberRows(), 2) << "a data row's symbol change adds no row";
 }
 
@@ -253,7 +253,7 @@ TEST_F(PFolioGrid, TextsThatAreNoNumberOrNoDateAreRefusedAndTheEditStaysOpen) {
     CPalData* row = AddSymbol(*grid, "IBM");
     TypeInto(*grid, 1003, 0, "12");
     TypeInto(*grid, 1002, 0, "05-Mar-07");
-    const double date = row->m_dDate;
+    const double date = row->GetDate();
     struct Case {
         int field;
         const char* text;
@@ -265,8 +265,8 @@ TEST_F(PFolioGrid, TextsThatAreNoNumberOrNoDateAreRefusedAndTheEditStaysOpen) {
         EXPECT_EQ(TypeInto(*grid, c.field, 0, c.text), UG_REFUSED) << c.text;
         EXPECT_TRUE(grid->IsEditing()) << c.text;
         EXPECT_EQ(host.modified, before + 1) << "still marked modified, as every edit";
-        EXPECT_DOUBLE_EQ(row->m_dPrice, 12) << c.text;
-        EXPECT_DOUBLE_EQ(row->m_dDate, date) << c.text;
+        EXPECT_DOUBLE_EQ(row->GetPrice(), 12) << c.text;
+        EXPECT_DOUBLE_EQ(row->GetDate(), date) << c.text;
         grid->EndEdit(true);
         EXPECT_FALSE(grid->IsEditing());
     }
@@ -277,7 +277,7 @@ TEST_F(PFolioGrid, EscapeStoresNothing) {
     TypeInto(*grid, 1003, 0, "12");
     const int before = host.modified;
     EXPECT_EQ(TypeInto(*grid, 1003, 0, "99", true), UG_SUCCESS);
-    EXPECT_DOUBLE_EQ(row->m_dPrice, 12);
+    EXPECT_DOUBLE_EQ(row->GetPrice(), 12);
     EXPECT_EQ(TypeInto(*grid, 1002, 0, "not a date", true), UG_SUCCESS);
     EXPECT_FALSE(grid->IsEditing());
     EXPECT_EQ(TypeInto(*grid, FIELD_SYMBOL, 1, "MSFT", true), UG_SUCCESS);
@@ -292,7 +292,7 @@ TEST_F(PFolioGrid, EmptiedSymbolDeletesTheDataRow) {
     EXPECT_EQ(TypeInto(*grid, FIELD_SYMBOL, 1, ""), UG_SUCCESS);
     EXPECT_TRUE(msft->m_bDeleted);
     EXPECT_EQ(grid->GetNumberRows(), 3);
-    EXPECT_EQ(grid->GetRowData(1)->m_strSymbol, "ORCL");
+    EXPECT_EQ(grid->GetRowData(1)->GetSymbol(), "ORCL");
     ASSERT_EQ(grid->GetRowList().size(), 2u);
     for (const auto& entry : grid->GetRowList())
         EXPECT_NE(entry->m_pData, msft);
@@ -327,7 +327,7 @@ TEST_F(PFolioGrid, EveryDeletionLetsThePaneGoOfTheRowFirst) {
             EXPECT_NE(entry->m_pData, doomed) << path;
     }
     ASSERT_EQ(other->GetRowList().size(), 1u);
-    EXPECT_EQ(other->GetRowData(0)->m_strSymbol, "GONE");
+    EXPECT_EQ(other->GetRowData(0)->GetSymbol(), "GONE");
 }
 
 TEST_F(PFolioGrid, KeysMoveAsTheirTableSays) {
@@ -412,17 +412,17 @@ TEST_F(PFolioGrid, CellTypeNoticesStoreIntoDataRowsOnly) {
 
     EXPECT_TRUE(grid->OnCellTypeEvent(grid->m_nDatePickerIndex, Col(1010), 0, UGCT_DATETIMEPICKED,
                                       reinterpret_cast<LONG_PTR>(&picked)));
-    EXPECT_DOUBLE_EQ(row->m_dSellDate, picked.m_date);
+    EXPECT_DOUBLE_EQ(row->GetSellDate(), picked.m_date);
     EXPECT_EQ(picked.m_strText, "05-Mar-07");
 
     std::string source = "YAHOO";
     EXPECT_TRUE(grid->OnCellTypeEvent(UGCT_DROPLIST, Col(1001), 0, UGCT_DROPLISTSELECT,
                                       reinterpret_cast<LONG_PTR>(&source)));
-    EXPECT_EQ(row->m_strSource, "YAHOO");
+    EXPECT_EQ(row->GetSource(), "YAHOO");
     EXPECT_TRUE(grid->OnCellTypeEvent(UGCT_CHECKBOX, Col(1027), 0, UGCT_CHECKBOXSET, 1));
-    EXPECT_TRUE(row->m_bShort);
+    EXPECT_TRUE(row->IsShort());
     EXPECT_TRUE(grid->OnCellTypeEvent(UGCT_CHECKBOX, Col(1027), 0, UGCT_CHECKBOXSET, 0));
-    EXPECT_FALSE(row->m_bShort);
+    EXPECT_FALSE(row->IsShort());
     EXPECT_EQ(host.modified, before + 4);
     EXPECT_EQ(host.wakes, host.modified);
 }

@@ -151,7 +151,7 @@ protected:
         std::string s;
         for (long row = 0; row + 1 < grid->GetNumberRows(); ++row)
             if (CPalData* data = grid->GetRowData(row))
-                s += data->m_strSymbol + " ";
+                s += data->GetSymbol() + " ";
         return s;
     }
     std::string FrameTitle() const { return frame->GetTitle().utf8_string(); }

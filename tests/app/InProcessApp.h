@@ -37,7 +37,7 @@ inline CMainFramevekPallwick& Frame() {
 // The row of a grid that holds the symbol, or -1.
 inline long FindRow(CDGridPFolio* grid, const std::string& symbol) {
     for (long row = 0; row < grid->GetNumberRows(); ++row)
-        if (CPalData* data = grid->GetRowData(row); data && data->m_strSymbol == symbol)
+        if (CPalData* data = grid->GetRowData(row); data && data->GetSymbol() == symbol)
             return row;
     return -1;
 }

@@ -201,7 +201,7 @@ TEST_F(PFolioGridWindow, TypedSymbolShowsItsLastPriceAndThenItsArrow) {
     TypeSymbol("TEST");
     CPalData* row = grid->GetRowData(0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->m_strSymbol, "TEST");
+    EXPECT_EQ(row->GetSymbol(), "TEST");
     EXPECT_GE(host.modified, 1);
     ASSERT_TRUE(Wait([&] { return Prepared(100, 0).GetNumber() == 12.5; }))
         << Prepared(100, 0).GetNumber();
@@ -243,7 +243,7 @@ TEST_F(PFolioGridWindow, HeadingDoubleClickSortsAndTurnsTheArrow) {
     auto order = [&] {
         std::string out;
         for (long r = 0; r < grid->GetNumberRows() - 1; ++r)
-            out += grid->GetRowData(r)->m_strSymbol + " ";
+            out += grid->GetRowData(r)->GetSymbol() + " ";
         return out;
     };
     wxUIActionSimulator sim;
@@ -272,7 +272,7 @@ TEST_F(PFolioGridWindow, EnterStoresATypedPriceAndEscapeDropsIt) {
     CPalData* row = grid->GetRowData(0);
     ASSERT_NE(row, nullptr);
     TypeIntoCell(1003, 0, "1,250");
-    ASSERT_TRUE(Wait([&] { return row->m_dPrice == 1250; })) << row->m_dPrice;
+    ASSERT_TRUE(Wait([&] { return row->GetPrice() == 1250; })) << row->GetPrice();
 
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(1003, 0));
@@ -284,7 +284,7 @@ TEST_F(PFolioGridWindow, EnterStoresATypedPriceAndEscapeDropsIt) {
     sim.Char(WXK_ESCAPE);
     ASSERT_TRUE(Wait([&] { return !grid->IsEditing(); }));
     Wait([] { return false; }, 200);
-    EXPECT_DOUBLE_EQ(row->m_dPrice, 1250) << "Escape keeps the price";
+    EXPECT_DOUBLE_EQ(row->GetPrice(), 1250) << "Escape keeps the price";
     EXPECT_DOUBLE_EQ(Prepared(1003, 0).GetNumber(), 1250);
 }
 

@@ -42,7 +42,7 @@ public:
             entry.second->CalculateTotals(nullptr);
         ReadShownRow();
     }
-    std::string ReadShownRow() const { return shown ? shown->m_strSymbol : std::string(); }
+    std::string ReadShownRow() const { return shown ? shown->GetSymbol() : std::string(); }
 
     int modified = 0;
     int wakes = 0;

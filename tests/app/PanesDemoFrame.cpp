@@ -58,13 +58,13 @@ std::string CRowsGrid::GetCellText(int col, long row) {
     auto lock = m_pRowSet->Lock();
     switch (col) {
     case COL_SYMBOL:
-        return r.m_strSymbol;
+        return r.GetSymbol();
     case COL_SOURCE:
-        return r.m_strSource;
+        return r.GetSource();
     case COL_QTY:
-        return Number(r.m_fQuantity, 0);
+        return Number(r.GetQuantity(), 0);
     case COL_PRICE:
-        return Number(r.m_dPrice, 2);
+        return Number(r.GetPrice(), 2);
     case COL_LAST:
         return Number(r.GetQuote() ? r.GetQuote()->GetDouble(100) : 0.0, 2);
     case COL_VALUE:

@@ -154,7 +154,7 @@ TEST_F(PanesWindow, ATypedQuantityReachesTheRowAndItsGridLine) {
     PressEnter();
     ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
     EXPECT_FALSE(wnd->GetEditor()->IsShown());
-    EXPECT_EQ(row->m_fQuantity, 2500.0f);
+    EXPECT_EQ(row->GetQuantity(), 2500.0f);
     EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_QTY, 0), "2500");
     EXPECT_EQ(qty->FormatProperty(), "2,500.000 ");
     ASSERT_TRUE(WaitFor([&] { return frame->GetDataReadyCount() >= 1; }));
@@ -187,7 +187,7 @@ TEST_F(PanesWindow, ASourcePickedFromTheListReachesTheRow) {
     ASSERT_TRUE(found);
     Click(at);
     ASSERT_TRUE(WaitFor([&] { return Fields().GetEditedItem() == nullptr; }));
-    EXPECT_EQ(Row()->m_strSource, "MSN");
+    EXPECT_EQ(Row()->GetSource(), "MSN");
     EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_SOURCE, 0), "MSN");
     EXPECT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
 }
@@ -204,7 +204,7 @@ TEST_F(PanesWindow, ADatePickedFromTheCalendarReachesTheRow) {
     auto* calendar =
         dynamic_cast<wxGenericCalendarCtrl*>(wnd->GetDropDown()->GetChildren().front());
     ASSERT_NE(calendar, nullptr);
-    const COleDateTime was(Row()->m_dDate);
+    const COleDateTime was(Row()->GetDate());
     EXPECT_EQ(calendar->GetDate().GetYear(), was.GetYear()) << "opens on the row's date";
     EXPECT_EQ(calendar->GetDate().GetMonth() + 1, was.GetMonth());
     // Double-click the 20th of the month shown.
@@ -223,7 +223,7 @@ TEST_F(PanesWindow, ADatePickedFromTheCalendarReachesTheRow) {
     ASSERT_TRUE(found);
     Click(at, true);
     ASSERT_TRUE(WaitFor([&] { return Fields().GetEditedItem() == nullptr; }));
-    const COleDateTime now(Row()->m_dDate);
+    const COleDateTime now(Row()->GetDate());
     EXPECT_EQ(now.GetYear(), was.GetYear());
     EXPECT_EQ(now.GetMonth(), was.GetMonth());
     EXPECT_EQ(now.GetDay(), 20);
@@ -242,7 +242,7 @@ TEST_F(PanesWindow, ARefusedEditKeepsItsEditorOpenAndTheRowAsItWas) {
         EXPECT_TRUE(wnd->GetEditor()->IsShown()) << "the editor stays open";
         EXPECT_EQ(Fields().GetEditedItem(), qty);
         EXPECT_EQ(wnd->GetEditor()->GetValue(), text);
-        EXPECT_EQ(Row()->m_fQuantity, 1500.0f);
+        EXPECT_EQ(Row()->GetQuantity(), 1500.0f);
         // Escape drops it.
         wxUIActionSimulator().Char(WXK_ESCAPE);
         ASSERT_TRUE(WaitFor([&] { return !wnd->GetEditor()->IsShown(); }));
@@ -264,7 +264,7 @@ TEST_F(PanesWindow, AnEmptiedSymbolDeletesTheRowShownAndThePaneLeavesIt) {
     ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
     EXPECT_EQ(frame->GetGrid().GetRows().size(), 2u);
     EXPECT_TRUE(row->m_bDeleted) << "the row shown was deleted";
-    EXPECT_EQ(row->m_strSymbol, "ACME");
+    EXPECT_EQ(row->GetSymbol(), "ACME");
     EXPECT_EQ(frame->GetGrid().GetCellText(CRowsGrid::COL_SYMBOL, 0), "BLUE");
     // The pane never points at the deleted row: blank, or the grid's new current row after
     // the refresh.

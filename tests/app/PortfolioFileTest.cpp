@@ -269,9 +269,9 @@ TEST_F(PortfolioFileTest, SampleDocumentHoldsThreeTabsOfTheEngineSymbols) {
                 continue;
             CPalData row;
             row.LoadFromXml(CPalData::ReadAttribute("Symbol", pData), pData);
-            EXPECT_NE(quotes.find("\n" + row.m_strSymbol + ","), std::string::npos)
-                << row.m_strSymbol << " is not a symbol of the stand-in engine";
-            sold += row.m_dSellDate > 0;
+            EXPECT_NE(quotes.find("\n" + row.GetSymbol() + ","), std::string::npos)
+                << row.GetSymbol() << " is not a symbol of the stand-in engine";
+            sold += row.GetSellDate() > 0;
             alerts += CPalData::ReadAttributeNumber("AlertHigh", pData) > 0 ||
                       CPalData::ReadAttributeNumber("AlertLow", pData) > 0;
         }

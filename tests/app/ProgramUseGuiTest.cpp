@@ -77,7 +77,7 @@ std::vector<std::string> Symbols(CDGridPFolio* grid) {
     std::vector<std::string> symbols;
     for (long row = 0; row < grid->GetNumberRows(); ++row)
         if (CPalData* data = grid->GetRowData(row))
-            symbols.push_back(data->m_strSymbol);
+            symbols.push_back(data->GetSymbol());
     return symbols;
 }
 
@@ -419,7 +419,7 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     ClickAt(CellScreen(grid, FID_BUY_QTY, 1));
     ASSERT_TRUE(PumpUntil([&] { return grid->GetCurrentRow() == 1; }, kWait));
     CPalData* dynx = grid->GetRowData(1);
-    ASSERT_EQ(dynx->m_strSymbol, "DYNX");
+    ASSERT_EQ(dynx->GetSymbol(), "DYNX");
     ASSERT_TRUE(grid->IsSelected(col, 1));
 
     // The toolbar's Move Row Up button, clicked.
@@ -450,7 +450,7 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
     OpenSample();
     CDGridPFolio* grid = ActiveGrid();
     CPalData* acme = grid->GetRowData(0);
-    ASSERT_EQ(acme->m_strSymbol, "ACME");
+    ASSERT_EQ(acme->GetSymbol(), "ACME");
     // A high alert far below any price: the row's alert is hit at the next pass.
     // (The cell may lie beyond the window's right edge: the grid goes to it, as the arrow keys
     // would.)
@@ -467,7 +467,7 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
             return acme->HasAlert();
         },
         kWait))
-        << acme->m_dAlertHigh;
+        << acme->GetAlertHigh();
 
     // The Symbol cell becomes the current cell, with no block selected.
     const int col = grid->FindFieldColumn(FIELD_SYMBOL);

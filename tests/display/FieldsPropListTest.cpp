@@ -217,7 +217,7 @@ TEST_F(FieldsPane, ARefreshOfTheSameRowLeavesTheCellBeingEditedAlone) {
     EXPECT_EQ(Shown(Cell(1003)), "3.000 ") << "every other cell takes the row's values";
     EXPECT_TRUE(Posted().empty());
     ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-    EXPECT_EQ(row.m_fQuantity, 25.0f);
+    EXPECT_EQ(row.GetQuantity(), 25.0f);
     EXPECT_EQ(Posted(), (std::vector<UINT>{WM_PFOLIO_ROWEDITED, WM_PFOLIO_DATAREADY}));
 }
 
@@ -230,8 +230,8 @@ TEST_F(FieldsPane, AnotherRowDropsTheOpenEditWithoutWritingOrPosting) {
     pane.ShowRow(&a);
     StartTyping(1011, "99");
     pane.ShowRow(&b);
-    EXPECT_EQ(a.m_dSellPrice, 5) << "the typed text is lost";
-    EXPECT_EQ(b.m_dSellPrice, 7);
+    EXPECT_EQ(a.GetSellPrice(), 5) << "the typed text is lost";
+    EXPECT_EQ(b.GetSellPrice(), 7);
     EXPECT_EQ(pane.GetPropList().GetEditedItem(), nullptr) << "the edit is closed";
     EXPECT_FALSE(dynamic_cast<CTotalsProp*>(Cell(1011))->IsEditing());
     EXPECT_EQ(Shown(Cell(1011)), "7.000 ");
@@ -248,8 +248,8 @@ TEST_F(FieldsPane, AnotherRowDropsTheOpenEditWithoutWritingOrPosting) {
     ASSERT_TRUE(date->SetEditDate(COleDateTime(2020, 1, 2, 0, 0, 0)));
     pane.ShowRow(&b);
     EXPECT_FALSE(date->IsEditing());
-    EXPECT_EQ(a.m_dDate, 0.0);
-    EXPECT_EQ(b.m_dDate, 0.0);
+    EXPECT_EQ(a.GetDate(), 0.0);
+    EXPECT_EQ(b.GetDate(), 0.0);
     EXPECT_TRUE(Posted().empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(FieldsPane, EndPendingEditsDropsEvenAnEmptiedSymbol) {
     StartTyping(1000, "");
     pane.EndPendingEdits(); // a grid cell edit starts
     EXPECT_TRUE(deleted.empty()) << "a dropped edit deletes nothing";
-    EXPECT_EQ(row.m_strSymbol, "ACME");
+    EXPECT_EQ(row.GetSymbol(), "ACME");
     EXPECT_EQ(pane.GetCurrentRow(), &row) << "the pane stays on its row";
     EXPECT_EQ(pane.GetPropList().GetEditedItem(), nullptr);
     EXPECT_FALSE(dynamic_cast<CTotalsProp*>(Cell(1000))->IsEditing());
@@ -313,7 +313,7 @@ TEST_F(FieldsPane, DeletingTheRowFromItsOwnSymbolEditLeavesThePaneBlank) {
     EXPECT_EQ(grid.deletions, 1);
     EXPECT_EQ(grid.rows.GetRowCount(), 1u);
     EXPECT_EQ(grid.rows.m_mapRows.begin()->second, b) << "the other row is untouched";
-    EXPECT_EQ(b->m_strSymbol, "BLUE");
+    EXPECT_EQ(b->GetSymbol(), "BLUE");
     EXPECT_EQ(pane.GetCurrentRow(), nullptr) << "never the freed row";
     EXPECT_EQ(pane.GetCurrentRowSet(), nullptr);
     EXPECT_EQ(Posted(), (std::vector<UINT>{WM_PFOLIO_ROWEDITED, WM_PFOLIO_DATAREADY}));
@@ -339,7 +339,7 @@ TEST_F(FieldsPane, EndPendingEditsDuringASymbolEditNeverRestoresAFreedRow) {
     pane.EndPendingEdits();
     EXPECT_EQ(grid.deletions, 0);
     EXPECT_EQ(pane.GetCurrentRow(), a);
-    EXPECT_EQ(a->m_strSymbol, "ACME");
+    EXPECT_EQ(a->GetSymbol(), "ACME");
     // Then the grid deletes the row itself and tells the pane.
     grid.Delete(a);
     EXPECT_EQ(pane.GetCurrentRow(), nullptr);

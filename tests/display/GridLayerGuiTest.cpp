@@ -220,7 +220,7 @@ TEST_F(GridLayerWindow, DateCellsShowDayMonthYear) {
     for (long r : {0L, 5L, 17L}) {
         const std::string text = Shown(col, r);
         EXPECT_TRUE(std::regex_match(text, pattern)) << text;
-        EXPECT_EQ(text, COleDateTime(rows[static_cast<size_t>(r)]->m_dDate).Format("%d-%b-%y"));
+        EXPECT_EQ(text, COleDateTime(rows[static_cast<size_t>(r)]->GetDate()).Format("%d-%b-%y"));
     }
     // The window draws that text: the cell holds dark text pixels, and drawing the same
     // text alone at the cell's place gives the same pixels.
@@ -276,7 +276,7 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
     EXPECT_EQ(grid->m_endEdits.back(), "key");
-    EXPECT_EQ(rows[4]->m_strCustomText1, "key");
+    EXPECT_EQ(rows[4]->GetCustomText1(), "key");
     EXPECT_EQ(Shown(col, 4), "key");
 
     // Control keys never open an editor with their character.

@@ -10,6 +10,7 @@
 #include "support/TempHive.h"
 
 #include "platform/text/ShownText.h"
+#include "support/RowInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,33 +27,33 @@ constexpr double kJuly5 = 40729.0;
 struct Row : CPalData {
     Row() {
         SetSymbol("IBM");
-        m_strSource = "YAHOO";
-        m_dDate = kMarch5;
-        m_dPrice = 101.5;
-        m_fQuantity = 250;
-        m_dFees = 9.95;
+        testsupport::PutRowInput(*this, FID_SOURCE, std::string("YAHOO"));
+        testsupport::PutRowInput(*this, FID_PURCHASE_DATE, kMarch5);
+        testsupport::PutRowInput(*this, FID_PURCHASE_PRICE, 101.5);
+        testsupport::PutRowInput(*this, FID_BUY_QTY, 250);
+        testsupport::PutRowInput(*this, FID_BUY_FEES, 9.95);
         m_dCost = 25384.95;
         m_dValue = 26000.25;
         m_dGain = 615.3;
         m_dGainPercent = 2.42;
-        m_dSellDate = 0;
-        m_dSellPrice = 0;
+        testsupport::PutRowInput(*this, FID_SELL_DATE, 0);
+        testsupport::PutRowInput(*this, FID_SELL_PRICE, 0);
         m_dRealizedValue = 11.5;
         m_dRealizedGain = -12.5;
         m_dRealizedPercent = 13.5;
         m_dHighestClose = 120.25;
         m_dTrailingDrawdown = 14.5;
-        m_dSellFees = 4.95;
-        m_dAlertHigh = 130;
-        m_dAlertLow = 80;
-        m_dAlertTrailingStop = 15;
+        testsupport::PutRowInput(*this, FID_SELL_FEES, 4.95);
+        testsupport::PutRowInput(*this, FID_ALERT_HIGH, 130);
+        testsupport::PutRowInput(*this, FID_ALERT_LOW, 80);
+        testsupport::PutRowInput(*this, FID_ALERT_TS_PCT, 15);
         m_bAlertHighHit = true;
-        m_strHistoricSymbol = "IBM.H";
-        m_strHistoricSource = "IQFEED";
-        m_strCustomText1 = "note";
-        m_dCustomValue1 = 16.5;
+        testsupport::PutRowInput(*this, FID_HIST_SYMBOL, std::string("IBM.H"));
+        testsupport::PutRowInput(*this, FID_HIST_SOURCE, std::string("IQFEED"));
+        testsupport::PutRowInput(*this, FID_CUSTOM_TEXT1, std::string("note"));
+        testsupport::PutRowInput(*this, FID_CUSTOM_VALUE1, 16.5);
         m_dLowestClose = 90.75;
-        m_bShort = true;
+        testsupport::PutRowInput(*this, FID_LONG_SHORT, 1.0);
         m_dLastClose = 103.5;
         m_dHighestHigh = 121.5;
         m_dLowestLow = 89.5;
@@ -168,7 +169,7 @@ TEST_F(RowCells, SymbolIsRedWhileAnAlertIsHitAndTheRowIsNotSold) {
     EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(0, 0, 0));
     row.m_bAlertTrailingStopHit = true;
     EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(255, 0, 0));
-    row.m_dSellDate = kJuly5;
+    testsupport::PutRowInput(row, FID_SELL_DATE, kJuly5);
     EXPECT_EQ(Filled(row, 1000).GetTextColor(), RGB(0, 0, 0));
     // Other columns set no text colour: their formats decide.
     EXPECT_FALSE(Filled(row, 1008).IsPropertySet(UGCELL_TEXTCOLOR_SET));
@@ -176,12 +177,12 @@ TEST_F(RowCells, SymbolIsRedWhileAnAlertIsHitAndTheRowIsNotSold) {
 
 TEST_F(RowCells, ASoldRowIsShadedOnEveryColumn) {
     Row row;
-    row.m_dSellDate = kJuly5;
+    testsupport::PutRowInput(row, FID_SELL_DATE, kJuly5);
     for (int id : {1000, 1002, 1004, 1010, 1021, 1027, 300, 336, 100, 112, 115})
         EXPECT_EQ(Filled(row, id).GetBackColor(), ROW_SOLD_BACK) << id;
     EXPECT_EQ(Filled(row, 1010).GetText(), "05-Jul-11");
     // A negative sell date (possible from a document) is no sale.
-    row.m_dSellDate = -3;
+    testsupport::PutRowInput(row, FID_SELL_DATE, -3);
     EXPECT_EQ(Filled(row, 1003).GetBackColor(), ROW_BACK);
 }
 
@@ -214,7 +215,7 @@ TEST_F(RowCells, QuantityDecimalsFollowTheFractionWhateverTheSign) {
     };
     Row row;
     for (const Case& c : cases) {
-        row.m_fQuantity = c.quantity;
+        testsupport::PutRowInput(row, FID_BUY_QTY, c.quantity);
         const CUGCell cell = Filled(row, 1004);
         EXPECT_EQ(QuantityDecimals(c.quantity), c.decimals) << c.quantity;
         EXPECT_EQ(cell.GetDecimals(), c.decimals) << c.quantity;
@@ -224,9 +225,9 @@ TEST_F(RowCells, QuantityDecimalsFollowTheFractionWhateverTheSign) {
 
 TEST_F(RowCells, ATrailingStopOfZeroShowsNothingOtherAlertsShowZero) {
     Row row;
-    row.m_dAlertTrailingStop = 0;
-    row.m_dAlertHigh = 0;
-    row.m_dAlertLow = 0;
+    testsupport::PutRowInput(row, FID_ALERT_TS_PCT, 0);
+    testsupport::PutRowInput(row, FID_ALERT_HIGH, 0);
+    testsupport::PutRowInput(row, FID_ALERT_LOW, 0);
     EXPECT_EQ(Filled(row, 1021).GetText(), "");
     EXPECT_EQ(Filled(row, 1021).GetParam(), 0);
     CUGCell high = Filled(row, 1019);
@@ -237,7 +238,7 @@ TEST_F(RowCells, ATrailingStopOfZeroShowsNothingOtherAlertsShowZero) {
 
 TEST_F(RowCells, LongOrShortAndTheTickDirection) {
     Row row;
-    row.m_bShort = false;
+    testsupport::PutRowInput(row, FID_LONG_SHORT, 0.0);
     EXPECT_EQ(Filled(row, 1027).GetText(), "0");
     for (int tick : {0, 1, 2}) {
         row.m_nTickDirection = tick;

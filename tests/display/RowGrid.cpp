@@ -127,13 +127,13 @@ std::vector<std::unique_ptr<CPalData>> LoadRows(const std::string& document) {
         auto row = std::make_unique<CPalData>();
         row->LoadFromXml(CPalData::ReadAttribute("Symbol", e), e);
         // What a refresh pass would have left: a last price, a name, a change, a history.
-        const double last = row->m_dPrice * (0.6 + (next() % 800) / 1000.0);
+        const double last = row->GetPrice() * (0.6 + (next() % 800) / 1000.0);
         row->m_pQuote->SetDouble(100, last);
         row->m_pQuote->SetString(112, names[next() % 6]);
         row->m_pQuote->SetDouble(115, (next() % 1000) / 100.0 - 5.0);
         row->m_dLastClose = last * 0.99;
-        row->m_dHighestClose = std::max(last, row->m_dPrice) * 1.08;
-        row->m_dLowestClose = std::min(last, row->m_dPrice) * 0.93;
+        row->m_dHighestClose = std::max(last, row->GetPrice()) * 1.08;
+        row->m_dLowestClose = std::min(last, row->GetPrice()) * 0.93;
         row->m_nTickDirection = static_cast<int>(next() % 3);
         row->Recalculate(nullptr);
         rows.push_back(std::move(row));

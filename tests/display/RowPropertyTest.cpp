@@ -84,9 +84,9 @@ TEST(FillProperty, RowMembersByFieldId) {
         int id;
         double value;
     } numbers[] = {
-        {1003, row.m_dPrice},
+        {1003, row.GetPrice()},
         {1004, 10.5},
-        {1005, row.m_dFees},
+        {1005, row.GetFees()},
         {1006, row.m_dCost},
         {1007, row.m_dValue},
         {1008, row.m_dGain},

@@ -247,18 +247,18 @@ TEST_F(PaneEdit, EachEditableMemberIsWrittenAndBothNoticesPosted) {
         const char* text;
         std::function<bool(const CPalData&)> check;
     } cases[] = {
-        {1020, "9.5", [](const CPalData& r) { return r.m_dAlertLow == 9.5; }},
-        {1019, "1,250.75", [](const CPalData& r) { return r.m_dAlertHigh == 1250.75; }},
-        {1021, "12", [](const CPalData& r) { return r.m_dAlertTrailingStop == 12; }},
-        {1003, "81.25", [](const CPalData& r) { return r.m_dPrice == 81.25; }},
-        {1005, "(4.5)", [](const CPalData& r) { return r.m_dFees == -4.5; }},
-        {1018, "3", [](const CPalData& r) { return r.m_dSellFees == 3; }},
-        {1011, "99.125", [](const CPalData& r) { return r.m_dSellPrice == 99.125; }},
-        {1004, "1,500.5", [](const CPalData& r) { return r.m_fQuantity == 1500.5f; }},
-        {1025, "-7", [](const CPalData& r) { return r.m_dCustomValue1 == -7; }},
-        {1000, "BLUE", [](const CPalData& r) { return r.m_strSymbol == "BLUE"; }},
-        {1024, "my note", [](const CPalData& r) { return r.m_strCustomText1 == "my note"; }},
-        {1022, "ACME.OLD", [](const CPalData& r) { return r.m_strHistoricSymbol == "ACME.OLD"; }},
+        {1020, "9.5", [](const CPalData& r) { return r.GetAlertLow() == 9.5; }},
+        {1019, "1,250.75", [](const CPalData& r) { return r.GetAlertHigh() == 1250.75; }},
+        {1021, "12", [](const CPalData& r) { return r.GetAlertTrailingStop() == 12; }},
+        {1003, "81.25", [](const CPalData& r) { return r.GetPrice() == 81.25; }},
+        {1005, "(4.5)", [](const CPalData& r) { return r.GetFees() == -4.5; }},
+        {1018, "3", [](const CPalData& r) { return r.GetSellFees() == 3; }},
+        {1011, "99.125", [](const CPalData& r) { return r.GetSellPrice() == 99.125; }},
+        {1004, "1,500.5", [](const CPalData& r) { return r.GetQuantity() == 1500.5f; }},
+        {1025, "-7", [](const CPalData& r) { return r.GetCustomValue1() == -7; }},
+        {1000, "BLUE", [](const CPalData& r) { return r.GetSymbol() == "BLUE"; }},
+        {1024, "my note", [](const CPalData& r) { return r.GetCustomText1() == "my note"; }},
+        {1022, "ACME.OLD", [](const CPalData& r) { return r.GetHistoricSymbol() == "ACME.OLD"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -272,15 +272,15 @@ TEST_F(PaneEdit, EachEditableMemberIsWrittenAndBothNoticesPosted) {
 
 TEST_F(PaneEdit, PickListsWriteTheChosenName) {
     ASSERT_TRUE(Pick(1001, "MSN"));
-    EXPECT_EQ(row.m_strSource, "MSN");
+    EXPECT_EQ(row.GetSource(), "MSN");
     EXPECT_EQ(Posted(), kNotices);
     ASSERT_TRUE(Pick(1023, "YAHOO"));
-    EXPECT_EQ(row.m_strHistoricSource, "YAHOO");
+    EXPECT_EQ(row.GetHistoricSource(), "YAHOO");
     EXPECT_EQ(Posted(), kNotices);
     ASSERT_TRUE(Pick(1027, "Short"));
-    EXPECT_TRUE(row.m_bShort);
+    EXPECT_TRUE(row.IsShort());
     ASSERT_TRUE(Pick(1027, "Long"));
-    EXPECT_FALSE(row.m_bShort);
+    EXPECT_FALSE(row.IsShort());
     // Only the exact word counts as short.
     auto* side = dynamic_cast<CTotalsProp*>(Cell(1027));
     for (const char* text : {"short", "SHORT", "Short ", ""}) {
@@ -290,7 +290,7 @@ TEST_F(PaneEdit, PickListsWriteTheChosenName) {
         VariantClear(&v);
         // The value changed under the open edit; ending it writes what it holds.
         ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-        EXPECT_FALSE(row.m_bShort) << text;
+        EXPECT_FALSE(row.IsShort()) << text;
     }
     // Typing cannot change a pick list.
     ASSERT_TRUE(pane.GetPropList().EditItem(side));
@@ -306,7 +306,7 @@ TEST_F(PaneEdit, DatesAreWrittenAndNoDateBecomesZero) {
     EXPECT_EQ(date->GetEditText(), "") << "no date starts blank";
     ASSERT_TRUE(date->SetEditDate(COleDateTime(2007, 3, 5, 0, 0, 0)));
     ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-    EXPECT_EQ(row.m_dDate, COleDateTime(2007, 3, 5, 0, 0, 0).m_dt);
+    EXPECT_EQ(row.GetDate(), COleDateTime(2007, 3, 5, 0, 0, 0).m_dt);
     EXPECT_EQ(Posted(), kNotices);
     EXPECT_FALSE(date->IsEditing());
 
@@ -314,18 +314,18 @@ TEST_F(PaneEdit, DatesAreWrittenAndNoDateBecomesZero) {
     ASSERT_TRUE(pane.GetPropList().EditItem(date));
     ASSERT_TRUE(date->SetEditText("01-Jan-1901"));
     ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-    EXPECT_EQ(row.m_dDate, 0.0);
+    EXPECT_EQ(row.GetDate(), 0.0);
 
     auto* sell = dynamic_cast<CTotalsPropDate*>(Cell(1010));
     ASSERT_TRUE(pane.GetPropList().EditItem(sell));
     ASSERT_TRUE(sell->SetEditText("05-Mar-07"));
     ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-    EXPECT_EQ(row.m_dSellDate, COleDateTime(2007, 3, 5, 0, 0, 0).m_dt);
+    EXPECT_EQ(row.GetSellDate(), COleDateTime(2007, 3, 5, 0, 0, 0).m_dt);
     // Emptied: no date.
     ASSERT_TRUE(pane.GetPropList().EditItem(sell));
     ASSERT_TRUE(sell->SetEditText(""));
     ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-    EXPECT_EQ(row.m_dSellDate, 0.0);
+    EXPECT_EQ(row.GetSellDate(), 0.0);
     EXPECT_EQ(Posted(),
               (std::vector<UINT>{WM_PFOLIO_ROWEDITED, WM_PFOLIO_DATAREADY, WM_PFOLIO_ROWEDITED,
                                  WM_PFOLIO_DATAREADY, WM_PFOLIO_ROWEDITED, WM_PFOLIO_DATAREADY}));
@@ -339,12 +339,12 @@ TEST_F(PaneEdit, ACalendarPickKeepsItsCenturyWhateverTheShortForm) {
         ASSERT_TRUE(pane.GetPropList().EditItem(date));
         ASSERT_TRUE(date->SetEditDate(day));
         ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-        EXPECT_EQ(row.m_dDate, day.m_dt) << day.Format("%d-%b-%Y");
+        EXPECT_EQ(row.GetDate(), day.m_dt) << day.Format("%d-%b-%Y");
         // And an edit that is only opened and confirmed leaves it as it is.
         pane.ShowRow(&row);
         ASSERT_TRUE(pane.GetPropList().EditItem(date));
         ASSERT_TRUE(pane.GetPropList().EndEditItem(true));
-        EXPECT_EQ(row.m_dDate, day.m_dt);
+        EXPECT_EQ(row.GetDate(), day.m_dt);
     }
 }
 
@@ -374,19 +374,19 @@ TEST_F(PaneEdit, ARefusedTextKeepsTheEditOpenAndWritesNothing) {
         EXPECT_TRUE(Posted().empty());
         pane.GetPropList().EndEditItem(false);
     }
-    EXPECT_EQ(row.m_fQuantity, 10.0f);
-    EXPECT_EQ(row.m_dPrice, 0.0);
-    EXPECT_EQ(row.m_dDate, 0.0);
+    EXPECT_EQ(row.GetQuantity(), 10.0f);
+    EXPECT_EQ(row.GetPrice(), 0.0);
+    EXPECT_EQ(row.GetDate(), 0.0);
     EXPECT_EQ(BCGPVariantToDouble(Cell(1004)->GetValue()), 10.0) << "the value shown stays";
     // The largest float still goes in.
     ASSERT_TRUE(TypeAndConfirm(1004, "3.4e38"));
-    EXPECT_EQ(row.m_fQuantity, 3.4e38f);
+    EXPECT_EQ(row.GetQuantity(), 3.4e38f);
 }
 
 TEST_F(PaneEdit, EmptiedSymbolDeletesTheRowShownAndPostsBoth) {
     ASSERT_TRUE(TypeAndConfirm(1000, ""));
     EXPECT_EQ(deleted, std::vector<CPalData*>{&row});
-    EXPECT_EQ(row.m_strSymbol, "ACME") << "the row is deleted, not renamed";
+    EXPECT_EQ(row.GetSymbol(), "ACME") << "the row is deleted, not renamed";
     EXPECT_EQ(Posted(), kNotices);
     EXPECT_FALSE(dynamic_cast<CTotalsProp*>(Cell(1000))->IsEditing());
 }

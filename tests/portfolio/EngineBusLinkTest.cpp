@@ -102,7 +102,7 @@ TEST_F(EngineBusLinkTest, LiveAndHistoricRoundTrip) {
     row.SetDate(k0611);
     row.SetQuantity(100);
     row.SetPrice(10);
-    EXPECT_TRUE(row.Recalculate(&worker));
+    EXPECT_TRUE(row.Recalculate(&worker.m_Engine));
     const CBaseQuote* q = row.GetQuote();
     EXPECT_DOUBLE_EQ(q->GetDouble(100), 12.5);
     EXPECT_DOUBLE_EQ(q->GetDouble(114), 12.0);
@@ -119,14 +119,14 @@ TEST_F(EngineBusLinkTest, LiveAndHistoricRoundTrip) {
     EXPECT_DOUBLE_EQ(row.m_dValue, 1250);
     // A holding period that ends on a sell date.
     row.SetSellDate(k0612);
-    row.Recalculate(&worker);
+    row.Recalculate(&worker.m_Engine);
     EXPECT_DOUBLE_EQ(row.m_dLowestClose, 10.5);
     EXPECT_DOUBLE_EQ(row.m_dHighestCloseDate, k0612);
     (void)k0616;
     // An unknown symbol gets no answers.
     CPalData unknown;
     unknown.SetSymbol("NOSUCH");
-    unknown.Recalculate(&worker);
+    unknown.Recalculate(&worker.m_Engine);
     EXPECT_EQ(unknown.GetQuote()->GetDouble(100), 0.0);
     EXPECT_EQ(unknown.m_dLastClose, 0.0);
     EXPECT_TRUE(boxes.empty());
@@ -202,7 +202,7 @@ TEST_F(EngineBusLinkTest, LivenessZeroStillAnswersData) {
     EXPECT_EQ(g_pEngineMsgTarget.load(), nullptr) << "no hook";
     CPalData row;
     row.SetSymbol("TEST");
-    row.Recalculate(&worker);
+    row.Recalculate(&worker.m_Engine);
     EXPECT_DOUBLE_EQ(row.GetQuote()->GetDouble(100), 12.5);
 }
 
@@ -211,14 +211,14 @@ TEST_F(EngineBusLinkTest, EngineKilledMidwayLeavesRowsUnanswered) {
     ASSERT_TRUE(worker.ConnectEngine());
     CPalData row;
     row.SetSymbol("TEST");
-    row.Recalculate(&worker);
+    row.Recalculate(&worker.m_Engine);
     ASSERT_DOUBLE_EQ(row.GetQuote()->GetDouble(100), 12.5);
     std::unique_ptr<CEngineConnection> connection;
     ASSERT_TRUE(SUCCEEDED(CEngineConnection::Find(connection)));
     ::kill(static_cast<pid_t>(connection->GetEngineProcessId()), SIGKILL);
     connection.reset();
     testsupport::WaitUntilNoEngine();
-    EXPECT_TRUE(row.Recalculate(&worker));
+    EXPECT_TRUE(row.Recalculate(&worker.m_Engine));
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 0.0);
     EXPECT_EQ(row.m_nTickDirection, 1);
     EXPECT_TRUE(boxes.empty()) << "a lost engine is no engine error";

@@ -24,7 +24,7 @@ struct FetchTest : ::testing::Test {
         theGlobalOptions.SetString(OPTID_DEF_HIST_DATASOURCE, "MSN");
         ASSERT_TRUE(worker.ConnectEngine());
     }
-    bool Pass(CPalData& row) { return row.Recalculate(&worker); }
+    bool Pass(CPalData& row) { return row.Recalculate(&worker.m_Engine); }
 };
 
 } // namespace
@@ -46,7 +46,7 @@ TEST_F(FetchTest, DefaultSourcesAreReadAtEveryFetch) {
     EXPECT_EQ(row.GetQuote()->GetString(1001), "Y");
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 10.0);
     EXPECT_EQ(row.GetQuote()->GetString(112), "Intl");
-    EXPECT_EQ(row.m_strSource, "");
+    EXPECT_EQ(row.GetSource(), "");
     theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "MSN");
     Pass(row);
     EXPECT_EQ(row.GetQuote()->GetString(1001), "M");

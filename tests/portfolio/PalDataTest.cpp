@@ -50,7 +50,7 @@ TEST_F(RowTest, LongAndShortGains) {
     EXPECT_DOUBLE_EQ(row.m_dGainPercent, -9.0 / 21 * 100);
     for (const char* text : {"0", "", "yes", "1 "}) {
         row.SetShort(text);
-        EXPECT_FALSE(row.m_bShort) << text;
+        EXPECT_FALSE(row.IsShort()) << text;
     }
 }
 
@@ -189,11 +189,11 @@ TEST_F(RowTest, EmptySymbolComputesNothing) {
 TEST_F(RowTest, NegativeDatesAreStoredAsZero) {
     Row row;
     row.SetDate(-1);
-    EXPECT_EQ(row.m_dDate, 0);
+    EXPECT_EQ(row.GetDate(), 0);
     row.SetSellDate(-3);
-    EXPECT_EQ(row.m_dSellDate, 0);
+    EXPECT_EQ(row.GetSellDate(), 0);
     row.SetDate(365.75);
-    EXPECT_EQ(row.m_dDate, 365.75);
+    EXPECT_EQ(row.GetDate(), 365.75);
 }
 
 TEST_F(RowTest, SymbolChangeClearsLastUpdateAndKeepsTheRecord) {
@@ -210,7 +210,7 @@ TEST_F(RowTest, SourceChangeRebuildsTheRecord) {
     theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "YAHOO");
     Row row;
     EXPECT_EQ(row.GetQuote()->GetString(1001), "Y");
-    EXPECT_EQ(row.m_strSource, "");
+    EXPECT_EQ(row.GetSource(), "");
     row.SetLast(10);
     row.SetSource("YAHOO-RT");
     EXPECT_EQ(row.GetQuote()->GetString(1001), "R");

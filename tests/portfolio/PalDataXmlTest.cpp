@@ -4,6 +4,7 @@
 #include "platform/xmlkit/OXParserElement.h"
 #include "quotes/BaseQuote.h"
 
+#include "support/RowInputs.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -94,23 +95,23 @@ TEST(PalDataXml, RoundTrip) {
 
     CPalData back;
     back.LoadFromXml("A\"B", e);
-    EXPECT_EQ(back.m_strSymbol, "A\"B");
-    EXPECT_EQ(back.m_strSource, "IB");
-    EXPECT_EQ(back.m_fQuantity, 150.25f);
-    EXPECT_EQ(back.m_dPrice, 10.125);
-    EXPECT_EQ(back.m_dFees, 9.99);
-    EXPECT_EQ(back.m_dDate, 39146.5);
-    EXPECT_EQ(back.m_dSellPrice, 12);
-    EXPECT_EQ(back.m_dSellFees, 1.5);
-    EXPECT_EQ(back.m_dSellDate, 39200);
-    EXPECT_EQ(back.m_dAlertHigh, 20);
-    EXPECT_EQ(back.m_dAlertLow, 5);
-    EXPECT_EQ(back.m_dAlertTrailingStop, -8);
-    EXPECT_EQ(back.m_strHistoricSymbol, "IBM.X");
-    EXPECT_EQ(back.m_strHistoricSource, "MSN");
-    EXPECT_EQ(back.m_strCustomText1, "typed \" and \"") << "typed marks come back as quotes";
-    EXPECT_EQ(back.m_dCustomValue1, 3.25);
-    EXPECT_TRUE(back.m_bShort);
+    EXPECT_EQ(back.GetSymbol(), "A\"B");
+    EXPECT_EQ(back.GetSource(), "IB");
+    EXPECT_EQ(back.GetQuantity(), 150.25f);
+    EXPECT_EQ(back.GetPrice(), 10.125);
+    EXPECT_EQ(back.GetFees(), 9.99);
+    EXPECT_EQ(back.GetDate(), 39146.5);
+    EXPECT_EQ(back.GetSellPrice(), 12);
+    EXPECT_EQ(back.GetSellFees(), 1.5);
+    EXPECT_EQ(back.GetSellDate(), 39200);
+    EXPECT_EQ(back.GetAlertHigh(), 20);
+    EXPECT_EQ(back.GetAlertLow(), 5);
+    EXPECT_EQ(back.GetAlertTrailingStop(), -8);
+    EXPECT_EQ(back.GetHistoricSymbol(), "IBM.X");
+    EXPECT_EQ(back.GetHistoricSource(), "MSN");
+    EXPECT_EQ(back.GetCustomText1(), "typed \" and \"") << "typed marks come back as quotes";
+    EXPECT_EQ(back.GetCustomValue1(), 3.25);
+    EXPECT_TRUE(back.IsShort());
     ASSERT_NE(back.GetQuote(), nullptr) << "loading recalculates";
     EXPECT_DOUBLE_EQ(back.m_dCost, 150.25 * 10.125 + 9.99);
 }
@@ -130,8 +131,8 @@ TEST(PalDataXml, NumbersAreWrittenAndReadTheSameUnderAnyLocale) {
     EXPECT_STREQ(e->FindAttribute("Date")->GetStringValue(), "39146.25");
     CPalData back;
     back.LoadFromXml("IBM", e);
-    EXPECT_EQ(back.m_dPrice, 1234.5);
-    EXPECT_EQ(back.m_dDate, 39146.25);
+    EXPECT_EQ(back.GetPrice(), 1234.5);
+    EXPECT_EQ(back.GetDate(), 39146.25);
 }
 
 TEST(PalDataXml, LenientReading) {
@@ -140,13 +141,13 @@ TEST(PalDataXml, LenientReading) {
                              "source=\"YAHOO-ECN\" Short=\"true\" ALERTLOW=\"3\"/>"));
     CPalData row;
     row.LoadFromXml("IBM", FirstElement(parser));
-    EXPECT_EQ(row.m_dSellDate, -5) << "a negative date stays";
-    EXPECT_EQ(row.m_dPrice, 0);
-    EXPECT_EQ(row.m_fQuantity, 1250.5f);
-    EXPECT_EQ(row.m_strSource, "YAHOO-RT");
-    EXPECT_FALSE(row.m_bShort);
-    EXPECT_EQ(row.m_strCustomText1, "");
-    EXPECT_EQ(row.m_dFees, 0);
+    EXPECT_EQ(row.GetSellDate(), -5) << "a negative date stays";
+    EXPECT_EQ(row.GetPrice(), 0);
+    EXPECT_EQ(row.GetQuantity(), 1250.5f);
+    EXPECT_EQ(row.GetSource(), "YAHOO-RT");
+    EXPECT_FALSE(row.IsShort());
+    EXPECT_EQ(row.GetCustomText1(), "");
+    EXPECT_EQ(row.GetFees(), 0);
     // Low alert above 0 and no last price yet: hit until a pass brings a price; a negative
     // sell date is not "sold" for alerts.
     EXPECT_TRUE(row.m_bAlertLowHit);
@@ -156,7 +157,7 @@ TEST(PalDataXml, LenientReading) {
     ASSERT_TRUE(huge.Parse("<Data Quantity=\"1e39\" Price=\"2\"/>"));
     CPalData big;
     big.LoadFromXml("IBM", FirstElement(huge));
-    EXPECT_EQ(big.m_fQuantity, 0.0f) << "beyond a float: read as a number the row cannot hold";
+    EXPECT_EQ(big.GetQuantity(), 0.0f) << "beyond a float: read as a number the row cannot hold";
     EXPECT_DOUBLE_EQ(big.m_dCost, 0.0);
 
     struct Case {
@@ -171,8 +172,8 @@ TEST(PalDataXml, LenientReading) {
         ASSERT_TRUE(p.Parse(c.element));
         CPalData r;
         r.LoadFromXml("X", FirstElement(p));
-        EXPECT_EQ(r.m_strSource, c.source) << c.element;
-        EXPECT_EQ(r.m_bShort, c.isShort) << c.element;
+        EXPECT_EQ(r.GetSource(), c.source) << c.element;
+        EXPECT_EQ(r.IsShort(), c.isShort) << c.element;
     }
 }
 
@@ -183,10 +184,10 @@ TEST(PalDataXml, EveryWrittenNumberReadsBackAsItself) {
                              1e256, 123456.5, -0.25,   1e20,    0.0};
     for (double v : values) {
         CPalData row;
-        row.m_dPrice = v;
-        row.m_dAlertHigh = v;
-        row.m_dCustomValue1 = v;
-        row.m_dSellDate = v;
+        testsupport::PutRowInput(row, FID_PURCHASE_PRICE, v);
+        testsupport::PutRowInput(row, FID_ALERT_HIGH, v);
+        testsupport::PutRowInput(row, FID_CUSTOM_VALUE1, v);
+        testsupport::PutRowInput(row, FID_SELL_DATE, v);
         COXParserElement parent("Grid");
         row.SaveToXml(&parent);
         auto* e = static_cast<COXParserElement*>(parent.GetChild(0));
@@ -194,10 +195,10 @@ TEST(PalDataXml, EveryWrittenNumberReadsBackAsItself) {
         EXPECT_EQ(written.find_first_not_of("-0123456789."), std::string::npos) << written;
         CPalData back;
         back.LoadFromXml("X", e);
-        EXPECT_EQ(back.m_dPrice, v) << written;
-        EXPECT_EQ(back.m_dAlertHigh, v) << written;
-        EXPECT_EQ(back.m_dCustomValue1, v) << written;
-        EXPECT_EQ(back.m_dSellDate, v) << written;
+        EXPECT_EQ(back.GetPrice(), v) << written;
+        EXPECT_EQ(back.GetAlertHigh(), v) << written;
+        EXPECT_EQ(back.GetCustomValue1(), v) << written;
+        EXPECT_EQ(back.GetSellDate(), v) << written;
     }
     // Hand-edited values keep their dressings.
     COXParser parser;
@@ -205,11 +206,11 @@ TEST(PalDataXml, EveryWrittenNumberReadsBackAsItself) {
                              "AlertHigh=\"inf\" AlertLow=\"1e999\"/>"));
     CPalData row;
     row.LoadFromXml("X", FirstElement(parser));
-    EXPECT_EQ(row.m_dPrice, 1250.5);
-    EXPECT_EQ(row.m_dFees, -3);
-    EXPECT_EQ(row.m_dSellPrice, 2000);
-    EXPECT_EQ(row.m_dAlertHigh, 0) << "not a finite number";
-    EXPECT_EQ(row.m_dAlertLow, 0) << "not a finite number";
+    EXPECT_EQ(row.GetPrice(), 1250.5);
+    EXPECT_EQ(row.GetFees(), -3);
+    EXPECT_EQ(row.GetSellPrice(), 2000);
+    EXPECT_EQ(row.GetAlertHigh(), 0) << "not a finite number";
+    EXPECT_EQ(row.GetAlertLow(), 0) << "not a finite number";
 }
 
 TEST(PalDataXml, LoadingClearsLastUpdateOfAnExistingRecord) {
@@ -219,5 +220,5 @@ TEST(PalDataXml, LoadingClearsLastUpdateOfAnExistingRecord) {
     COXParserElement e("Data");
     row.LoadFromXml("MSFT", &e);
     EXPECT_EQ(row.GetQuote()->GetDouble(135), 0.0);
-    EXPECT_EQ(row.m_strSymbol, "MSFT");
+    EXPECT_EQ(row.GetSymbol(), "MSFT");
 }

@@ -7,6 +7,7 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
+#include "support/RowInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct TotalsTest : ::testing::Test {
         row->m_dCost = cost;
         row->m_dValue = value;
         row->m_dGain = gain;
-        row->m_dSellDate = sellDate;
+        testsupport::PutRowInput(*row, FID_SELL_DATE, sellDate);
         row->m_dRealizedValue = realizedValue;
         row->m_dRealizedGain = realizedGain;
     }
@@ -131,7 +132,7 @@ TEST_F(TotalsTest, AddRowFromAnElementAndDuplicateIds) {
     CRowInfo info;
     info.m_nRowId = 200100;
     CPalData* first = data.AddRow(&info, "IBM", nullptr);
-    EXPECT_EQ(first->m_strSymbol, "IBM");
+    EXPECT_EQ(first->GetSymbol(), "IBM");
     ASSERT_NE(first->GetQuote(), nullptr) << "the row is recalculated once";
     CPalData* second = data.AddRow(&info, "MSFT", nullptr);
     EXPECT_EQ(data.GetRowCount(), 1u);
@@ -254,7 +255,7 @@ TEST_F(PassLockTest, RowsCanBeReadAndEditedWhileTheEngineAnswers) {
     CPalData* msft = AddWithQuantity("MSFT", 1);
     double seenQuantity = 0;
     ASSERT_TRUE(PassHeldWhile([&] {
-        seenQuantity = ibm->m_fQuantity;
+        seenQuantity = ibm->GetQuantity();
         (void)data.m_dTotalCost;
         ibm->SetQuantity(20);
     })) << "the user interface waited for the engine";
@@ -316,7 +317,7 @@ TEST_F(PassLockTest, AnswersToWhatARowNoLongerAsksAreDropped) {
     engine.quotes["IBM"].last = 11;
     engine.history["IBM:321|45000|0"] = 13;
     ASSERT_TRUE(PassHeldWhile([&] { row->SetSymbol("MSFT"); }));
-    EXPECT_EQ(row->m_strSymbol, "MSFT");
+    EXPECT_EQ(row->GetSymbol(), "MSFT");
     EXPECT_NE(Last(row), 11) << "IBM's new price landed on a row that now holds MSFT";
     EXPECT_EQ(row->m_dHighestClose, 12) << "IBM's new high landed on a row that now holds MSFT";
 

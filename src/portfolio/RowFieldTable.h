@@ -1,0 +1,63 @@
+// The fields a portfolio row holds itself, each described once: its id, its kind, how it is
+// read and written, its attribute in the document, and how a typed text goes in. The grid, the
+// Fields pane, the rows' display values and the document all read this one table; every
+// other field id is the row's quote record's.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+class CPalData;
+
+// What a field's value is.
+enum class ERowFieldKind {
+    Text,     // a text
+    Number,   // a double
+    Quantity, // a float shown with its fraction's decimals; never below zero
+    Date,     // an OLE date, 0 for none
+    Flag,     // long (0) or short (1)
+};
+
+// How a typed text goes into the field.
+enum class ERowFieldInput {
+    None,     // worked out or given by the engine: not editable
+    Text,     // taken as typed
+    Number,   // read as a typed number; an empty text is 0
+    Date,     // read as a date; an empty text is no date
+    PickList, // chosen from a list (a source, long or short), never typed into the grid
+};
+
+struct CRowField {
+    int nId;
+    ERowFieldKind kind;
+    ERowFieldInput input;
+    // The attribute of the row's "Data" element; null for a field the document does not keep.
+    const char* pszXmlName;
+    // The document keeps the text's quote marks as other marks (QuotesToMarks).
+    bool bXmlMarks;
+
+    // The value, by kind: a text for Text, a number for every other kind (a flag is 0 or 1).
+    const std::string& (*pfnGetText)(const CPalData& row);
+    double (*pfnGetNumber)(const CPalData& row);
+    // Whether the alert the field holds is hit (alert fields only).
+    bool (*pfnIsHit)(const CPalData& row);
+    // The setter: stores the value and recalculates the row. A flag takes "1" for short.
+    void (*pfnSetText)(CPalData& row, const std::string& strText);
+    void (*pfnSetNumber)(CPalData& row, double dValue);
+    // Stores a value the document gave, without the setter's checks and without recalculating:
+    // the reader recalculates once the whole row is in.
+    void (*pfnPutText)(CPalData& row, const std::string& strText);
+    void (*pfnPutNumber)(CPalData& row, double dValue);
+
+    bool IsEditable() const { return input != ERowFieldInput::None; }
+    bool IsText() const { return kind == ERowFieldKind::Text; }
+};
+
+class CRowFieldTable {
+public:
+    // Every field a row holds itself, the document's fields first in the order it writes them.
+    static std::span<const CRowField> Fields();
+    // The field with this id, or null for a quote record's field.
+    static const CRowField* Find(int nFieldId);
+};

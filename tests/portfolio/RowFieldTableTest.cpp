@@ -1,0 +1,131 @@
+#include "portfolio/RowFieldTable.h"
+
+#include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/PalData.h"
+#include "quotes/FieldIds.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+// A value of its own for every field, so that two fields crossed in the table show.
+std::string TextFor(int id) {
+    return "t" + std::to_string(id) + " \"q\"";
+}
+
+double NumberFor(const CRowField& field) {
+    switch (field.kind) {
+    case ERowFieldKind::Flag:
+        return 1;
+    case ERowFieldKind::Date:
+        return 40000.5 + field.nId;
+    default:
+        return field.nId + 0.25;
+    }
+}
+
+void SetWithSetter(const CRowField& field, CPalData& row) {
+    if (field.kind == ERowFieldKind::Text)
+        field.pfnSetText(row, TextFor(field.nId));
+    else if (field.kind == ERowFieldKind::Flag)
+        field.pfnSetText(row, "1");
+    else
+        field.pfnSetNumber(row, NumberFor(field));
+}
+
+} // namespace
+
+TEST(RowFieldTable, FindsEachFieldByItsIdAndNothingElse) {
+    std::set<int> ids;
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        EXPECT_TRUE(ids.insert(field.nId).second) << "twice: " << field.nId;
+        EXPECT_EQ(CRowFieldTable::Find(field.nId), &field);
+        EXPECT_EQ(field.pfnGetText != nullptr, field.kind == ERowFieldKind::Text) << field.nId;
+        EXPECT_EQ(field.pfnGetNumber != nullptr, field.kind != ERowFieldKind::Text) << field.nId;
+        // The document keeps every input and nothing worked out.
+        EXPECT_EQ(field.pszXmlName != nullptr, field.IsEditable()) << field.nId;
+    }
+    for (int id : {-1, 0, 100, 112, 135, 321, 322, 1017, 1029, 1040, 1041, 100000})
+        EXPECT_EQ(CRowFieldTable::Find(id), nullptr) << id;
+}
+
+TEST(RowFieldTable, EachSetterReachesItsOwnInput) {
+    // The row's own getters, by field: a setter that wrote another field's member shows here.
+    const std::pair<int, std::function<double(const CPalData&)>> numbers[] = {
+        {FID_PURCHASE_DATE, [](const CPalData& r) { return r.GetDate(); }},
+        {FID_PURCHASE_PRICE, [](const CPalData& r) { return r.GetPrice(); }},
+        {FID_BUY_QTY, [](const CPalData& r) { return double(r.GetQuantity()); }},
+        {FID_BUY_FEES, [](const CPalData& r) { return r.GetFees(); }},
+        {FID_SELL_DATE, [](const CPalData& r) { return r.GetSellDate(); }},
+        {FID_SELL_PRICE, [](const CPalData& r) { return r.GetSellPrice(); }},
+        {FID_SELL_FEES, [](const CPalData& r) { return r.GetSellFees(); }},
+        {FID_ALERT_HIGH, [](const CPalData& r) { return r.GetAlertHigh(); }},
+        {FID_ALERT_LOW, [](const CPalData& r) { return r.GetAlertLow(); }},
+        {FID_ALERT_TS_PCT, [](const CPalData& r) { return r.GetAlertTrailingStop(); }},
+        {FID_CUSTOM_VALUE1, [](const CPalData& r) { return r.GetCustomValue1(); }},
+        {FID_LONG_SHORT, [](const CPalData& r) { return r.IsShort() ? 1.0 : 0.0; }},
+    };
+    const std::pair<int, std::function<std::string(const CPalData&)>> texts[] = {
+        {FID_SYMBOL, [](const CPalData& r) { return r.GetSymbol(); }},
+        {FID_SOURCE, [](const CPalData& r) { return r.GetSource(); }},
+        {FID_HIST_SYMBOL, [](const CPalData& r) { return r.GetHistoricSymbol(); }},
+        {FID_HIST_SOURCE, [](const CPalData& r) { return r.GetHistoricSource(); }},
+        {FID_CUSTOM_TEXT1, [](const CPalData& r) { return r.GetCustomText1(); }},
+    };
+    std::size_t inputs = 0;
+    for (const CRowField& field : CRowFieldTable::Fields())
+        inputs += field.IsEditable() ? 1 : 0;
+    EXPECT_EQ(inputs, std::size(numbers) + std::size(texts)) << "an input without a getter here";
+
+    CPalData row;
+    for (const CRowField& field : CRowFieldTable::Fields())
+        if (field.IsEditable())
+            SetWithSetter(field, row);
+    for (const auto& [id, get] : numbers) {
+        const CRowField* field = CRowFieldTable::Find(id);
+        ASSERT_NE(field, nullptr) << id;
+        EXPECT_EQ(get(row), float(NumberFor(*field))) << id;
+        EXPECT_EQ(field->pfnGetNumber(row), get(row)) << id;
+    }
+    for (const auto& [id, get] : texts) {
+        const CRowField* field = CRowFieldTable::Find(id);
+        ASSERT_NE(field, nullptr) << id;
+        EXPECT_EQ(get(row), TextFor(id)) << id;
+        EXPECT_EQ(field->pfnGetText(row), get(row)) << id;
+    }
+}
+
+TEST(RowFieldTable, EveryDocumentFieldReadsBackAsWritten) {
+    CPalData row;
+    for (const CRowField& field : CRowFieldTable::Fields())
+        if (field.pszXmlName)
+            SetWithSetter(field, row);
+    COXParserElement parent("Grid");
+    ASSERT_TRUE(row.SaveToXml(&parent));
+    auto* e = static_cast<COXParserElement*>(parent.GetChild(0));
+    CPalData back;
+    // The symbol is the element's key: the reader is handed it.
+    back.LoadFromXml(row.GetSymbol(), e);
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        if (!field.pszXmlName)
+            continue;
+        EXPECT_NE(e->FindAttribute(field.pszXmlName, false), nullptr) << field.pszXmlName;
+        if (field.kind == ERowFieldKind::Text)
+            EXPECT_EQ(field.pfnGetText(back), field.pfnGetText(row)) << field.pszXmlName;
+        else
+            EXPECT_EQ(field.pfnGetNumber(back), field.pfnGetNumber(row)) << field.pszXmlName;
+    }
+    // And the same text again.
+    COXParserElement again("Grid");
+    back.SaveToXml(&again);
+    const auto* e2 = static_cast<const COXParserElement*>(again.GetChild(0));
+    ASSERT_EQ(e2->GetAttributeCount(), e->GetAttributeCount());
+    for (int i = 0; i < e->GetAttributeCount(); ++i) {
+        EXPECT_EQ(std::string(e2->GetAttribute(i)->GetName()), e->GetAttribute(i)->GetName());
+        EXPECT_STREQ(e2->GetAttribute(i)->GetStringValue(), e->GetAttribute(i)->GetStringValue());
+    }
+}
