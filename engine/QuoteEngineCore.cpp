@@ -435,8 +435,9 @@ int CQuoteEngineCore::AnswerBatch(SAFEARRAY* psa) {
 }
 
 void CQuoteEngineCore::SyncSimulation(const CLiveFile& live) {
-    // A new version of the live file starts the walk afresh from its prices.
-    if (live.nGeneration != m_nSimulatedGeneration) {
+    // A new version of the live file starts the walk afresh from its prices. Threads may
+    // hold different versions for a moment: only a newer one counts.
+    if (live.nGeneration > m_nSimulatedGeneration) {
         m_simulated.clear();
         m_nSimulatedGeneration = live.nGeneration;
     }
@@ -445,23 +446,27 @@ void CQuoteEngineCore::SyncSimulation(const CLiveFile& live) {
 int CQuoteEngineCore::AnswerLive(SAFEARRAY* psa, ULONG nRows, const std::string& strSymbol,
                                  const std::string& strSource) {
     const auto live = m_store.GetLive();
-    SyncSimulation(*live);
     const auto found = live->quotes.Find(strSymbol);
     if (!found)
         return 0;
     const auto history = m_store.FindHistory(strSymbol, strSource);
-    const auto sim = m_simulated.find(strSymbol);
     double simulated[5];
-    const bool isSimulated = sim != m_simulated.end();
-    if (isSimulated) {
-        simulated[0] = sim->second.dLast;
-        simulated[1] = sim->second.dHigh;
-        simulated[2] = sim->second.dLow;
-        simulated[3] = sim->second.dVolume;
-        simulated[4] = sim->second.dtTime;
+    bool isSimulated = false;
+    {
+        std::lock_guard lock(m_simulationMutex);
+        SyncSimulation(*live);
+        const auto sim = m_simulated.find(strSymbol);
+        isSimulated = sim != m_simulated.end();
+        if (isSimulated) {
+            simulated[0] = sim->second.dLast;
+            simulated[1] = sim->second.dHigh;
+            simulated[2] = sim->second.dLow;
+            simulated[3] = sim->second.dVolume;
+            simulated[4] = sim->second.dtTime;
+        }
     }
     const CLiveView view{*found, history.get(), isSimulated ? simulated : nullptr,
-                         isSimulated ? sim->second.dtTime : live->dtModified};
+                         isSimulated ? simulated[4] : live->dtModified};
     int answered = 0;
     for (ULONG row = 1; row < nRows; ++row) {
         int id = 0, p[4];
@@ -520,26 +525,19 @@ bool CQuoteEngineCore::AnswerPacked(const BYTE* pData, size_t cbData, std::vecto
     return true;
 }
 
-bool CQuoteEngineCore::IsLargeHistoricBatch(const BYTE* pData, size_t cbData, ULONG nRows) {
-    // Magic, row count, column count, then the header row's first cell: the kind.
-    if (!pData || cbData < 13 || std::memcmp(pData, VEK_BATCH_MAGIC, 4) != 0)
+bool CQuoteEngineCore::IsLargeBatch(const BYTE* pData, size_t cbData, ULONG nRows, size_t cbBytes) {
+    // Magic, then the row count.
+    if (!pData || cbData < 12 || cbData > VEK_BATCH_MAX_BYTES ||
+        std::memcmp(pData, VEK_BATCH_MAGIC, 4) != 0)
         return false;
-    const auto u32 = [&](size_t at) {
-        return static_cast<ULONG>(pData[at]) | static_cast<ULONG>(pData[at + 1]) << 8 |
-               static_cast<ULONG>(pData[at + 2]) << 16 | static_cast<ULONG>(pData[at + 3]) << 24;
-    };
-    if (u32(4) <= nRows)
-        return false;
-    int kind = 0;
-    if (pData[12] == VT_I4 && cbData >= 17)
-        kind = static_cast<int>(u32(13));
-    else if (pData[12] == VT_I2 && cbData >= 15)
-        kind = static_cast<int16_t>(pData[13] | pData[14] << 8);
-    return kind == REQUEST_KIND_HISTORIC;
+    const ULONG rows = static_cast<ULONG>(pData[4]) | static_cast<ULONG>(pData[5]) << 8 |
+                       static_cast<ULONG>(pData[6]) << 16 | static_cast<ULONG>(pData[7]) << 24;
+    return rows > nRows || cbData > cbBytes;
 }
 
 bool CQuoteEngineCore::SimulateStep(std::mt19937& rng, DATE dtNow) {
     const auto live = m_store.GetLive();
+    std::lock_guard lock(m_simulationMutex);
     SyncSimulation(*live);
     std::normal_distribution<double> step(0.0, 0.004);
     std::uniform_int_distribution<int> traded(1, 50);
