@@ -487,6 +487,37 @@ TEST_F(ScratchDataTest, SimulationMovesPricesWithinItsBounds) {
     EXPECT_DOUBLE_EQ(*batch.Number(100), 50);
 }
 
+TEST_F(ScratchDataTest, LongTextsAreAnsweredOnlyAsFarAsTheAnswerStaysWithinTheLargestBatch) {
+    // A 1 MB company name asked in every row of a large live batch.
+    const std::string name(1u << 20, 'N');
+    Write("quotes.csv", "Symbol,Name,Last\nTEST," + name + ",5\n");
+    CQuoteEngineCore core(m_dir.string());
+    CTestBatch batch(REQUEST_KIND_QUOTE, "TEST", "", 5001);
+    for (int i = 0; i < 4000; ++i)
+        batch.Add(FID_NAME);
+    for (int i = 0; i < 1000; ++i)
+        batch.Add(FID_LAST_PRICE);
+    std::vector<BYTE> packed, reply;
+    ASSERT_EQ(PackBatch(batch.Array(), packed), S_OK);
+    std::string why;
+    ASSERT_TRUE(core.AnswerPacked(packed.data(), packed.size(), reply, why)) << why;
+    EXPECT_LE(reply.size(), VEK_BATCH_MAX_BYTES);
+    SAFEARRAY* answered = UnpackBatch(reply.data(), reply.size(), &why);
+    ASSERT_NE(answered, nullptr) << why;
+    int names = 0, prices = 0;
+    for (ULONG row = 1; row < answered->rgsabound[1].cElements; ++row) {
+        const VARIANT& v = answered->pvData[row * 6 + 1];
+        if (v.vt == VT_BSTR) {
+            EXPECT_EQ(BstrToString(v.bstrVal), name);
+            ++names;
+        }
+        prices += v.vt == VT_R8 && v.dblVal == 5;
+    }
+    EXPECT_EQ(names, 3) << "as many names as fit";
+    EXPECT_EQ(prices, 1000) << "the numbers are all answered";
+    SafeArrayDestroy(answered);
+}
+
 } // namespace
 
 TEST_F(QuoteEngineCoreTest, EveryDistinctRangeOfTheLargestBatchIsFoundInConstantTime) {
