@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -76,6 +77,7 @@ constexpr size_t kLargeBatchBytes = 64u << 10;
 // keeps cores for the bus and the clients.
 constexpr int kWorkers = 2;
 constexpr int kWorkerNice = 10;
+constexpr gint64 kMaxLargeAnswerPauseMs = 1000;
 
 enum NoticeBit {
     NOTICE_DAYDATA = CEngineWatches::CHANGE_DAYDATA,
@@ -121,6 +123,7 @@ private:
     void ReturnDoneJobs();
     void QueueLargeAnswer(CJob* job);
     void SendNextLargeAnswer();
+    void PauseAfterLargeAnswer();
     static void ReturnAnswer(GDBusMethodInvocation* invocation, bool ok, std::vector<BYTE>* reply,
                              const std::string& why);
 
@@ -171,7 +174,9 @@ private:
     // Large answers waiting for the bus, clients taking turns, and whether one is still being
     // written (main loop only).
     CClientTurns<CJob*> m_largeAnswers;
-    bool m_bLargeAnswerWriting = false;
+    bool m_bLargeAnswerWriting = false; // or pausing after one
+    gint64 m_nLargeAnswerStart = 0;     // when the last was handed over (monotonic, us)
+    guint m_nLargeAnswerPause = 0;
     GCancellable* m_pFlushCancel = nullptr;
 };
 
@@ -236,8 +241,10 @@ void CEngineService::ReturnDoneJobs() {
 
 // The bus connection writes what it is given in order, and the bus daemon reads it slowly:
 // a cheap call's answer queued behind many large ones would wait seconds. So large answers
-// are handed over one at a time, the next once the last is written out, and every other
-// answer goes straight out between them.
+// are handed over one at a time, and every other answer goes straight out between them. The
+// next large one follows after a pause as long as the last took to write out: while the bus
+// is congested, half the time the connection has no large answer in hand, and a cheap
+// answer goes out at once.
 void CEngineService::QueueLargeAnswer(CJob* job) {
     m_largeAnswers.Push(job->strClient, job);
     SendNextLargeAnswer();
@@ -250,6 +257,7 @@ void CEngineService::SendNextLargeAnswer() {
     ReturnAnswer(job->pInvocation, true, job->pReply, job->strWhy);
     delete job;
     m_bLargeAnswerWriting = true;
+    m_nLargeAnswerStart = g_get_monotonic_time();
     g_dbus_connection_flush(
         m_pBus, m_pFlushCancel,
         +[](GObject* bus, GAsyncResult* result, gpointer self) {
@@ -260,9 +268,26 @@ void CEngineService::SendNextLargeAnswer() {
                 g_error_free(err);
             if (ending)
                 return; // the service is going; it sends what is left itself
+            static_cast<CEngineService*>(self)->PauseAfterLargeAnswer();
+        },
+        this);
+}
+
+void CEngineService::PauseAfterLargeAnswer() {
+    const gint64 tookMs = (g_get_monotonic_time() - m_nLargeAnswerStart) / 1000;
+    if (tookMs < 1) {
+        m_bLargeAnswerWriting = false;
+        SendNextLargeAnswer();
+        return;
+    }
+    m_nLargeAnswerPause = g_timeout_add(
+        static_cast<guint>(std::min<gint64>(tookMs, kMaxLargeAnswerPauseMs)),
+        +[](gpointer self) -> gboolean {
             auto* s = static_cast<CEngineService*>(self);
+            s->m_nLargeAnswerPause = 0;
             s->m_bLargeAnswerWriting = false;
             s->SendNextLargeAnswer();
+            return G_SOURCE_REMOVE;
         },
         this);
 }
@@ -270,6 +295,10 @@ void CEngineService::SendNextLargeAnswer() {
 void CEngineService::StopWorkers() {
     if (m_pFlushCancel)
         g_cancellable_cancel(m_pFlushCancel);
+    if (m_nLargeAnswerPause) {
+        g_source_remove(m_nLargeAnswerPause);
+        m_nLargeAnswerPause = 0;
+    }
     if (!m_workers.empty()) {
         {
             std::lock_guard lock(m_jobMutex);
