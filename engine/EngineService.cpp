@@ -1,5 +1,6 @@
 #include "EngineService.h"
 
+#include "ClientTurns.h"
 #include "EngineWatches.h"
 #include "QuoteEngineCore.h"
 #include "platform/engine/wire/EngineNames.h"
@@ -9,8 +10,10 @@
 #include <glib-unix.h>
 
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -64,10 +67,17 @@ constexpr char kIntrospection[] = R"(<node>
 constexpr guint kNoticeDelayMs = 200;
 constexpr guint kLastClientGraceMs = 1500;
 constexpr guint kNoClientTimeoutMs = 30000;
-// Historic batches of more rows than this are answered on the worker thread, so that the
-// cheap calls (liveness, a row's live or historic batch) never wait behind them. A row's
-// batches hold a few dozen requests.
+// Batches of more rows or bytes than these are answered on the workers, so that the cheap
+// calls (liveness, a row's live or historic batch) never wait behind them; answers larger
+// than the byte limit are sent one at a time (see CEngineService::SendNextLargeAnswer). A
+// row's batches hold a few dozen requests in a few KB.
 constexpr ULONG kLargeBatchRows = 256;
+constexpr size_t kLargeBatchBytes = 64u << 10;
+// Two workers: one client's large batch never holds up every other's, and the machine
+// keeps cores for the bus and the clients.
+constexpr int kWorkers = 2;
+constexpr int kWorkerNice = 10;
+constexpr gint64 kMaxLargeAnswerPauseMs = 1000;
 
 enum NoticeBit {
     NOTICE_DAYDATA = CEngineWatches::CHANGE_DAYDATA,
@@ -94,9 +104,10 @@ private:
         CEngineService* pService;
         std::string strName;
     };
-    // A large batch on its way through the worker. The request's bytes stay in their
-    // variant, which the main loop frees with the job.
+    // A large batch on its way through a worker, then its answer waiting for its turn on
+    // the bus. The request's bytes stay in their variant until the worker is done with them.
     struct CJob {
+        std::string strClient;
         GDBusMethodInvocation* pInvocation = nullptr;
         GVariant* pBytes = nullptr;
         const BYTE* pData = nullptr;
@@ -106,10 +117,13 @@ private:
         bool bOk = false;
     };
 
-    void StartWorker();
-    void StopWorker();
+    void StartWorkers();
+    void StopWorkers();
     void WorkerMain();
     void ReturnDoneJobs();
+    void QueueLargeAnswer(CJob* job);
+    void SendNextLargeAnswer();
+    void PauseAfterLargeAnswer();
     static void ReturnAnswer(GDBusMethodInvocation* invocation, bool ok, std::vector<BYTE>* reply,
                              const std::string& why);
 
@@ -146,21 +160,31 @@ private:
     std::map<std::string, guint> m_clients; // unique name -> name watch
     double m_dRegistrations = 0;
 
-    // The worker for large batches: jobs in, answered jobs out, and an event the main loop
-    // watches to return the answers (replies are sent from the main loop only).
-    std::thread m_worker;
+    // The workers for large batches: jobs in, clients taking turns, answered jobs out, and
+    // an event the main loop watches to return the answers (replies are sent from the main
+    // loop only).
+    std::vector<std::thread> m_workers;
     std::mutex m_jobMutex;
     std::condition_variable m_jobReady;
-    std::deque<CJob*> m_jobs, m_doneJobs; // under m_jobMutex
-    bool m_bStopWorker = false;           // under m_jobMutex
+    CClientTurns<CJob*> m_jobs;   // under m_jobMutex
+    std::deque<CJob*> m_doneJobs; // under m_jobMutex
+    bool m_bStopWorkers = false;  // under m_jobMutex
     int m_nDoneFd = -1;
     guint m_nDoneSource = 0;
+    // Large answers waiting for the bus, clients taking turns, and whether one is still being
+    // written (main loop only).
+    CClientTurns<CJob*> m_largeAnswers;
+    bool m_bLargeAnswerWriting = false; // or pausing after one
+    gint64 m_nLargeAnswerStart = 0;     // when the last was handed over (monotonic, us)
+    guint m_nLargeAnswerPause = 0;
+    GCancellable* m_pFlushCancel = nullptr;
 };
 
-void CEngineService::StartWorker() {
+void CEngineService::StartWorkers() {
+    m_pFlushCancel = g_cancellable_new();
     m_nDoneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_nDoneFd < 0) {
-        Warn("no worker for large batches: every batch is answered in turn");
+        Warn("no workers for large batches: every batch is answered in turn");
         return;
     }
     m_nDoneSource = g_unix_fd_add(
@@ -173,17 +197,20 @@ void CEngineService::StartWorker() {
             return G_SOURCE_CONTINUE;
         },
         this);
-    m_worker = std::thread([this] { WorkerMain(); });
+    for (int i = 0; i < kWorkers; ++i)
+        m_workers.emplace_back([this] { WorkerMain(); });
 }
 
 void CEngineService::WorkerMain() {
+    // Large batches yield the processor to the threads that read the bus and answer the
+    // cheap calls: on a busy machine those would otherwise wait their turn behind them.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     std::unique_lock lock(m_jobMutex);
     for (;;) {
-        m_jobReady.wait(lock, [&] { return m_bStopWorker || !m_jobs.empty(); });
-        if (m_bStopWorker)
+        m_jobReady.wait(lock, [&] { return m_bStopWorkers || !m_jobs.Empty(); });
+        if (m_bStopWorkers)
             return;
-        CJob* job = m_jobs.front();
-        m_jobs.pop_front();
+        CJob* job = m_jobs.Pop();
         lock.unlock();
         job->bOk = m_core.AnswerPacked(job->pData, job->cbData, *job->pReply, job->strWhy);
         lock.lock();
@@ -201,35 +228,114 @@ void CEngineService::ReturnDoneJobs() {
         done.swap(m_doneJobs);
     }
     for (CJob* job : done) {
-        ReturnAnswer(job->pInvocation, job->bOk, job->pReply, job->strWhy);
         g_variant_unref(job->pBytes);
-        delete job;
+        job->pBytes = nullptr;
+        if (job->bOk) {
+            QueueLargeAnswer(job);
+        } else {
+            ReturnAnswer(job->pInvocation, false, job->pReply, job->strWhy);
+            delete job;
+        }
     }
 }
 
-void CEngineService::StopWorker() {
-    if (!m_worker.joinable())
+// The bus connection writes what it is given in order, and the bus daemon reads it slowly:
+// a cheap call's answer queued behind many large ones would wait seconds. So large answers
+// are handed over one at a time, and every other answer goes straight out between them. The
+// next large one follows after a pause as long as the last took to write out: while the bus
+// is congested, half the time the connection has no large answer in hand, and a cheap
+// answer goes out at once.
+void CEngineService::QueueLargeAnswer(CJob* job) {
+    m_largeAnswers.Push(job->strClient, job);
+    SendNextLargeAnswer();
+}
+
+void CEngineService::SendNextLargeAnswer() {
+    if (m_bLargeAnswerWriting || m_largeAnswers.Empty())
         return;
-    {
-        std::lock_guard lock(m_jobMutex);
-        m_bStopWorker = true;
+    CJob* job = m_largeAnswers.Pop();
+    ReturnAnswer(job->pInvocation, true, job->pReply, job->strWhy);
+    delete job;
+    m_bLargeAnswerWriting = true;
+    m_nLargeAnswerStart = g_get_monotonic_time();
+    g_dbus_connection_flush(
+        m_pBus, m_pFlushCancel,
+        +[](GObject* bus, GAsyncResult* result, gpointer self) {
+            GError* err = nullptr;
+            g_dbus_connection_flush_finish(G_DBUS_CONNECTION(bus), result, &err);
+            const bool ending = err && g_error_matches(err, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (err)
+                g_error_free(err);
+            if (ending)
+                return; // the service is going; it sends what is left itself
+            static_cast<CEngineService*>(self)->PauseAfterLargeAnswer();
+        },
+        this);
+}
+
+void CEngineService::PauseAfterLargeAnswer() {
+    const gint64 tookMs = (g_get_monotonic_time() - m_nLargeAnswerStart) / 1000;
+    if (tookMs < 1) {
+        m_bLargeAnswerWriting = false;
+        SendNextLargeAnswer();
+        return;
     }
-    m_jobReady.notify_one();
-    m_worker.join();
-    ReturnDoneJobs();
-    // What was still queued is refused: the engine is going.
-    for (CJob* job : m_jobs) {
+    m_nLargeAnswerPause = g_timeout_add(
+        static_cast<guint>(std::min<gint64>(tookMs, kMaxLargeAnswerPauseMs)),
+        +[](gpointer self) -> gboolean {
+            auto* s = static_cast<CEngineService*>(self);
+            s->m_nLargeAnswerPause = 0;
+            s->m_bLargeAnswerWriting = false;
+            s->SendNextLargeAnswer();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void CEngineService::StopWorkers() {
+    if (m_pFlushCancel)
+        g_cancellable_cancel(m_pFlushCancel);
+    if (m_nLargeAnswerPause) {
+        g_source_remove(m_nLargeAnswerPause);
+        m_nLargeAnswerPause = 0;
+    }
+    if (!m_workers.empty()) {
+        {
+            std::lock_guard lock(m_jobMutex);
+            m_bStopWorkers = true;
+        }
+        m_jobReady.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+        m_workers.clear();
+        ReturnDoneJobs();
+    }
+    // What was answered goes out; what was still queued is refused: the engine is going.
+    while (!m_largeAnswers.Empty()) {
+        CJob* job = m_largeAnswers.Pop();
+        ReturnAnswer(job->pInvocation, true, job->pReply, job->strWhy);
+        delete job;
+    }
+    while (!m_jobs.Empty()) {
+        CJob* job = m_jobs.Pop();
         g_dbus_method_invocation_return_dbus_error(
             job->pInvocation, "org.freedesktop.DBus.Error.NoReply", "the engine is ending");
         g_variant_unref(job->pBytes);
         delete job->pReply;
         delete job;
     }
-    m_jobs.clear();
-    g_source_remove(m_nDoneSource);
-    m_nDoneSource = 0;
-    close(m_nDoneFd);
-    m_nDoneFd = -1;
+    if (m_nDoneSource) {
+        g_source_remove(m_nDoneSource);
+        m_nDoneSource = 0;
+    }
+    if (m_nDoneFd >= 0) {
+        close(m_nDoneFd);
+        m_nDoneFd = -1;
+    }
+    if (m_pFlushCancel) {
+        g_object_unref(m_pFlushCancel);
+        m_pFlushCancel = nullptr;
+    }
 }
 
 // Sends the answer and hands the reply's buffer to the bus, or sends why the batch was
@@ -310,26 +416,34 @@ void CEngineService::OnMethodCall(const gchar* sender, const gchar* method, GVar
         GVariant* bytes = g_variant_get_child_value(params, 0);
         gsize size = 0;
         const auto* data = static_cast<const BYTE*>(g_variant_get_fixed_array(bytes, &size, 1));
-        if (m_worker.joinable() &&
-            CQuoteEngineCore::IsLargeHistoricBatch(data, size, kLargeBatchRows)) {
+        if (!m_workers.empty() &&
+            CQuoteEngineCore::IsLargeBatch(data, size, kLargeBatchRows, kLargeBatchBytes)) {
             auto* job = new CJob;
+            job->strClient = sender ? sender : "";
             job->pInvocation = invocation;
             job->pBytes = bytes;
             job->pData = data;
             job->cbData = size;
             {
                 std::lock_guard lock(m_jobMutex);
-                m_jobs.push_back(job);
+                m_jobs.Push(job->strClient, job);
             }
             m_jobReady.notify_one();
             return;
         }
-        // The answer is handed to the bus as it is, not copied once more.
-        auto* reply = new std::vector<BYTE>;
-        std::string why;
-        const bool ok = m_core.AnswerPacked(data, size, *reply, why);
+        // The answer is handed to the bus as it is, not copied once more. A few requests
+        // may still ask for long texts: such an answer waits its turn like a large batch's.
+        auto* job = new CJob;
+        job->strClient = sender ? sender : "";
+        job->pInvocation = invocation;
+        job->bOk = m_core.AnswerPacked(data, size, *job->pReply, job->strWhy);
         g_variant_unref(bytes);
-        ReturnAnswer(invocation, ok, reply, why);
+        if (job->bOk && job->pReply->size() > kLargeBatchBytes) {
+            QueueLargeAnswer(job);
+            return;
+        }
+        ReturnAnswer(invocation, job->bOk, job->pReply, job->strWhy);
+        delete job;
     } else {
         g_dbus_method_invocation_return_dbus_error(
             invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
@@ -465,11 +579,11 @@ int CEngineService::Run() {
                                g_unix_signal_add(SIGHUP, quitOnSignal, this)};
     if (m_options.bAutoExit)
         ScheduleExit(kNoClientTimeoutMs);
-    StartWorker();
+    StartWorkers();
 
     g_main_loop_run(m_pLoop);
 
-    StopWorker();
+    StopWorkers();
 
     for (guint id : signalIds)
         g_source_remove(id);

@@ -35,9 +35,29 @@ bool SetNumber(VARIANT& out, double d) {
     return true;
 }
 
-bool SetText(VARIANT& out, std::string_view s) {
-    if (s.empty())
+// The bytes a batch takes packed (BatchCodec.h): a type byte per cell and its payload.
+size_t PackedSize(const SAFEARRAY* psa) {
+    size_t size = 12;
+    const size_t cells = static_cast<size_t>(psa->rgsabound[1].cElements) * VEK_BATCH_COLUMNS;
+    for (size_t i = 0; i < cells; ++i) {
+        const VARIANT& v = psa->pvData[i];
+        size += 1 + (v.vt == VT_I2     ? 2
+                     : v.vt == VT_I4   ? 4
+                     : v.vt == VT_R8   ? 8
+                     : v.vt == VT_BSTR ? 4 + SysStringLen(v.bstrVal)
+                                       : 0);
+    }
+    return size;
+}
+
+// The texts of a live batch share a budget, so that its answer stays within the largest
+// batch, which is all the client takes: a live file's texts can be megabytes long, asked many
+// times over in a batch of thousands of requests. A text beyond the budget is left
+// unanswered.
+bool SetText(size_t& budget, VARIANT& out, std::string_view s) {
+    if (s.empty() || s.size() + 4 > budget)
         return false;
+    budget -= s.size() + 4;
     BSTR text = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
     if (!text)
         return false;
@@ -151,7 +171,7 @@ double DayOrNone(const CExtremes& e, bool high) {
     return high ? e.nHighDay : e.nLowDay;
 }
 
-bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
+bool LiveValue(int nId, const CLiveView& v, VARIANT& out, size_t& textBudget) {
     using S = CHistoryStats;
     switch (nId) {
     case FID_LAST_PRICE:
@@ -179,10 +199,10 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case FID_WEEK52_HIGH:
         return SetNumber(out, v.Window(&S::week52).dHigh);
     case FID_NAME:
-        return SetText(out, v.quote.Name());
+        return SetText(textBudget, out, v.quote.Name());
     case FID_EXCHANGE:
     case FID_EXCHANGE_OF_LAST_TRADE:
-        return SetText(out, v.quote.Exchange());
+        return SetText(textBudget, out, v.quote.Exchange());
     case FID_PREVIOUS_CLOSE:
         return SetNumber(out, v.Get(LIVE_PREVCLOSE));
     case FID_CHANGE_PCT: {
@@ -198,7 +218,7 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
         return SetNumber(out, v.Get(LIVE_EPS));
     case FID_MCAP_MKT:
     case FID_MARKET_CAP:
-        return SetText(out, AbbreviatedAmount(v.MarketCap()));
+        return SetText(textBudget, out, AbbreviatedAmount(v.MarketCap()));
     case FID_SHARES_OUT:
         return SetNumber(out, v.Get(LIVE_SHARESOUT));
     case FID_SIZE:
@@ -217,7 +237,7 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case FID_PRICE_BOOK:
         return SetNumber(out, Ratio(v.Get(LIVE_LAST), v.Get(LIVE_BOOKVALUE)));
     case FID_EBITDA:
-        return SetText(out, AbbreviatedAmount(v.Get(LIVE_EBITDA)));
+        return SetText(textBudget, out, AbbreviatedAmount(v.Get(LIVE_EBITDA)));
     case FID_EPS_EST_CUR_YEAR:
         return SetNumber(out, v.Get(LIVE_EPSCURYEAR));
     case FID_EPS_EST_NEXT_YEAR:
@@ -255,7 +275,7 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case FID_CALENDAR_YEAR_LOW_DATE:
         return SetNumber(out, DayOrNone(v.Window(&S::calendarYear), false));
     case FID_SECURITY_TYPE:
-        return SetText(out, v.quote.Type());
+        return SetText(textBudget, out, v.quote.Type());
     case FID_YEAR5_GROWTH_PCT:
         return SetNumber(out, v.Get(LIVE_GROWTH5Y));
     case FID_INSTITUTIONAL_PCT:
@@ -265,7 +285,7 @@ bool LiveValue(int nId, const CLiveView& v, VARIANT& out) {
     case FID_HISTORIC_VOLATILITY:
         return SetNumber(out, v.Stat(&S::dHistoricVolatility));
     case FID_CURRENCY:
-        return SetText(out, v.quote.Currency());
+        return SetText(textBudget, out, v.quote.Currency());
     case FID_VWAP: {
         // The session's typical price stands in for the volume-weighted average.
         const double h = v.Get(LIVE_HIGH), l = v.Get(LIVE_LOW), c = v.Get(LIVE_LAST);
@@ -435,8 +455,9 @@ int CQuoteEngineCore::AnswerBatch(SAFEARRAY* psa) {
 }
 
 void CQuoteEngineCore::SyncSimulation(const CLiveFile& live) {
-    // A new version of the live file starts the walk afresh from its prices.
-    if (live.nGeneration != m_nSimulatedGeneration) {
+    // A new version of the live file starts the walk afresh from its prices. Threads may
+    // hold different versions for a moment: only a newer one counts.
+    if (live.nGeneration > m_nSimulatedGeneration) {
         m_simulated.clear();
         m_nSimulatedGeneration = live.nGeneration;
     }
@@ -445,29 +466,36 @@ void CQuoteEngineCore::SyncSimulation(const CLiveFile& live) {
 int CQuoteEngineCore::AnswerLive(SAFEARRAY* psa, ULONG nRows, const std::string& strSymbol,
                                  const std::string& strSource) {
     const auto live = m_store.GetLive();
-    SyncSimulation(*live);
     const auto found = live->quotes.Find(strSymbol);
     if (!found)
         return 0;
     const auto history = m_store.FindHistory(strSymbol, strSource);
-    const auto sim = m_simulated.find(strSymbol);
     double simulated[5];
-    const bool isSimulated = sim != m_simulated.end();
-    if (isSimulated) {
-        simulated[0] = sim->second.dLast;
-        simulated[1] = sim->second.dHigh;
-        simulated[2] = sim->second.dLow;
-        simulated[3] = sim->second.dVolume;
-        simulated[4] = sim->second.dtTime;
+    bool isSimulated = false;
+    {
+        std::lock_guard lock(m_simulationMutex);
+        SyncSimulation(*live);
+        const auto sim = m_simulated.find(strSymbol);
+        isSimulated = sim != m_simulated.end();
+        if (isSimulated) {
+            simulated[0] = sim->second.dLast;
+            simulated[1] = sim->second.dHigh;
+            simulated[2] = sim->second.dLow;
+            simulated[3] = sim->second.dVolume;
+            simulated[4] = sim->second.dtTime;
+        }
     }
     const CLiveView view{*found, history.get(), isSimulated ? simulated : nullptr,
-                         isSimulated ? sim->second.dtTime : live->dtModified};
+                         isSimulated ? simulated[4] : live->dtModified};
     int answered = 0;
+    // Every result may grow by a number's 8 bytes; a text takes its length and 4 more.
+    const size_t most = PackedSize(psa) + 8 * static_cast<size_t>(nRows);
+    size_t textBudget = most < VEK_BATCH_MAX_BYTES ? VEK_BATCH_MAX_BYTES - most : 0;
     for (ULONG row = 1; row < nRows; ++row) {
         int id = 0, p[4];
         if (!ReadRequest(psa, row, id, p) || p[0] || p[1] || p[2] || p[3])
             continue;
-        if (LiveValue(id, view, Cell(psa, 1, row)))
+        if (LiveValue(id, view, Cell(psa, 1, row), textBudget))
             ++answered;
     }
     return answered;
@@ -520,26 +548,19 @@ bool CQuoteEngineCore::AnswerPacked(const BYTE* pData, size_t cbData, std::vecto
     return true;
 }
 
-bool CQuoteEngineCore::IsLargeHistoricBatch(const BYTE* pData, size_t cbData, ULONG nRows) {
-    // Magic, row count, column count, then the header row's first cell: the kind.
-    if (!pData || cbData < 13 || std::memcmp(pData, VEK_BATCH_MAGIC, 4) != 0)
+bool CQuoteEngineCore::IsLargeBatch(const BYTE* pData, size_t cbData, ULONG nRows, size_t cbBytes) {
+    // Magic, then the row count.
+    if (!pData || cbData < 12 || cbData > VEK_BATCH_MAX_BYTES ||
+        std::memcmp(pData, VEK_BATCH_MAGIC, 4) != 0)
         return false;
-    const auto u32 = [&](size_t at) {
-        return static_cast<ULONG>(pData[at]) | static_cast<ULONG>(pData[at + 1]) << 8 |
-               static_cast<ULONG>(pData[at + 2]) << 16 | static_cast<ULONG>(pData[at + 3]) << 24;
-    };
-    if (u32(4) <= nRows)
-        return false;
-    int kind = 0;
-    if (pData[12] == VT_I4 && cbData >= 17)
-        kind = static_cast<int>(u32(13));
-    else if (pData[12] == VT_I2 && cbData >= 15)
-        kind = static_cast<int16_t>(pData[13] | pData[14] << 8);
-    return kind == REQUEST_KIND_HISTORIC;
+    const ULONG rows = static_cast<ULONG>(pData[4]) | static_cast<ULONG>(pData[5]) << 8 |
+                       static_cast<ULONG>(pData[6]) << 16 | static_cast<ULONG>(pData[7]) << 24;
+    return rows > nRows || cbData > cbBytes;
 }
 
 bool CQuoteEngineCore::SimulateStep(std::mt19937& rng, DATE dtNow) {
     const auto live = m_store.GetLive();
+    std::lock_guard lock(m_simulationMutex);
     SyncSimulation(*live);
     std::normal_distribution<double> step(0.0, 0.004);
     std::uniform_int_distribution<int> traded(1, 50);

@@ -16,6 +16,7 @@
 
 #include "QuoteStore.h"
 
+#include <mutex>
 #include <random>
 
 constexpr int REQUEST_KIND_QUOTE = 2;
@@ -30,8 +31,8 @@ public:
     int AnswerBatch(SAFEARRAY* psa);
 
     // The whole round of one D-Bus request: unpack, answer, pack. False (and why) when
-    // the bytes are not a well-formed batch. Historic batches may be answered on another
-    // thread beside everything else; live batches and the simulation stay on one thread.
+    // the bytes are not a well-formed batch. Safe to call from several threads at once,
+    // beside the simulation.
     bool AnswerPacked(const BYTE* pData, size_t cbData, std::vector<BYTE>& reply,
                       std::string& strWhy);
 
@@ -39,9 +40,11 @@ public:
     // previous close, as a trading day would. True when any price moved.
     bool SimulateStep(std::mt19937& rng, DATE dtNow);
 
-    // Whether packed bytes start a historic batch of more than nRows rows: such a batch may
-    // take long (each of its ranges scans the history), so the service answers it aside.
-    static bool IsLargeHistoricBatch(const BYTE* pData, size_t cbData, ULONG nRows);
+    // Whether packed bytes start a batch of more than nRows rows or are more than cbBytes
+    // long (but within VEK_BATCH_MAX_BYTES, beyond which a batch is refused unread): such a
+    // batch, of any kind, may take long to answer and its answer long to send, so the
+    // service answers it aside.
+    static bool IsLargeBatch(const BYTE* pData, size_t cbData, ULONG nRows, size_t cbBytes);
 
     CQuoteStore& GetStore() { return m_store; }
 
@@ -58,6 +61,7 @@ private:
     void SyncSimulation(const CLiveFile& live);
 
     CQuoteStore m_store;
+    std::mutex m_simulationMutex;                  // over the two below
     std::map<std::string, CSimulated> m_simulated; // by symbol, over the live file
     unsigned m_nSimulatedGeneration = 0;
 };

@@ -1,5 +1,6 @@
 #include "QuoteStore.h"
 
+#include "platform/file/FileIO.h"
 #include "platform/ole/OleDateTime.h"
 #include "platform/text/StrHelpers.h"
 
@@ -12,9 +13,7 @@
 #include <stdexcept>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,13 +22,6 @@ constexpr std::string_view kCsvBlanks = " \t\r";
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxReportedLines = 20;
 constexpr const char* kHistoryColumns[6] = {"date", "open", "high", "low", "close", "volume"};
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
 
 // One CSV line into trimmed fields; double quotes enclose fields holding commas, and "" in
 // them is one quote. False for an unterminated quote.
@@ -215,7 +207,7 @@ std::vector<CDailyBar> ParseHistoryCsv(std::string_view text, const CsvLineSink&
             if (!ParseIsoDay(fields[0], day)) {
                 for (int k = 0; k < 6; ++k) {
                     const auto it = std::find_if(fields.begin(), fields.end(), [&](auto& f) {
-                        return Lower(f) == kHistoryColumns[k];
+                        return AsciiLower(f) == kHistoryColumns[k];
                     });
                     if (it == fields.end()) {
                         onBadLine(number,
@@ -424,7 +416,7 @@ CLiveQuotes ParseLiveCsv(std::string_view text, const CsvLineSink& onBadLine) {
         if (!haveHeader) {
             std::fill(std::begin(textCol), std::end(textCol), -1);
             for (size_t i = 0; i < fields.size(); ++i) {
-                const std::string name = Lower(fields[i]);
+                const std::string name = AsciiLower(fields[i]);
                 for (int k = 0; k < TEXTCOUNT; ++k)
                     if (name == textColumns[k])
                         textCol[k] = static_cast<int>(i);
@@ -543,45 +535,18 @@ void CQuoteStore::Warn(const std::string& strLine) const {
 }
 
 bool ReadDataFile(const std::string& strPath, std::string& text, std::string& strWhy) {
-    text.clear();
-    // Non-blocking: a FIFO put in a data file's place must not hang the open; it is then
-    // refused as not a regular file.
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        strWhy = "cannot be read";
-        return false;
-    }
     struct stat st {};
-    bool ok = false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = pwkfile::ReadWholeFile(strPath, text, kMaxFileBytes, &st);
+    if (err == 0)
+        return true;
+    // The status is there whenever the file could be opened.
+    if (err == EISDIR || (err == EACCES && st.st_mode != 0 && !S_ISREG(st.st_mode)))
         strWhy = "not a regular file";
-    } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+    else if (err == EFBIG && static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
         strWhy = "larger than 64 MB, not read";
-    } else {
-        ok = true;
-        text.reserve(static_cast<size_t>(st.st_size));
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            if (text.size() + static_cast<size_t>(n) > kMaxFileBytes) {
-                ok = false;
-                break;
-            }
-            text.append(buf, static_cast<size_t>(n));
-        }
-        if (!ok)
-            strWhy = "cannot be read";
-    }
-    ::close(fd);
-    if (!ok)
-        text.clear();
-    return ok;
+    else
+        strWhy = "cannot be read"; // a file that grew past the limit while read included
+    return false;
 }
 
 bool CQuoteStore::ReadFile(const std::string& strPath, std::string& text) {

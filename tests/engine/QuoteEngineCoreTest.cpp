@@ -1,5 +1,6 @@
 #include "engine/QuoteEngineCore.h"
 #include "platform/engine/wire/BatchCodec.h"
+#include "quotes/FieldIds.h"
 
 #include "engine/TestBatch.h"
 #include "support/ChildProcess.h"
@@ -297,12 +298,14 @@ TEST_F(QuoteEngineCoreTest, PackedRequestsAreAnsweredAndGarbageIsRefused) {
     EXPECT_FALSE(why.empty());
 }
 
-TEST(QuoteEngineCoreBatchSize, OnlyLargeHistoricBatchesAreLarge) {
-    const auto packed = [](int kind, ULONG rows, VARTYPE kindType = VT_I4) {
+TEST(QuoteEngineCoreBatchSize, BatchesOfManyRowsOrManyBytesAreLarge) {
+    const auto packed = [](int kind, ULONG rows, size_t textBytes = 0) {
         CTestBatch batch(kind, "TEST", "", rows);
-        if (kindType == VT_I2) {
-            batch.Array()->pvData[0].vt = VT_I2;
-            batch.Array()->pvData[0].iVal = static_cast<SHORT>(kind);
+        if (textBytes) {
+            SysFreeString(batch.Array()->pvData[1].bstrVal);
+            const std::string text(textBytes, 'A');
+            batch.Array()->pvData[1].bstrVal =
+                SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
         }
         std::vector<BYTE> out;
         EXPECT_EQ(PackBatch(batch.Array(), out), S_OK);
@@ -314,19 +317,22 @@ TEST(QuoteEngineCoreBatchSize, OnlyLargeHistoricBatchesAreLarge) {
         bool large;
     };
     const std::vector<Case> cases = {
-        {"historic over the limit", packed(REQUEST_KIND_HISTORIC, 257), true},
-        {"historic, kind as a short", packed(REQUEST_KIND_HISTORIC, 300, VT_I2), true},
-        {"historic at the limit", packed(REQUEST_KIND_HISTORIC, 256), false},
-        {"live of any size", packed(REQUEST_KIND_QUOTE, 5000), false},
-        {"unknown kind", packed(7, 5000), false},
-        {"cut short", {'V', 'K', 'B', '1', 0, 1, 0, 0, 6, 0, 0, 0}, false},
+        {"historic over the row limit", packed(REQUEST_KIND_HISTORIC, 257), true},
+        {"historic at the row limit", packed(REQUEST_KIND_HISTORIC, 256), false},
+        {"live over the row limit", packed(REQUEST_KIND_QUOTE, 5000), true},
+        {"live of a row's size", packed(REQUEST_KIND_QUOTE, 101), false},
+        {"unknown kind over the row limit", packed(7, 5000), true},
+        {"few rows, many bytes", packed(REQUEST_KIND_QUOTE, 3, 70000), true},
+        {"few rows, bytes at the limit", packed(REQUEST_KIND_QUOTE, 3, 1000), false},
+        {"over the largest batch (refused unread)", packed(REQUEST_KIND_QUOTE, 3, 5u << 20), false},
+        {"cut short", {'V', 'K', 'B', '1', 0, 1, 0}, false},
         {"not a batch", {'X', 'K', 'B', '1', 0, 1, 0, 0, 6, 0, 0, 0, VT_I4, 3, 0, 0, 0}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CQuoteEngineCore::IsLargeHistoricBatch(c.bytes.data(), c.bytes.size(), 256),
+        EXPECT_EQ(CQuoteEngineCore::IsLargeBatch(c.bytes.data(), c.bytes.size(), 256, 65536),
                   c.large)
             << c.what;
-    EXPECT_FALSE(CQuoteEngineCore::IsLargeHistoricBatch(nullptr, 0, 256));
+    EXPECT_FALSE(CQuoteEngineCore::IsLargeBatch(nullptr, 0, 256, 65536));
 }
 
 TEST_F(QuoteEngineCoreTest, HistoricBatchesAnswerBesideLiveOnesAndTheSimulation) {
@@ -362,6 +368,42 @@ TEST_F(QuoteEngineCoreTest, HistoricBatchesAnswerBesideLiveOnesAndTheSimulation)
         count += answered->pvData[row * 6 + 1].vt == VT_R8;
     EXPECT_EQ(count, 2000);
     SafeArrayDestroy(answered);
+}
+
+TEST_F(QuoteEngineCoreTest, LiveBatchesAnswerOnSeveralThreadsBesideTheSimulation) {
+    // Large live batches go to the service's workers too: two threads answer them while this
+    // one moves the prices. Every answer is whole and a price the walk gave (ThreadSanitizer
+    // checks the sharing).
+    CTestBatch live(REQUEST_KIND_QUOTE, "TEST", "", 1001);
+    for (int i = 0; i < 1000; ++i)
+        live.Add(FID_LAST_PRICE);
+    std::vector<BYTE> packed;
+    ASSERT_EQ(PackBatch(live.Array(), packed), S_OK);
+    std::vector<BYTE> replies[2];
+    bool ok[2] = {false, false};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w)
+        workers.emplace_back([&, w] {
+            std::string why;
+            for (int round = 0; round < 20; ++round)
+                ok[w] = m_core.AnswerPacked(packed.data(), packed.size(), replies[w], why);
+        });
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round)
+        m_core.SimulateStep(rng, kJan5);
+    for (std::thread& t : workers)
+        t.join();
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_TRUE(ok[w]);
+        SAFEARRAY* answered = UnpackBatch(replies[w].data(), replies[w].size());
+        ASSERT_NE(answered, nullptr);
+        int count = 0;
+        for (ULONG row = 1; row < answered->rgsabound[1].cElements; ++row)
+            count += answered->pvData[row * 6 + 1].vt == VT_R8 &&
+                     answered->pvData[row * 6 + 1].dblVal > 0;
+        EXPECT_EQ(count, 1000);
+        SafeArrayDestroy(answered);
+    }
 }
 
 // A copy of the fixture folder that a test may change.
@@ -441,6 +483,37 @@ TEST_F(ScratchDataTest, SimulationMovesPricesWithinItsBounds) {
     batch.Add(100);
     core.AnswerBatch(batch.Array());
     EXPECT_DOUBLE_EQ(*batch.Number(100), 50);
+}
+
+TEST_F(ScratchDataTest, LongTextsAreAnsweredOnlyAsFarAsTheAnswerStaysWithinTheLargestBatch) {
+    // A 1 MB company name asked in every row of a large live batch.
+    const std::string name(1u << 20, 'N');
+    Write("quotes.csv", "Symbol,Name,Last\nTEST," + name + ",5\n");
+    CQuoteEngineCore core(m_dir.string());
+    CTestBatch batch(REQUEST_KIND_QUOTE, "TEST", "", 5001);
+    for (int i = 0; i < 4000; ++i)
+        batch.Add(FID_NAME);
+    for (int i = 0; i < 1000; ++i)
+        batch.Add(FID_LAST_PRICE);
+    std::vector<BYTE> packed, reply;
+    ASSERT_EQ(PackBatch(batch.Array(), packed), S_OK);
+    std::string why;
+    ASSERT_TRUE(core.AnswerPacked(packed.data(), packed.size(), reply, why)) << why;
+    EXPECT_LE(reply.size(), VEK_BATCH_MAX_BYTES);
+    SAFEARRAY* answered = UnpackBatch(reply.data(), reply.size(), &why);
+    ASSERT_NE(answered, nullptr) << why;
+    int names = 0, prices = 0;
+    for (ULONG row = 1; row < answered->rgsabound[1].cElements; ++row) {
+        const VARIANT& v = answered->pvData[row * 6 + 1];
+        if (v.vt == VT_BSTR) {
+            EXPECT_EQ(BstrToString(v.bstrVal), name);
+            ++names;
+        }
+        prices += v.vt == VT_R8 && v.dblVal == 5;
+    }
+    EXPECT_EQ(names, 3) << "as many names as fit";
+    EXPECT_EQ(prices, 1000) << "the numbers are all answered";
+    SafeArrayDestroy(answered);
 }
 
 } // namespace

@@ -115,6 +115,18 @@ struct CNoticeLog {
     }
 };
 
+// A history of 1,000 sessions from 2019, so that each large batch over it takes a while.
+void WriteLongHistory(const fs::path& path) {
+    std::ofstream csv(path);
+    csv << "Date,Open,High,Low,Close,Volume\n";
+    GDate* day = g_date_new_dmy(1, G_DATE_JANUARY, 2019);
+    for (int i = 0; i < 1000; ++i, g_date_add_days(day, 1))
+        csv << g_date_get_year(day) << '-' << int(g_date_get_month(day)) / 10
+            << int(g_date_get_month(day)) % 10 << '-' << g_date_get_day(day) / 10
+            << g_date_get_day(day) % 10 << ",10,12,9," << 10 + i % 7 << ",1000\n";
+    g_date_free(day);
+}
+
 // ---------------------------------------------------------------------------------------
 // The real stand-in engine, started as the application starts it.
 
@@ -343,17 +355,7 @@ TEST_F(EngineBusTest, OversizedBatchesAreRefusedUnreadAndCostTheEngineLittle) {
 }
 
 TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThem) {
-    // A long history, so that each large batch takes a while.
-    {
-        std::ofstream csv(m_dir / "data" / "history" / "LONG.csv");
-        csv << "Date,Open,High,Low,Close,Volume\n";
-        GDate* day = g_date_new_dmy(1, G_DATE_JANUARY, 2019);
-        for (int i = 0; i < 1000; ++i, g_date_add_days(day, 1))
-            csv << g_date_get_year(day) << '-' << int(g_date_get_month(day)) / 10
-                << int(g_date_get_month(day)) % 10 << '-' << g_date_get_day(day) / 10
-                << g_date_get_day(day) % 10 << ",10,12,9," << 10 + i % 7 << ",1000\n";
-        g_date_free(day);
-    }
+    WriteLongHistory(m_dir / "data" / "history" / "LONG.csv");
     ASSERT_EQ(Start(), S_OK);
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
@@ -447,6 +449,164 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
     g_object_unref(bus);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
+}
+
+// Clients that each keep kDepth copies of one batch in flight, on their own connections and
+// thread, until told to stop; then they wait for what they sent.
+class CPipeliningClients {
+public:
+    CPipeliningClients(int nClients, int nDepth, const std::vector<BYTE>& batch)
+        : m_batch(batch), m_nDepth(nDepth), m_context(g_main_context_new()) {
+        g_main_context_push_thread_default(m_context);
+        for (int i = 0; i < nClients; ++i) {
+            m_clients.push_back(std::make_unique<CClient>());
+            m_clients.back()->pOwner = this;
+            m_clients.back()->pBus = OpenEngineSessionBus();
+        }
+        g_main_context_pop_thread_default(m_context);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CPipeliningClients() {
+        Stop();
+        for (auto& client : m_clients) {
+            if (client->pBus) {
+                g_dbus_connection_close_sync(client->pBus, nullptr, nullptr);
+                g_object_unref(client->pBus);
+            }
+        }
+        g_main_context_unref(m_context);
+    }
+
+    // Stops sending and returns once every call sent has come back.
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Answered() const { return m_answered; }
+    bool EachHasAnswers() const {
+        for (const auto& client : m_clients)
+            if (client->nAnswered == 0)
+                return false;
+        return true;
+    }
+    // After Stop: the errors seen and each client's last answer.
+    std::vector<std::string> Errors() const { return m_errors; }
+    std::vector<std::vector<BYTE>> LastAnswers() const {
+        std::vector<std::vector<BYTE>> answers;
+        for (const auto& client : m_clients)
+            answers.push_back(client->lastAnswer);
+        return answers;
+    }
+
+private:
+    struct CClient {
+        CPipeliningClients* pOwner = nullptr;
+        GDBusConnection* pBus = nullptr;
+        int nInFlight = 0;
+        std::atomic<int> nAnswered{0};
+        std::vector<BYTE> lastAnswer;
+    };
+
+    void Send(CClient& client) {
+        ++client.nInFlight;
+        g_dbus_connection_call(
+            client.pBus, VEK_ENGINE_BUS_NAME, VEK_ENGINE_OBJECT_PATH, VEK_ENGINE_INTERFACE,
+            "RequestData",
+            g_variant_new("(@ay)", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, m_batch.data(),
+                                                             m_batch.size(), 1)),
+            G_VARIANT_TYPE("(ay)"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, nullptr,
+            +[](GObject* bus, GAsyncResult* result, gpointer p) {
+                auto* c = static_cast<CClient*>(p);
+                GError* err = nullptr;
+                if (GVariant* reply =
+                        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &err)) {
+                    GVariant* bytes = g_variant_get_child_value(reply, 0);
+                    gsize size = 0;
+                    const auto* data =
+                        static_cast<const BYTE*>(g_variant_get_fixed_array(bytes, &size, 1));
+                    c->lastAnswer.assign(data, data + size);
+                    g_variant_unref(bytes);
+                    g_variant_unref(reply);
+                } else {
+                    c->pOwner->m_errors.push_back(err->message);
+                    g_error_free(err);
+                }
+                --c->nInFlight;
+                ++c->nAnswered;
+                ++c->pOwner->m_answered;
+                if (!c->pOwner->m_stop)
+                    c->pOwner->Send(*c);
+            },
+            &client);
+    }
+
+    void Run() {
+        g_main_context_push_thread_default(m_context);
+        for (auto& client : m_clients)
+            for (int i = 0; i < m_nDepth; ++i)
+                Send(*client);
+        const auto inFlight = [this] {
+            for (const auto& client : m_clients)
+                if (client->nInFlight > 0)
+                    return true;
+            return false;
+        };
+        while (inFlight())
+            g_main_context_iteration(m_context, TRUE);
+        g_main_context_pop_thread_default(m_context);
+    }
+
+    const std::vector<BYTE> m_batch;
+    const int m_nDepth;
+    GMainContext* m_context;
+    std::vector<std::unique_ptr<CClient>> m_clients;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
+    std::vector<std::string> m_errors; // on the clients' thread until Stop
+    std::thread m_thread;
+};
+
+TEST_F(EngineBusTest, CheapCallsComeBackWhileOtherClientsKeepTheirLargestBatchesQueued) {
+    WriteLongHistory(m_dir / "data" / "history" / "LONG.csv");
+    ASSERT_EQ(Start(), S_OK);
+    // A stall guard, not a measure of speed: a cheap call must not wait for the whole
+    // queue of large batches, however slow the machine.
+    m_connection->SetCallTimeout(30000);
+
+    CTestBatch large(3, "LONG", "", VEK_BATCH_MAX_ROWS);
+    for (ULONG i = 0; i + 1 < VEK_BATCH_MAX_ROWS; ++i)
+        large.Add(321, 43000 - static_cast<int>(i % 40000), i < 40000 ? 0 : 50000);
+    std::vector<BYTE> largeBytes;
+    ASSERT_EQ(PackBatch(large.Array(), largeBytes), S_OK);
+
+    CPipeliningClients clients(3, 4, largeBytes);
+    ASSERT_TRUE(WaitFor([&] { return clients.EachHasAnswers(); }, 300s))
+        << "the large batches are not answered at all";
+    for (int round = 0; round < 5; ++round) {
+        double alive = 0;
+        CEngineErrorInfo error;
+        ASSERT_EQ(m_connection->CheckEngine(alive, &error), S_OK) << error.GetMessageText();
+        EXPECT_EQ(alive, 1.0);
+        CTestBatch live(2, "TEST", "YAHOO", 101);
+        live.AddFullQuoteSet();
+        ASSERT_EQ(m_connection->RequestData(&live.Array(), &error), S_OK) << error.GetMessageText();
+        EXPECT_EQ(live.Number(100), 11.70);
+    }
+    const int answeredBeforeStop = clients.Answered();
+    clients.Stop();
+    std::printf("%d large batches answered while the cheap calls were made, %d in all\n",
+                answeredBeforeStop, clients.Answered());
+
+    // The large batches all come back answered, in full.
+    EXPECT_TRUE(clients.Errors().empty()) << clients.Errors().front();
+    for (const std::vector<BYTE>& bytes : clients.LastAnswers()) {
+        SAFEARRAY* answer = UnpackBatch(bytes.data(), bytes.size());
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->pvData[6 + 1].vt, VT_R8);
+        EXPECT_EQ(answer->pvData[(VEK_BATCH_MAX_ROWS - 1) * 6 + 1].vt, VT_R8);
+        SafeArrayDestroy(answer);
+    }
 }
 
 TEST_F(EngineBusTest, LivenessZeroIsPassedOn) {
