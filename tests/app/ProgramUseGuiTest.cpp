@@ -23,6 +23,7 @@
 #include "portfolio/PalGridData.h"
 #include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
+#include "support/GridWindowSupport.h"
 #include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
@@ -46,6 +47,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +115,20 @@ void DoubleClickAt(const wxPoint& at) {
 void ClickWindow(wxWindow* w) {
     const wxRect r = w->GetScreenRect();
     ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+}
+
+// Clicks a button that ends the dialog, and waits until the dialog has ended: on a busy machine
+// the click can take longer to arrive than the script that clicked takes to finish.
+// A dialog just shown on a loaded display without a window manager now and then loses the
+// first click to the toolkit still settling its window; a user then clicks again, and so does
+// this (with a note on the test's output).
+void ClickToEnd(wxDialog* dlg, wxWindow* button) {
+    for (int attempt = 0; attempt < 3 && dlg->IsModal(); ++attempt) {
+        if (attempt > 0)
+            std::fprintf(stderr, "note: the click on the dialog's button was lost; again\n");
+        ClickWindow(button);
+        PumpUntil([&] { return !dlg->IsModal(); }, kWait / 3);
+    }
 }
 
 // Clicks entry n of a list where the toolkit shows it, scrolled into view first.
@@ -316,7 +332,7 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
         ClickListEntry(dlg->GetHiddenList(), optional);
         ClickWindow(dlg->GetShowButton());
         EXPECT_EQ(dlg->GetShown().back(), shownHeading);
-        ClickWindow(dlg->FindWindow(wxID_OK));
+        ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
     });
     // Right click on a heading, Customize.
     ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
@@ -477,21 +493,9 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
     ASSERT_TRUE(grid->IsSelected(col, 0));
 
     // What the grid draws in the cell.
-    CUGWxView* view = GridWindow(grid);
-    const wxSize size = view->GetGridWindow()->GetClientSize();
-    wxBitmap bmp(size);
-    {
-        wxMemoryDC mdc(bmp);
-        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
-        grid->m_CUGGrid->OnPaint(&dc);
-    }
-    const wxImage img = bmp.ConvertToImage();
-    RECT r;
-    grid->GetCellRect(col, 0, &r);
-    int red = 0;
-    for (int y = r.top; y < r.bottom - 1; ++y)
-        for (int x = r.left; x < r.right - 1; ++x)
-            red += img.GetRed(x, y) > 180 && img.GetGreen(x, y) < 110 && img.GetBlue(x, y) < 110;
+    const wxImage img = testsupport::PaintCellArea(*grid);
+    const int red = testsupport::CountCellPixels(
+        img, *grid, col, 0, [](int r, int g, int b) { return r > 180 && g < 110 && b < 110; });
     EXPECT_GT(red, 4) << "the symbol is drawn red, not in the current cell's dark text";
 }
 
@@ -563,7 +567,7 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
         dlg->GetNameEdit()->SetInsertionPointEnd();
         TypeInto(dlg->GetNameEdit(), "Q");
         enabledNamed = PumpUntil([&] { return ok->IsEnabled(); }, kWait);
-        ClickWindow(ok);
+        ClickToEnd(dlg, ok);
     });
     ASSERT_TRUE(ChooseMenuItem(ID_RENAME_TAB));
     ASSERT_TRUE(PumpUntil([&] { return rename.Ran(); }, kWait));
@@ -666,9 +670,8 @@ TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAnd
         quoteSource = quotes->GetStringSelection().utf8_string();
         histSource = hist->GetStringSelection().utf8_string();
         ClickWindow(dlg->FindWindow(wxID_OK));
-        Pump(200);
+        errorShown = PumpUntil([&] { return dlg->GetAlertError()->IsShown(); }, kWait);
         stayedOpen = dlg->IsModal();
-        errorShown = dlg->GetAlertError()->IsShown();
         ClickWindow(dlg->FindWindow(wxID_CANCEL));
     });
     ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
@@ -974,10 +977,13 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
                  TypeInto(dlg->GetNameEdit(), "Named");
                  PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == "Named"; }, kWait);
                  PumpUntil([&] { return dlg->FindWindow(wxID_OK)->IsEnabled(); }, kWait);
-                 ClickWindow(dlg->FindWindow(wxID_OK));
+                 ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
              });
              ChooseMenuItem(ID_RENAME_TAB);
-             return Waited([] { return View().GetTabLabel(0) == "Named"; }, "the new label");
+             if (PumpUntil([] { return View().GetTabLabel(0) == "Named"; }, kWait))
+                 return AssertionSuccess();
+             return AssertionFailure()
+                    << "not seen: the new label; the tab reads \"" << View().GetTabLabel(0) << "\"";
          }},
         {"Edit > Cut and Paste, toolbar Cut and Paste: greyed over the grid",
          {ID_EDIT_CUT, ID_EDIT_PASTE},

@@ -225,20 +225,11 @@ TEST_F(GridLayerWindow, DateCellsShowDayMonthYear) {
     // The window draws that text: the cell holds dark text pixels, and drawing the same
     // text alone at the cell's place gives the same pixels.
     const wxSize size = view->GetGridWindow()->GetClientSize();
-    wxBitmap bmp(size);
-    {
-        wxMemoryDC mdc(bmp);
-        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
-        grid->m_CUGGrid->OnPaint(&dc);
-    }
-    const wxImage img = bmp.ConvertToImage();
+    const wxImage img = testsupport::PaintCellArea(*grid);
     RECT r;
     grid->GetCellRect(col, 5, &r);
-    int dark = 0;
-    for (int y = r.top; y < r.bottom - 1; ++y)
-        for (int x = r.left; x < r.right - 1; ++x)
-            if (img.GetRed(x, y) < 90 && img.GetGreen(x, y) < 90 && img.GetBlue(x, y) < 90)
-                ++dark;
+    const int dark = testsupport::CountCellPixels(
+        img, *grid, col, 5, [](int red, int g, int b) { return red < 90 && g < 90 && b < 90; });
     EXPECT_GT(dark, 25);
 
     wxBitmap alone(size);

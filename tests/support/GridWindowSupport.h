@@ -3,10 +3,15 @@
 #pragma once
 
 #include "platform/gridkit/core/UGCtrl.h"
+#include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -22,6 +27,33 @@ inline CUGWxView* FillFrameWithGrid(wxFrame* frame, CUGCtrl& grid) {
     frame->Show();
     frame->Raise();
     return view;
+}
+
+// The grid's cell area as its window paints it, drawn into an image of the window's size.
+inline wxImage PaintCellArea(CUGCtrl& grid) {
+    auto* view = dynamic_cast<CUGWxView*>(grid.GetView());
+    const wxSize size = view->GetGridWindow()->GetClientSize();
+    wxBitmap bmp(size);
+    {
+        wxMemoryDC mdc(bmp);
+        CUGWxDC dc(mdc, view->GetGridWindow()->GetFont());
+        grid.m_CUGGrid->OnPaint(&dc);
+    }
+    return bmp.ConvertToImage();
+}
+
+// The pixels of a cell in the image (without its right and bottom border lines) whose red,
+// green and blue values the predicate accepts.
+inline int CountCellPixels(const wxImage& img, CUGCtrl& grid, int col, long row,
+                           const std::function<bool(int, int, int)>& pred) {
+    RECT r;
+    grid.GetCellRect(col, row, &r);
+    int n = 0;
+    for (int y = r.top; y < r.bottom - 1; ++y)
+        for (int x = r.left; x < r.right - 1; ++x)
+            if (pred(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)))
+                ++n;
+    return n;
 }
 
 } // namespace testsupport
