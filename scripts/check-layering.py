@@ -6,9 +6,10 @@ portfolio do not include each other; the stand-in engine program stands on platf
 quotes' constants). Within platform the two window kits (gridkit, dockkit) never include each
 other, and nothing else in platform includes a kit; the two folders every layer stands on,
 text (encoding, trimming, links) and file (whole-file reading, atomic replacement), include no
-other platform folder (file only text). wx (and GTK) headers appear only in wx/
-folders and in app/: gdi, the kits' cores, quotes/, portfolio/ and display/ build without a
-display.
+other platform folder (file only text). wx headers appear only in wx/ folders and in app/:
+gdi, the kits' cores, quotes/, portfolio/ and display/ build without a display. GTK and cairo
+headers appear only in the toolkit port (platform/gdi/wx/gtk) and in app/: the wx halves of gdi
+and of the kits read as wx code.
 
     python3 scripts/check-layering.py [ROOT]
 """
@@ -24,6 +25,9 @@ KITS = ("gridkit", "dockkit")
 BASE = {"text": (), "file": ("text",)}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 TOOLKIT = re.compile(r"^(wx|gtk|gdk|glib-object)/|^gtk/|^gdk/")
+# The toolkit under wx, called only from its port folder (and from the application).
+PORT_HEADER = re.compile(r"^(gtk|gdk)/|^cairo(\.h$|-|/)")
+PORT_FOLDER = "src/platform/gdi/wx/gtk/"
 
 
 def component(rel):
@@ -43,6 +47,10 @@ def component(rel):
 def may_use_toolkit(rel):
     parts = rel.split("/")
     return "wx" in parts[:-1] or (len(parts) > 1 and parts[1] == "app")
+
+
+def may_use_port(rel):
+    return rel.startswith(PORT_FOLDER) or rel.startswith("src/app/")
 
 
 def check_edge(src, dst):
@@ -96,6 +104,10 @@ def main():
                             if TOOLKIT.match(header) and not may_use_toolkit(rel):
                                 faults.append(f"{rel}:{number}: <{header}>: only wx/ folders and "
                                               "app/ include toolkit headers")
+                            elif PORT_HEADER.match(header) and rel.startswith("src/") and \
+                                    not may_use_port(rel):
+                                faults.append(f"{rel}:{number}: <{header}>: only {PORT_FOLDER} and "
+                                              "app/ include GTK and cairo headers")
                             continue
                         target = os.path.join(root, "src", header)
                         if not os.path.exists(target):

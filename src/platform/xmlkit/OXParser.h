@@ -8,6 +8,9 @@
 // The writer produces the program's own text form: no declaration, one element per line,
 // three blanks per indentation level, attribute values unchanged in double quotes, lines
 // ending with CR LF.
+//
+// The reading pass is in OXParseRun.cpp, its character and entity handling in OXChars.cpp,
+// the writer in OXParserWrite.cpp.
 #pragma once
 
 #include "platform/xmlkit/OXParserElement.h"

@@ -175,6 +175,8 @@ private:
     void SetOwnerList(CBCGPPropList* pList);
 };
 
+// The texts of values (in BCGPPropValues.cpp).
+
 // Reads the text of a number as the kit shows and users type it: blanks around it, a sign
 // or brackets for a negative value, "," between groups of three digits, "." before the
 // decimals, an exponent. An empty text is 0. False for anything else (and for infinities).

@@ -5,6 +5,9 @@
 // CDC, so that it runs and can be checked without a display. A window layer attaches a peer
 // that shows it on screen, feeds it mouse and keys, and shows the in-place editor and the
 // drop-downs.
+//
+// BCGPPropList.cpp holds the lines, the current line and the edit; BCGPPropListLayout.cpp the
+// layout, scrolling, hit-testing and drawing; BCGPPropListInput.cpp the mouse and the keys.
 #pragma once
 
 #include "platform/dockkit/core/BCGPProp.h"

@@ -6,6 +6,7 @@
 #include "platform/gdi/wx/WxDC.h"
 #include "platform/gdi/wx/WxDropDowns.h"
 #include "platform/gdi/wx/WxKeys.h"
+#include "platform/gdi/wx/gtk/WxWidgetPort.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -13,10 +14,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-
-#ifdef __WXGTK3__
-#include <gtk/gtk.h>
-#endif
 
 wxDEFINE_EVENT(BCGM_PROPERTY_CHANGED, wxCommandEvent);
 
@@ -38,13 +35,10 @@ CBCGPPropListWnd::CBCGPPropListWnd(wxWindow* parent, CBCGPPropList& list, const 
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, rect.GetPosition(), rect.GetSize(),
            wxWANTS_CHARS | wxVSCROLL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE | wxCLIP_CHILDREN);
-#ifdef __WXGTK3__
     // The toolkit's overlay scroll bar shows over the right edge of the values when the pointer
     // comes near, over the drop-down buttons too, and takes the clicks meant for them: the bar
     // gets a place of its own beside the list instead.
-    if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
-        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(GetHandle()), FALSE);
-#endif
+    WxKeepScrollBarsApart(this);
     Show(bShow);
     m_editor = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxTE_PROCESS_ENTER | wxBORDER_NONE);

@@ -10,10 +10,6 @@
 
 #include <map>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 wxDEFINE_EVENT(BCGM_RESETTOOLBAR, wxCommandEvent);
 
 namespace {
@@ -40,28 +36,6 @@ CBCGPFrameWnd* FrameOf(wxWindow* window) {
     return window ? dynamic_cast<CBCGPFrameWnd*>(wxGetTopLevelParent(window)) : nullptr;
 }
 
-#ifdef __WXGTK__
-// The bar is one window whose tip text changes with the button under the pointer: the
-// toolkit would show every tip where the first one went. Each button's tip is placed at the
-// button, and it goes when the pointer leaves the button, so that the next one comes at its own.
-gboolean OnQueryToolTip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip,
-                        gpointer data) {
-    auto* bar = static_cast<CBCGPToolBar*>(data);
-    if (keyboard)
-        return FALSE;
-    wxAuiToolBarItem* item = bar->FindToolByPosition(x, y);
-    if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetShortHelp().empty())
-        return FALSE;
-    const wxRect rect = bar->GetToolRect(item->GetId());
-    if (rect.IsEmpty())
-        return FALSE;
-    gtk_tooltip_set_text(tooltip, item->GetShortHelp().utf8_str());
-    GdkRectangle area{rect.x, rect.y, rect.width, rect.height};
-    gtk_tooltip_set_tip_area(tooltip, &area);
-    return TRUE;
-}
-#endif
-
 wxString PromptPart(UINT cmd, bool tip) {
     const std::string prompt = CBCGPToolBar::GetCommandPrompt(cmd);
     const size_t nl = prompt.find('\n');
@@ -87,10 +61,7 @@ std::string CBCGPToolBar::GetCommandPrompt(UINT uiCmd) {
 }
 
 CBCGPToolBar::~CBCGPToolBar() {
-#ifdef __WXGTK__
-    if (m_tipWidget)
-        g_signal_handlers_disconnect_by_data(m_tipWidget, this);
-#endif
+    m_tips.reset();
     DetachFromFrame();
 }
 
@@ -115,10 +86,19 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
         ShowPrompt(0);
         event.Skip();
     });
-#ifdef __WXGTK__
-    m_tipWidget = GetConnectWidget();
-    g_signal_connect(m_tipWidget, "query-tooltip", G_CALLBACK(OnQueryToolTip), this);
-#endif
+    // The bar is one window whose tip text changes with the button under the pointer: each
+    // button's tip is placed at the button.
+    m_tips = std::make_unique<CWxPlacedToolTips>(
+        this, [this](const wxPoint& at, wxString& text, wxRect& area) {
+            wxAuiToolBarItem* item = FindToolByPosition(at.x, at.y);
+            if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetShortHelp().empty())
+                return false;
+            area = GetToolRect(item->GetId());
+            if (area.IsEmpty())
+                return false;
+            text = item->GetShortHelp();
+            return true;
+        });
     return true;
 }
 

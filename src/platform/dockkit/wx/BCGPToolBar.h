@@ -6,6 +6,7 @@
 
 #include "platform/dockkit/core/BCGPPopupMenu.h"
 #include "platform/dockkit/wx/BCGPBaseControlBar.h"
+#include "platform/gdi/wx/gtk/WxWidgetPort.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
@@ -62,8 +63,8 @@ private:
     // The status bar's message pane shows the prompt of the button under the mouse (0: none).
     void ShowPrompt(UINT uiCmd);
     UINT m_uiPromptCmd = 0;
-    // The toolkit widget whose tips are placed at their buttons.
-    void* m_tipWidget = nullptr;
+    // Each button's tip shown at the button.
+    std::unique_ptr<CWxPlacedToolTips> m_tips;
 
     std::vector<std::unique_ptr<CBCGPToolbarButton>> m_buttons;
     std::vector<wxBitmap> m_images;

@@ -10,10 +10,6 @@
 #include <wx/listbox.h>
 #include <wx/weakref.h>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 namespace {
 
 // Hands a click that closed a drop-down to the window under it, as the toolkit does not.
@@ -39,34 +35,15 @@ void RedeliverClick(const wxPoint& screen, bool right) {
     }
 }
 
-#ifdef __WXGTK__
-// Sees every press while the drop-down holds the pointer, before the toolkit handles it.
-gboolean OnGtkEvent(GtkWidget*, GdkEvent* event, gpointer data) {
-    if (event->type == GDK_BUTTON_PRESS)
-        static_cast<CWxDropDown*>(data)->NotePress(
-            wxPoint(static_cast<int>(event->button.x_root), static_cast<int>(event->button.y_root)),
-            event->button.button == 3);
-    return FALSE;
-}
-#endif
-
 } // namespace
 
 // ---- Common behaviour
 
 CWxDropDown::CWxDropDown(wxWindow* owner, std::function<void()> onClose)
-    : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_owner(owner),
-      m_onClose(std::move(onClose)) {
-#ifdef __WXGTK__
-    g_signal_connect(GetHandle(), "event", G_CALLBACK(OnGtkEvent), this);
-#endif
-}
+    : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_owner(owner), m_onClose(std::move(onClose)),
+      m_presses(this, [this](const wxPoint& screen, bool right) { NotePress(screen, right); }) {}
 
-CWxDropDown::~CWxDropDown() {
-#ifdef __WXGTK__
-    g_signal_handlers_disconnect_by_data(GetHandle(), this);
-#endif
-}
+CWxDropDown::~CWxDropDown() = default;
 
 void CWxDropDown::NotePress(const wxPoint& screen, bool right) {
     m_bOutsideClick = !GetScreenRect().Contains(screen);

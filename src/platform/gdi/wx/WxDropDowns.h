@@ -5,6 +5,7 @@
 // caused them, when the drop-down may be destroyed.
 #pragma once
 
+#include "platform/gdi/wx/gtk/WxWidgetPort.h"
 #include "platform/ole/OleTypes.h"
 
 #include <functional>
@@ -48,6 +49,8 @@ private:
     bool m_bOutsideClick = false;
     bool m_bOutsideRight = false;
     wxPoint m_outsidePoint;
+    // Every press, seen before the toolkit handles it (and closes the drop-down).
+    CWxPressWatch m_presses;
 };
 
 class CWxListDropDown : public CWxDropDown {

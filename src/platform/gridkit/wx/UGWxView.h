@@ -1,7 +1,8 @@
 // The window that shows a grid control: the cell area, the two heading windows, the corner
 // button and two scroll bars, each a child window that paints its part of the control
 // (double-buffered, the visible cells only) and hands mouse and keys to the control's core.
-// The in-place editor, the drop list and the calendar are child or pop-up windows of it.
+// The in-place editor, the drop list and the calendar are child or pop-up windows of it. The
+// parts are CUGWxPart (UGWxPart.h), the editor CUGWxEditor (UGWxEditor.h).
 #pragma once
 
 #include "platform/gridkit/core/UGCtrl.h"
