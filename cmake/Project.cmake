@@ -2,10 +2,10 @@
 include_guard(GLOBAL)
 
 find_package(PkgConfig REQUIRED)
-# -pthread on every compile that uses threads, as GLib's flags have it: the test programs' flags
-# then match their precompiled headers'.
-set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
+# Every file is compiled for threads (-pthread), as GLib's and the toolkit's flags have it: the
+# test programs' flags then match those of their precompiled headers.
+add_compile_options(-pthread)
 
 set(PWK_WARNINGS -Wall -Wextra)
 # g++ 12 reports std::string copies inlined at -O2 as overlapping (GCC bug 105329).
