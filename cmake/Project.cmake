@@ -78,6 +78,15 @@ if(PWK_PCH AND NOT PWK_FUZZ)
   endif()
 endif()
 
+# The tests' user interface services, installed before main in every test program, benchmark
+# and demo: compiled once, its object linked into each.
+if(NOT PWK_FUZZ)
+  add_library(pwk_test_ui OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestUiServices.cpp)
+  target_compile_options(pwk_test_ui PRIVATE ${PWK_WARNINGS})
+  target_include_directories(pwk_test_ui PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(pwk_test_ui PUBLIC platform_ui)
+endif()
+
 # Every target that is run under ThreadSanitizer is added to this one.
 add_custom_target(threaded_tests)
 # Every test executable, so a sanitizer build can build tests alone.
@@ -158,7 +167,8 @@ function(pwk_test name)
     list(REMOVE_DUPLICATES ARG_LABELS)
   endif()
   # Every test program has the tests' user interface services installed before main.
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestUiServices.cpp)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pwk_test_ui)
   target_compile_options(${name} PRIVATE ${PWK_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE platform_ui)
@@ -223,7 +233,8 @@ function(pwk_bench name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   # The benchmarks have the tests' user interface services installed before main, as tests do.
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestUiServices.cpp)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pwk_test_ui)
   target_compile_options(${name} PRIVATE ${PWK_WARNINGS})
   # bench/support: the benchmarks' shared helpers; tests/support: those they share with tests.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench

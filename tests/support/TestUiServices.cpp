@@ -1,5 +1,5 @@
-// Part of every test program (pwk_test adds it): the tests' user interface services are
-// installed before main, as the program installs its own at start.
+// Part of every test program (pwk_test links it, compiled once): the tests' user interface services
+// are installed before main, as the program installs its own at start.
 #include "support/TestUiServices.h"
 
 namespace {
