@@ -3,9 +3,6 @@ include_guard(GLOBAL)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-# Every file is compiled for threads (-pthread), as GLib's and the toolkit's flags have it: the
-# test programs' flags then match those of their precompiled headers.
-add_compile_options(-pthread)
 
 set(PWK_WARNINGS -Wall -Wextra)
 # g++ 12 reports std::string copies inlined at -O2 as overlapping (GCC bug 105329).
@@ -59,25 +56,6 @@ if(PWK_GUI)
   find_package(X11 REQUIRED)
 endif()
 
-# Precompiled headers for the test programs: the test framework's headers, and for window
-# tests the toolkit's, are parsed once per build tree instead of once per test file. A test
-# whose flags differ from its donor's (another toolkit definition, say) compiles as before.
-option(PWK_PCH "Test programs reuse precompiled headers" ON)
-if(PWK_PCH AND NOT PWK_FUZZ)
-  set(PWK_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <filesystem> <fstream>
-      <functional> <map> <memory> <set> <sstream> <string> <vector>)
-  add_library(pwk_pch_test STATIC ${PROJECT_SOURCE_DIR}/cmake/PchDonor.cpp)
-  target_compile_options(pwk_pch_test PRIVATE ${PWK_WARNINGS})
-  target_link_libraries(pwk_pch_test PRIVATE GTest::gtest GTest::gmock Threads::Threads)
-  target_precompile_headers(pwk_pch_test PRIVATE ${PWK_PCH_HEADERS})
-  if(PWK_GUI)
-    add_library(pwk_pch_test_wx STATIC ${PROJECT_SOURCE_DIR}/cmake/PchDonor.cpp)
-    target_compile_options(pwk_pch_test_wx PRIVATE ${PWK_WARNINGS})
-    target_link_libraries(pwk_pch_test_wx PRIVATE GTest::gtest GTest::gmock Threads::Threads pwk::wx)
-    target_precompile_headers(pwk_pch_test_wx PRIVATE ${PWK_PCH_HEADERS} <wx/wx.h>)
-  endif()
-endif()
-
 # The tests' user interface services, installed before main in every test program, benchmark
 # and demo: compiled once, its object linked into each.
 if(NOT PWK_FUZZ)
@@ -93,44 +71,6 @@ add_custom_target(threaded_tests)
 add_custom_target(all_tests)
 # Every fuzz target, so the fuzz build builds them alone.
 add_custom_target(all_fuzz)
-
-# pwk_links_wx(target out): whether the target links the toolkit, directly or through the
-# project's libraries (whose toolkit definitions it then compiles with).
-function(pwk_links_wx target out)
-  set(seen "")
-  set(todo ${target})
-  set(found FALSE)
-  while(todo AND NOT found)
-    list(POP_FRONT todo t)
-    if(t IN_LIST seen OR NOT TARGET ${t})
-      continue()
-    endif()
-    list(APPEND seen ${t})
-    if(t STREQUAL "pwk_wx" OR t STREQUAL "pwk::wx")
-      set(found TRUE)
-      break()
-    endif()
-    get_target_property(type ${t} TYPE)
-    set(libs "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct ${t} LINK_LIBRARIES)
-      if(direct)
-        list(APPEND libs ${direct})
-      endif()
-    endif()
-    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
-    if(iface)
-      list(APPEND libs ${iface})
-    endif()
-    foreach(lib IN LISTS libs)
-      # $<LINK_ONLY:x> names a library whose flags do not reach the user.
-      if(NOT lib MATCHES "^\\$<")
-        list(APPEND todo ${lib})
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
 
 # pwk_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(pwk_library name)
@@ -214,14 +154,6 @@ function(pwk_test name)
     pwk_use_engine(${name})
   endif()
   add_dependencies(all_tests ${name})
-  if(PWK_PCH)
-    pwk_links_wx(${name} uses_wx)
-    if(uses_wx)
-      target_precompile_headers(${name} REUSE_FROM pwk_pch_test_wx)
-    else()
-      target_precompile_headers(${name} REUSE_FROM pwk_pch_test)
-    endif()
-  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
     ENVIRONMENT "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

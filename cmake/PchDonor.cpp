@@ -1,1 +1,0 @@
-// The precompiled headers' own target compiles this file only.
