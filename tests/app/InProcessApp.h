@@ -83,7 +83,7 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
         doc->Modify(false);
     if (wxWindow* frame = app->GetMainFrame())
         frame->Destroy();
-    Pump(200);
+    PumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, 20000);
     app->OnExit();
     wxEntryCleanup();
     return rc;

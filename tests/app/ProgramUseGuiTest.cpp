@@ -164,7 +164,6 @@ void TypeInto(wxTextCtrl* edit, const std::string& text) {
         key.m_uniChar = static_cast<unsigned char>(c);
         edit->EmulateKeyPress(key);
     }
-    Pump(50);
 }
 
 void PressKey(int key, int modifiers = wxMOD_NONE) {
@@ -1305,7 +1304,8 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
     };
     // Keys that the program leaves without an effect: nothing opens and no row changes.
     auto nothing = [](ProgramCommands& t) -> AssertionResult {
-        Pump(300);
+        // The key has reached the program, and whatever it did is done.
+        testsupport::Settle();
         for (wxWindow* w : wxTopLevelWindows)
             if (w != &Frame() && w->IsShownOnScreen() && dynamic_cast<wxTopLevelWindow*>(w))
                 return AssertionFailure() << "a window opened: " << w->GetLabel();
@@ -1387,7 +1387,14 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
             if (w != &Frame() && w->IsShown())
                 if (auto* t = dynamic_cast<wxTopLevelWindow*>(w))
                     t->Close(true);
-        Pump(100);
+        PumpUntil(
+            [] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (w != &Frame() && w->IsShown())
+                        return false;
+                return true;
+            },
+            kWait);
     }
 }
 
