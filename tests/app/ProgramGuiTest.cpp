@@ -207,17 +207,37 @@ std::vector<std::string> AttributeValues(const std::string& text, const std::str
     return values;
 }
 
+// The whole path typed over what the Save As dialog's name field offers, then Return: true once
+// the file is there. On a busy machine the toolkit's dialog can take keys before its name field
+// has the focus; while the dialog is still up and nothing was written, the path is typed again.
+bool SaveInDialog(const CWindow& dialog, const fs::path& path) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Keys(dialog, "ctrl+a");
+        Type(dialog, path.string());
+        Keys(dialog, "Return");
+        // Written, or the dialog closed (the write follows).
+        if (WaitUntil(
+                [&] {
+                    const auto shown = VisibleWindows();
+                    return fs::exists(path) ||
+                           std::none_of(shown.begin(), shown.end(),
+                                        [&](const CWindow& v) { return v.id == dialog.id; });
+                },
+                15000))
+            return WaitUntil([&] { return fs::exists(path); }, 15000);
+        Screenshot("program-save-as-keys-lost");
+        std::printf("the Save As dialog took no path in %d s; typed again\n", 15);
+    }
+    return false;
+}
+
 // Saves the document under a new name through File > Save As and the file dialog.
 bool SaveAs(const CWindow& w, const fs::path& path) {
     SlowKeys(w, "alt+f a");
     CWindow dialog;
     if (!WaitForWindowNamed("Save As", dialog))
         return false;
-    // The dialog's name field: the whole path typed over what it offers.
-    Keys(dialog, "ctrl+a");
-    Type(dialog, path.string());
-    Keys(dialog, "Return");
-    return WaitUntil([&] { return fs::exists(path); }, 10000);
+    return SaveInDialog(dialog, path);
 }
 
 TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
@@ -304,10 +324,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     CWindow dialog;
     ASSERT_TRUE(WaitForWindowNamed("Save As", dialog)) << "No leads to Save As";
     const fs::path elsewhere = m_home.Docs() / "elsewhere.pwk";
-    Keys(dialog, "ctrl+a");
-    Type(dialog, elsewhere.string());
-    Keys(dialog, "Return");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(elsewhere); }, 10000));
+    ASSERT_TRUE(SaveInDialog(dialog, elsewhere));
     ASSERT_TRUE(WaitForWindowNamed("elsewhere.pwk - vekPallwick", w));
     EXPECT_EQ(ReadAll(doc), theirs) << "the other program's file is kept";
     EXPECT_EQ(AttributeValues(ReadAll(elsewhere), "Title").at(0), "Mine");
