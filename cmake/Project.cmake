@@ -10,6 +10,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND PWK_WARNINGS -Wno-restrict)
 endif()
 
+# lld links the test programs in a fraction of the time the default linker takes.
+find_program(PWK_LLD ld.lld)
+option(PWK_USE_LLD "Link with lld when it is installed" ON)
+if(PWK_USE_LLD AND PWK_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Sanitizers apply to everything in the build directory.
 if(PWK_SANITIZE STREQUAL "asan")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -89,16 +96,18 @@ function(pwk_use_engine target)
   add_dependencies(${target} vekengine)
 endfunction()
 
-# pwk_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [GUI] [THREADED] [OWN_MAIN]
-#          [ENGINE])
+# pwk_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT var=value ...] [TIMEOUT s]
+#          [SHARDS n] [GUI] [THREADED] [OWN_MAIN] [ENGINE])
 # GUI tests run on an X server of their own; THREADED tests also run under
 # ThreadSanitizer; OWN_MAIN tests bring their own main(); ENGINE tests start the stand-in
-# engine (pwk_use_engine) on a bus of their own and are labelled dbus and engine.
+# engine (pwk_use_engine) on a bus of their own and are labelled dbus and engine. A program
+# with SHARDS n runs as n CTest tests (name.1 ... name.n), each with every n-th of its tests
+# (GoogleTest's sharding), side by side on X servers and buses of their own.
 function(pwk_test name)
   if(PWK_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;THREADED;OWN_MAIN;ENGINE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;THREADED;OWN_MAIN;ENGINE" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(ARG_GUI AND NOT PWK_GUI)
     return()
   endif()
@@ -121,11 +130,28 @@ function(pwk_test name)
   # their own (scripts/run-test.sh): they run side by side without sharing a pointer, a
   # clipboard or the engine's bus name.
   if(ARG_GUI)
-    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh --x $<TARGET_FILE:${name}>)
+    set(command bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh --x $<TARGET_FILE:${name}>)
   elseif("dbus" IN_LIST ARG_LABELS)
-    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh $<TARGET_FILE:${name}>)
+    set(command bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh $<TARGET_FILE:${name}>)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(command ${name})
+  endif()
+  set(environment "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    ${ARG_ENVIRONMENT})
+  set(tests)
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME ${name}.${number} COMMAND ${command})
+      set_tests_properties(${name}.${number} PROPERTIES ENVIRONMENT
+        "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND tests ${name}.${number})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${command})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    list(APPEND tests ${name})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -154,8 +180,7 @@ function(pwk_test name)
     pwk_use_engine(${name})
   endif()
   add_dependencies(all_tests ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
-    ENVIRONMENT "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}")
 endfunction()
 
 # pwk_bench(name SOURCES ... [LIBS ...])

@@ -30,6 +30,13 @@
 // GLib hands a reply's buffer to its bus thread through locks ThreadSanitizer cannot see;
 // marking the hand-over orders the free on that thread after the fill on this one.
 #if defined(__SANITIZE_THREAD__)
+#define PWK_HANDOFF_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PWK_HANDOFF_TSAN 1
+#endif
+#endif
+#ifdef PWK_HANDOFF_TSAN
 extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
 #define PWK_HANDOFF_RELEASE(p) __tsan_release(p)

@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
   clang clang-format libclang-rt-14-dev
+  # The linker the builds use when it is there: much faster than the default one.
+  lld
   libwxgtk3.2-dev wx3.2-headers
   # The drop-downs see presses outside them at the GTK level, which wx does not report.
   libgtk-3-dev

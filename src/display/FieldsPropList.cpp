@@ -16,12 +16,12 @@
 
 namespace {
 
-struct SGroup {
+struct SFieldGroup {
     const char* caption;
     std::initializer_list<int> ids;
 };
 
-const SGroup kGroups[] = {
+const SFieldGroup kFieldGroups[] = {
     {"General", {1000, 1001, 1024, 1025, 1027, 135, 1022, 1023}},
     {"Quote", {112, 113, 100, 107, 108, 121, 123, 122, 106, 103, 104, 105,
                109, 101, 115, 102, 138, 140, 148, 149, 110, 111, 187}},
@@ -92,7 +92,7 @@ void CFieldsPropList::BuildProperties() {
     m_wndPropList.SetVSDotNetLook(true);
     const auto catalog = std::make_unique<CFieldCatalog>();
     std::vector<CBCGPProp*> groups;
-    for (const SGroup& g : kGroups) {
+    for (const SFieldGroup& g : kFieldGroups) {
         auto* group = new CBCGPProp(g.caption, 0, false);
         for (const int id : g.ids) {
             const CFieldDef* def = catalog->Find(id);

@@ -11,13 +11,13 @@ struct SCell {
     double CPalGridData::*total;
 };
 
-struct SGroup {
+struct STotalsGroup {
     const char* caption;
     SCell cells[4];
     int count;
 };
 
-const SGroup kGroups[] = {
+const STotalsGroup kTotalsGroups[] = {
     {"Totals (Unsold + Realized)",
      {{"Purchase Cost", &CPalGridData::m_dTotalCost},
       {"Value", &CPalGridData::m_dTotalValue},
@@ -64,7 +64,7 @@ void CTotalsPropList::BuildProperties() {
     const VARIANT zero = MakeDoubleVariant(0.0);
     std::vector<CBCGPProp*> groups;
     int n = 0;
-    for (const SGroup& g : kGroups) {
+    for (const STotalsGroup& g : kTotalsGroups) {
         auto* group = new CBCGPProp(g.caption, 0, false);
         for (int i = 0; i < g.count; ++i) {
             auto* cell = new CTotalsProp(g.cells[i].caption, zero, FIELDTYPE_PERCENT, nullptr);
@@ -85,7 +85,7 @@ bool CTotalsPropList::UpdateTotals(const CPalGridData& data) {
         // One read of the fifteen, so that they come from one pass.
         auto lock = data.Lock();
         int n = 0;
-        for (const SGroup& g : kGroups)
+        for (const STotalsGroup& g : kTotalsGroups)
             for (int i = 0; i < g.count; ++i)
                 totals[n++] = data.*(g.cells[i].total);
     }

@@ -1090,9 +1090,10 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
         {"View > Summary and View > Field List",
          {ID_VIEW_SUMMARY, ID_VIEW_FIELDLIST},
          [](ProgramCommands&) {
-             for (auto [id, pane] : {std::pair<UINT, CBCGPDockingControlBar*>{
-                                         ID_VIEW_SUMMARY, &Frame().m_wndTotalBar},
-                                     {ID_VIEW_FIELDLIST, &Frame().m_wndFieldList}}) {
+             for (const auto& [id, bar] : {std::pair<UINT, CBCGPDockingControlBar*>{
+                                               ID_VIEW_SUMMARY, &Frame().m_wndTotalBar},
+                                           {ID_VIEW_FIELDLIST, &Frame().m_wndFieldList}}) {
+                 CBCGPDockingControlBar* pane = bar;
                  const bool was = pane->IsVisible();
                  ChooseMenuItem(id);
                  if (!PumpUntil([&] { return pane->IsVisible() != was; }, kWait))

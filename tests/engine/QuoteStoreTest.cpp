@@ -28,7 +28,7 @@ std::vector<size_t> LineNumbers(const BadLines& bad) {
     return lines;
 }
 
-constexpr int kJan2 = 45293; // 2024-01-02 as an OLE date
+constexpr int kOleJan2 = 45293; // 2024-01-02 as an OLE date
 
 TEST(HistoryCsv, ReadsSessionsSortedWithTheLaterLineWinningADay) {
     BadLines bad;
@@ -41,9 +41,9 @@ TEST(HistoryCsv, ReadsSessionsSortedWithTheLaterLineWinningADay) {
                                       Collect(bad));
     EXPECT_TRUE(bad.empty());
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(bars[0].nDay, kJan2);
+    EXPECT_EQ(bars[0].nDay, kOleJan2);
     EXPECT_DOUBLE_EQ(bars[0].dClose, 1.5);
-    EXPECT_EQ(bars[1].nDay, kJan2 + 1);
+    EXPECT_EQ(bars[1].nDay, kOleJan2 + 1);
     EXPECT_DOUBLE_EQ(bars[1].dClose, 2.75);
     EXPECT_DOUBLE_EQ(bars[1].dVolume, 300);
 }
@@ -108,7 +108,7 @@ TEST(LiveCsv, ReadsQuotedTextsAndLeavesEmptyCellsWithoutValue) {
     EXPECT_DOUBLE_EQ(q.Value(LIVE_LAST), 12.5);
     EXPECT_FALSE(HasValue(q.Value(LIVE_PREVCLOSE)));
     EXPECT_FALSE(HasValue(q.Value(LIVE_EPS)));
-    EXPECT_DOUBLE_EQ(q.Value(LIVE_TRADETIME), kJan2 + 9 + 10.5 / 24.0);
+    EXPECT_DOUBLE_EQ(q.Value(LIVE_TRADETIME), kOleJan2 + 9 + 10.5 / 24.0);
 }
 
 TEST(LiveCsv, TheLaterLineOfASymbolWinsAndQuotesAreFoundBySymbol) {
@@ -237,7 +237,7 @@ TEST(Csv, AByteOrderMarkAtTheStartIsSkipped) {
                         Collect(bad));
     EXPECT_TRUE(bad.empty());
     ASSERT_EQ(bars.size(), 1u);
-    EXPECT_EQ(bars[0].nDay, kJan2);
+    EXPECT_EQ(bars[0].nDay, kOleJan2);
 
     // Only at the start: elsewhere it is part of a field.
     ParseLiveCsv("Symbol,Last\n\xEF\xBB\xBF"
@@ -290,9 +290,9 @@ TEST(HistoryStats, WindowsReachBackFromTheLastSession) {
     std::vector<CDailyBar> bars;
     // 400 daily sessions with the close rising by one a day, high = close + 1.
     for (int i = 0; i < 400; ++i)
-        bars.push_back({kJan2 + i, 10.0 + i, 11.0 + i, 9.0 + i, 10.0 + i, 100.0 + i});
+        bars.push_back({kOleJan2 + i, 10.0 + i, 11.0 + i, 9.0 + i, 10.0 + i, 100.0 + i});
     const CHistoryStats s = ComputeHistoryStats(bars);
-    const int last = kJan2 + 399;
+    const int last = kOleJan2 + 399;
     EXPECT_DOUBLE_EQ(s.week52.dHigh, 11.0 + 399);
     EXPECT_EQ(s.week52.nHighDay, last);
     EXPECT_EQ(s.week52.nLowDay, last - 364);

@@ -13,7 +13,7 @@ struct STargetTable {
 };
 
 // Never destroyed: targets of static storage may detach during exit.
-STargetTable& Table() {
+STargetTable& TargetTable() {
     static STargetTable* t = new STargetTable;
     return *t;
 }
@@ -21,7 +21,7 @@ STargetTable& Table() {
 } // namespace
 
 CMsgTarget::CMsgTarget() {
-    STargetTable& t = Table();
+    STargetTable& t = TargetTable();
     std::lock_guard lock(t.mtx);
     const std::uintptr_t id = t.nNext;
     t.nNext += 2;
@@ -34,7 +34,7 @@ CMsgTarget::~CMsgTarget() {
 }
 
 void CMsgTarget::DetachTarget() {
-    STargetTable& t = Table();
+    STargetTable& t = TargetTable();
     std::lock_guard lock(t.mtx);
     if (const HWND hWnd = m_hWnd.exchange(nullptr))
         t.targets.erase(reinterpret_cast<std::uintptr_t>(hWnd));
@@ -43,7 +43,7 @@ void CMsgTarget::DetachTarget() {
 bool PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!hWnd)
         return false;
-    STargetTable& t = Table();
+    STargetTable& t = TargetTable();
     // Held while posting, so that a target cannot finish detaching in the middle of a post.
     std::lock_guard lock(t.mtx);
     auto it = t.targets.find(reinterpret_cast<std::uintptr_t>(hWnd));
@@ -61,7 +61,7 @@ bool PostMessage(std::nullptr_t, UINT, WPARAM, LPARAM) {
 bool IsWindow(HWND hWnd) {
     if (!hWnd)
         return false;
-    STargetTable& t = Table();
+    STargetTable& t = TargetTable();
     std::lock_guard lock(t.mtx);
     return t.targets.count(reinterpret_cast<std::uintptr_t>(hWnd)) != 0;
 }

@@ -18,7 +18,7 @@ struct SHandleTable {
 };
 
 // Never destroyed: static objects may close their handles during exit.
-SHandleTable& Table() {
+SHandleTable& HandleTable() {
     static SHandleTable* t = new SHandleTable;
     return *t;
 }
@@ -36,7 +36,7 @@ void SetLastError(DWORD dwErrCode) {
 HANDLE OpenKernelHandle(std::shared_ptr<CKernelObject> pObject) {
     if (!pObject)
         return nullptr;
-    SHandleTable& t = Table();
+    SHandleTable& t = HandleTable();
     std::lock_guard lock(t.mtx);
     // Multiples of 4 as on the original; never null nor INVALID_HANDLE_VALUE.
     const std::uintptr_t id = t.nNext;
@@ -46,7 +46,7 @@ HANDLE OpenKernelHandle(std::shared_ptr<CKernelObject> pObject) {
 }
 
 std::shared_ptr<CKernelObject> GetKernelObject(HANDLE hObject) {
-    SHandleTable& t = Table();
+    SHandleTable& t = HandleTable();
     std::lock_guard lock(t.mtx);
     auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(hObject));
     return it == t.objects.end() ? nullptr : it->second;
@@ -55,7 +55,7 @@ std::shared_ptr<CKernelObject> GetKernelObject(HANDLE hObject) {
 bool CloseHandle(HANDLE hObject) {
     std::shared_ptr<CKernelObject> object;
     {
-        SHandleTable& t = Table();
+        SHandleTable& t = HandleTable();
         std::lock_guard lock(t.mtx);
         auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(hObject));
         if (it == t.objects.end()) {

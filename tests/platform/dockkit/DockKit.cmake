@@ -8,4 +8,4 @@ target_link_libraries(dockkit_demo_frame PUBLIC dockkit)
 
 find_package(X11 REQUIRED)
 pwk_test(DockKitGuiTest SOURCES DockKitGuiTest.cpp
-  LIBS dockkit_demo_frame pwk_test_support GUI OWN_MAIN TIMEOUT 180)
+  LIBS dockkit_demo_frame pwk_test_support GUI OWN_MAIN TIMEOUT 180 SHARDS 2)

@@ -7,4 +7,4 @@ target_include_directories(gridkit_demo_grid PUBLIC ${PROJECT_SOURCE_DIR}/src ${
 target_link_libraries(gridkit_demo_grid PUBLIC grid gridkit_core)
 
 pwk_test(GridKitGuiTest SOURCES GridKitGuiTest.cpp LIBS gridkit_demo_grid gridkit_wx
-  GUI OWN_MAIN TIMEOUT 90)
+  GUI OWN_MAIN TIMEOUT 90 SHARDS 2)

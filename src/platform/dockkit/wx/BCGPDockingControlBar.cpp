@@ -9,16 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-CBCGPFrameWnd* FrameOf(wxWindow* window) {
-    if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(window))
-        return frame;
-    return window ? dynamic_cast<CBCGPFrameWnd*>(wxGetTopLevelParent(window)) : nullptr;
-}
-
-} // namespace
-
 // ---- Pane
 
 CBCGPDockingControlBar::~CBCGPDockingControlBar() {
@@ -40,7 +30,7 @@ bool CBCGPDockingControlBar::Create(const std::string& strCaption, wxWindow* pPa
     m_rectInitial = rect;
     m_dwBCGStyle = dwBCGStyle;
     SetLabel(wxString::FromUTF8(strCaption));
-    AttachToFrame(FrameOf(pParentWnd), nID, dwStyle);
+    AttachToFrame(CBCGPFrameWnd::Of(pParentWnd), nID, dwStyle);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         AdjustLayout();

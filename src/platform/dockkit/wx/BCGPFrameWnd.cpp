@@ -101,6 +101,12 @@ void CBCGPBaseControlBar::DetachFromFrame() {
 
 // ---- Frame
 
+CBCGPFrameWnd* CBCGPFrameWnd::Of(wxWindow* window) {
+    if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(window))
+        return frame;
+    return window ? dynamic_cast<CBCGPFrameWnd*>(wxGetTopLevelParent(window)) : nullptr;
+}
+
 CBCGPFrameWnd::CBCGPFrameWnd() = default;
 
 CBCGPFrameWnd::~CBCGPFrameWnd() {

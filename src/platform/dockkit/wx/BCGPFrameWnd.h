@@ -28,6 +28,9 @@ public:
     CBCGPFrameWnd();
     ~CBCGPFrameWnd() override;
 
+    // The frame a bar is made in: the window itself or its top-level parent, or null.
+    static CBCGPFrameWnd* Of(wxWindow* window);
+
     // Makes the window, then calls OnCreate; -1 from OnCreate fails the creation (the
     // window is then destroyed). pManager may be null.
     bool Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID id, const wxString& title,

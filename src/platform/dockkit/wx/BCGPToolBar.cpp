@@ -30,12 +30,6 @@ std::map<UINT, std::string>& Prompts() {
     return prompts;
 }
 
-CBCGPFrameWnd* FrameOf(wxWindow* window) {
-    if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(window))
-        return frame;
-    return window ? dynamic_cast<CBCGPFrameWnd*>(wxGetTopLevelParent(window)) : nullptr;
-}
-
 wxString PromptPart(UINT cmd, bool tip) {
     const std::string prompt = CBCGPToolBar::GetCommandPrompt(cmd);
     const size_t nl = prompt.find('\n');
@@ -74,7 +68,7 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
     if (!wxAuiToolBar::Create(pParentWnd, BCGPWindowId(nID), wxDefaultPosition, wxDefaultSize,
                               style))
         return false;
-    AttachToFrame(FrameOf(pParentWnd), nID, dwStyle);
+    AttachToFrame(CBCGPFrameWnd::Of(pParentWnd), nID, dwStyle);
     Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CBCGPToolBar::OnDropDown, this);
     Bind(wxEVT_MOTION, &CBCGPToolBar::OnMouseMove, this);
     // A pointer that jumps onto a button brings no motion, only the entering.
