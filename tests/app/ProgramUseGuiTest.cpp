@@ -45,6 +45,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -127,7 +128,7 @@ void ClickToEnd(wxDialog* dlg, wxWindow* button) {
         if (attempt > 0)
             std::fprintf(stderr, "note: the click on the dialog's button was lost; again\n");
         ClickWindow(button);
-        PumpUntil([&] { return !dlg->IsModal(); }, kWait / 3);
+        PumpUntil([&] { return !dlg->IsModal(); }, kWait);
     }
 }
 
@@ -150,14 +151,16 @@ void TypeText(const std::string& text) {
     Pump(80);
 }
 
-// Types text into an edit field as a user does. Without a window manager the X server may
-// still give the keys to the window shown before a dialog; the field then gets them from the
-// toolkit's own key handling instead.
+// Types text into an edit field as a user does, once FocusAndWait has given its window the
+// keyboard. Keys that have not arrived after the whole wait were lost; the field then gets
+// them from the toolkit's own key handling instead (never sooner: keys on their way on a busy
+// machine would come twice).
 void TypeInto(wxTextCtrl* edit, const std::string& text) {
     const wxString before = edit->GetValue();
     TypeText(text);
-    if (PumpUntil([&] { return edit->GetValue() != before; }, 3000))
+    if (PumpUntil([&] { return edit->GetValue() != before; }, kWait))
         return;
+    std::fprintf(stderr, "note: the keys typed did not arrive; handed to the field\n");
     for (char c : text) {
         wxKeyEvent key(wxEVT_CHAR);
         key.m_keyCode = static_cast<unsigned char>(c);
@@ -175,14 +178,49 @@ void PressKey(int key, int modifiers = wxMOD_NONE) {
 // Gives the window the keyboard and waits until the toolkit says it has it. The pointer goes
 // over it first: without a window manager the X server gives the keys to the window under
 // the pointer, whichever window the toolkit has focused.
+// Whether the X server sends the keyboard to that top-level window: its own X window, or one
+// inside it, holds the input focus.
+bool HoldsXFocus(wxTopLevelWindow* top) {
+    GtkWidget* widget = top->GetHandle();
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk))
+        return false;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const Window mine = GDK_WINDOW_XID(gdk);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+        if (focus == mine)
+            return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
 void FocusAndWait(wxWindow* w) {
     const wxRect r = w->GetScreenRect();
     testsupport::MoveMouse(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-    // Its window takes the X server's keyboard too, which a window shown just before may hold.
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w));
-        top && !top->IsActive()) {
-        top->Raise();
-        PumpUntil([top] { return top->IsActive(); }, kWait);
+    // Its window takes the X server's keyboard too, which a window shown just before may hold:
+    // without a window manager nobody else moves it. Keys sent before that would reach the
+    // other window, however long one waits for them.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w))) {
+        if (!top->IsActive())
+            top->Raise();
+        if (!PumpUntil([top] { return top->IsActive() && HoldsXFocus(top); }, 2000)) {
+            if (GdkWindow* gdk = gtk_widget_get_window(top->GetHandle()))
+                gdk_window_focus(gdk, GDK_CURRENT_TIME);
+            PumpUntil([top] { return top->IsActive() && HoldsXFocus(top); }, kWait);
+        }
     }
     w->SetFocus();
     PumpUntil([w] { return wxWindow::FindFocus() == w; }, kWait);
