@@ -11,6 +11,11 @@ gdi, the kits' cores, quotes/, portfolio/ and display/ build without a display. 
 headers appear only in the toolkit port (platform/gdi/wx/gtk) and in app/: the wx halves of gdi
 and of the kits read as wx code.
 
+Two rules name places: the portfolio document (portfolio/PortfolioDocument) reads and writes
+the document file, so the view (app/vekPallwickView*) includes no file library, no XML parser
+and no file stream; and the portfolio model is handed its options (portfolio/PalDataOptions),
+so no file under portfolio/ names the program-wide options object, theGlobalOptions.
+
     python3 scripts/check-layering.py [ROOT]
 """
 import os
@@ -28,6 +33,13 @@ TOOLKIT = re.compile(r"^(wx|gtk|gdk|glib-object)/|^gtk/|^gdk/")
 # The toolkit under wx, called only from its port folder (and from the application).
 PORT_HEADER = re.compile(r"^(gtk|gdk)/|^cairo(\.h$|-|/)")
 PORT_FOLDER = "src/platform/gdi/wx/gtk/"
+# The view builds its grids from the document and hands their state back; the document reads
+# and writes the file.
+VIEW_FILE = re.compile(r"^src/app/vekPallwickView\w*\.(h|cpp)$")
+VIEW_FORBIDDEN = re.compile(r"^platform/file/|^platform/xmlkit/OXParser\.h$|^fstream$")
+# The portfolio model is handed its options.
+MODEL_FOLDER = "src/portfolio/"
+GLOBAL_OPTIONS = re.compile(r"\btheGlobalOptions\b")
 
 
 def component(rel):
@@ -96,10 +108,17 @@ def main():
                     continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
+                        if rel.startswith(MODEL_FOLDER) and GLOBAL_OPTIONS.search(line):
+                            faults.append(f"{rel}:{number}: theGlobalOptions: the portfolio model "
+                                          "is handed its options (portfolio/PalDataOptions)")
                         m = INCLUDE.match(line)
                         if not m:
                             continue
                         kind, header = m.groups()
+                        if VIEW_FILE.match(rel) and VIEW_FORBIDDEN.match(header):
+                            faults.append(f"{rel}:{number}: {header}: the view does no file input "
+                                          "or output (portfolio/PortfolioDocument does)")
+                            continue
                         if kind == "<":
                             if TOOLKIT.match(header) and not may_use_toolkit(rel):
                                 faults.append(f"{rel}:{number}: <{header}>: only wx/ folders and "

@@ -1,6 +1,6 @@
 #include "app/AppPrompts.h"
 
-#include "app/PortfolioFile.h"
+#include "portfolio/PortfolioDocument.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -34,7 +34,7 @@ std::string PwkFileDialog(bool bSave, const std::string& strInitial) {
     wxFileName initial(wxString::FromUTF8(strInitial));
     long style = bSave ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     // The filter's trailing "|" is the platform's list end; the toolkit wants it without.
-    wxString filter = wxString(CPortfolioFile::FILTER).BeforeLast('|');
+    wxString filter = wxString(CPortfolioDocument::FILTER).BeforeLast('|');
     wxFileDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, bSave ? "Save As" : "Open",
                      initial.GetPath(), initial.GetFullName(), filter, style);
     if (dlg.ShowModal() != wxID_OK)
@@ -42,7 +42,7 @@ std::string PwkFileDialog(bool bSave, const std::string& strInitial) {
     wxFileName chosen(dlg.GetPath());
     // The default extension, as the platform's dialog adds it to a name typed without one.
     if (bSave && chosen.GetExt().empty())
-        chosen.SetExt(wxString(CPortfolioFile::EXTENSION).Mid(1));
+        chosen.SetExt(wxString(CPortfolioDocument::EXTENSION).Mid(1));
     return chosen.GetFullPath().utf8_string();
 }
 

@@ -121,7 +121,6 @@ public:
 
     int m_nNextRow = 100;
     CPalGridData* m_pGridData = nullptr;
-    std::list<std::unique_ptr<CRowInfo>> m_lstRows;
     int m_nGridId = 0;
     bool m_bSorted = false;
     CPFolioGridHost* m_pView = nullptr;
@@ -132,6 +131,9 @@ public:
     int m_nAlertIndex = -1;
 
 private:
+    // The grid's row order: one link per row shown, read through GetRowList.
+    std::list<std::unique_ptr<CRowInfo>> m_lstRows;
+
     // After a row moved: the selection follows it from one row to the other.
     void MoveSelectionToRow(long from, long to);
 

@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/DlgPreferencesGlobal.h"
+#include "app/vekPallwickApp.h"
 #include "app/vekPallwickView.h"
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
@@ -422,6 +423,8 @@ void CMainFramevekPallwick::OnUpdateViewFieldList(wxUpdateUIEvent& event) {
 void CMainFramevekPallwick::OnPreferences(wxCommandEvent&) {
     CDlgPreferencesGlobal dlg;
     dlg.ShowModal();
+    if (CvekPallwickApp* app = CvekPallwickApp::Get())
+        app->OptionsChanged();
 }
 
 void CMainFramevekPallwick::OnResetToolbar(wxCommandEvent& event) {

@@ -15,6 +15,7 @@
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/SingleInstanceMutex.h"
+#include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "quotes/GlobalOptions.h"
 
@@ -313,10 +314,19 @@ bool CvekPallwickApp::StartWorker(HWND hNotifyWnd, bool bRun) {
     // The application deletes the worker once its thread has ended.
     m_pDataThread->m_bAutoDelete = false;
     m_pDataThread->SetNotifyWnd(hNotifyWnd);
+    // The rows read the options the worker is handed; an engine's settings notice reads the
+    // program's options again on the worker's side.
+    m_pDataThread->Options().Set(CPalDataOptions::From(theGlobalOptions));
+    m_pDataThread->SetOptionsReload([] { return CPalDataOptions::Reload(theGlobalOptions); });
     m_bWorkerResumed = bRun;
     if (bRun)
         m_pDataThread->ResumeThread();
     return true;
+}
+
+void CvekPallwickApp::OptionsChanged() {
+    if (m_pDataThread)
+        m_pDataThread->Options().Set(CPalDataOptions::From(theGlobalOptions));
 }
 
 void CvekPallwickApp::StopWorker() {

@@ -56,6 +56,8 @@ public:
     // HTML Help: HH_DISPLAY_TOC shows the contents, HH_DISPLAY_TOPIC the topic named.
     void HtmlHelp(const std::string& strTopic, UINT nCmd);
     void ApplyVisualLook(int nLook);
+    // The program's options changed (Preferences): the worker's rows get their new values.
+    void OptionsChanged();
     void ApplyStoredLook() override;
     // The frame builds the same layout at every start: no workspace state is read or stored.
     bool LoadState(const char* /*lpszSectionName*/ = nullptr,

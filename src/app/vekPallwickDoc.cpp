@@ -1,8 +1,8 @@
 #include "app/vekPallwickDoc.h"
 
 #include "app/AppPrompts.h"
-#include "app/PortfolioFile.h"
 #include "app/vekPallwickView.h"
+#include "portfolio/PortfolioDocument.h"
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -11,6 +11,12 @@
 #include <sys/stat.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickDoc, wxDocument);
+
+CvekPallwickDoc::CvekPallwickDoc() {
+    // Each parse error of an open is shown as it is met.
+    m_document.SetParseErrorHandler(
+        [](const std::string& strText) { PwkMessageBox(strText, wxOK | wxICON_EXCLAMATION); });
+}
 
 CvekPallwickView* CvekPallwickDoc::GetView() const {
     return dynamic_cast<CvekPallwickView*>(GetFirstView());
@@ -33,9 +39,19 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
     if (!pView)
         return false;
     m_bOpenedWithErrors = false;
-    if (!pView->LoadDocumentXml(path.utf8_string())) {
-        if (const unsigned long long nSize = pView->TooLargeSize())
-            PwkMessageBox(CPortfolioFile::FormatTooLargeText(path.utf8_string(), nSize),
+    pView->BeginOpenDocument();
+    const bool bRead = m_document.Read(path.utf8_string());
+    if (bRead)
+        pView->ShowDocument(m_document);
+    else
+        pView->DiscardTabs();
+    const bool bParseError = m_document.HadParseError();
+    const unsigned long long nTooLargeSize = m_document.TooLargeSize();
+    // The grids and the deferred tabs hold what they read: the file's tree goes.
+    m_document.Clear();
+    if (!bRead) {
+        if (const unsigned long long nSize = nTooLargeSize)
+            PwkMessageBox(CPortfolioDocument::FormatTooLargeText(path.utf8_string(), nSize),
                           wxOK | wxICON_ERROR);
         else
             PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
@@ -43,7 +59,7 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
         OnNewDocument();
         return false;
     }
-    if (pView->HadParseError()) {
+    if (bParseError) {
         // What was read is the user's to keep, but it is not the file: no name, modified.
         m_bOpenedWithErrors = true;
         SetDocumentSaved(false);
@@ -64,7 +80,14 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
 
 bool CvekPallwickDoc::OnSaveDocument(const wxString& path) {
     CvekPallwickView* pView = GetView();
-    return pView && pView->SaveDocumentXml(path.utf8_string());
+    if (!pView)
+        return false;
+    m_document.BeginWrite();
+    pView->CollectTabs(m_document);
+    const bool bWritten = m_document.Write(path.utf8_string());
+    if (bWritten)
+        Modify(false);
+    return bWritten;
 }
 
 bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
@@ -77,7 +100,7 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
             size_t cut = title.find_first_of(":/\\");
             if (cut != wxString::npos)
                 title = title.substr(0, cut);
-            name = title + CPortfolioFile::EXTENSION;
+            name = title + CPortfolioDocument::EXTENSION;
         }
         std::string chosen = PwkFileDialog(true, name.utf8_string());
         if (chosen.empty())

@@ -1,6 +1,9 @@
-// The portfolio document: one .pwk file. It keeps no data of its own; its tabs, grids and
-// rows live in the view and the worker, and the view carries out new, open and save.
+// The portfolio document: one .pwk file. Its file is read and written by the portfolio
+// document it holds (portfolio/PortfolioDocument); the view builds its tabs' grids from what
+// was read and hands their state back before a write; the rows live in the worker's row sets.
 #pragma once
+
+#include "portfolio/PortfolioDocument.h"
 
 #include <wx/docview.h>
 
@@ -13,7 +16,7 @@ public:
     static constexpr const char* INVALID_FILE_TEXT = "File is invalid or does not exist";
     static constexpr const char* UNTITLED = "Untitled";
 
-    CvekPallwickDoc() = default;
+    CvekPallwickDoc();
 
     bool OnNewDocument() override;
     // False when the file could not be read: the invalid-file box (for a file larger than a
@@ -53,6 +56,7 @@ private:
     // saved as. A file gone is not asked about: the save puts it back.
     bool ChangedOnDisk() const;
 
+    CPortfolioDocument m_document;
     bool m_bOpenedWithErrors = false;
     SDiskFile m_diskFile;       // the file as opened or last saved here
     bool m_bSavedSince = false; // m_diskFile is from a save, not from the open

@@ -1,10 +1,10 @@
 #include "app/vekPallwickDocManager.h"
 
 #include "app/AppPrompts.h"
-#include "app/PortfolioFile.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickView.h"
 #include "platform/registry/Registry.h"
+#include "portfolio/PortfolioDocument.h"
 
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -22,10 +22,11 @@ CvekPallwickDocManager::CvekPallwickDocManager() : wxDocManager(0, false) {
 CvekPallwickDocManager::~CvekPallwickDocManager() = default;
 
 wxDocTemplate* CvekPallwickDocManager::AddPortfolioTemplate() {
-    wxString ext = wxString(CPortfolioFile::EXTENSION).Mid(1);
-    return new wxDocTemplate(this, "vekPallwick Files", "*" + wxString(CPortfolioFile::EXTENSION),
-                             wxEmptyString, ext, "vekPallwick.Document", "vekPallwick",
-                             CLASSINFO(CvekPallwickDoc), CLASSINFO(CvekPallwickView));
+    wxString ext = wxString(CPortfolioDocument::EXTENSION).Mid(1);
+    return new wxDocTemplate(this, "vekPallwick Files",
+                             "*" + wxString(CPortfolioDocument::EXTENSION), wxEmptyString, ext,
+                             "vekPallwick.Document", "vekPallwick", CLASSINFO(CvekPallwickDoc),
+                             CLASSINFO(CvekPallwickView));
 }
 
 CvekPallwickDoc* CvekPallwickDocManager::GetPwkDocument() const {

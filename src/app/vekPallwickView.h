@@ -30,6 +30,7 @@ class CDGridPFolio;
 class CPalDataThread;
 class CvekPallwickDoc;
 class COXParserElement;
+class CPortfolioDocument;
 struct CPortfolioTab;
 
 // What the view needs from the frame and panes around it. The application fills these in;
@@ -77,16 +78,17 @@ public:
 
     // ---- The document's operations.
     bool ResetDocument();
-    // False when the file gave nothing to read (missing, unreadable, empty, no root element);
-    // the tabs are gone then. HadParseError tells whether the parser reported an error.
-    bool LoadDocumentXml(const std::string& strPath);
-    bool HadParseError() const { return m_bParseError; }
-    // After a LoadDocumentXml that said false: the file's size when it was larger than a
-    // document may be, else 0.
-    unsigned long long TooLargeSize() const { return m_nTooLargeSize; }
-    bool SaveDocumentXml(const std::string& strPath);
-    static int OnXmlParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
-                               void* pContext);
+    // The document's file is read by the document (portfolio/PortfolioDocument); the view only
+    // turns its tabs into grids and hands the grids' state back.
+    // Before a document is read: the alert icon goes.
+    void BeginOpenDocument();
+    // A document that gave nothing to read: its tabs are gone.
+    void DiscardTabs();
+    // The tabs and grids of the document just read; the document is unmodified then.
+    void ShowDocument(const CPortfolioDocument& document);
+    // Before a write: each tab's layout and rows, with its title, handed to the document. An
+    // empty tab is not handed.
+    void CollectTabs(CPortfolioDocument& document);
 
     // ---- Tabs and row commands.
     CDGridPFolio* AddPortfolioTab(const std::string& strTitle);
@@ -201,8 +203,6 @@ private:
     bool m_bAlertIcon = false;
     // The status bar tells of a refused edit.
     bool m_bRefusalShown = false;
-    bool m_bParseError = false;
-    unsigned long long m_nTooLargeSize = 0;
     // Between BeginRebuild and EndRebuild: the old document's grids, still in their tabs, and
     // whether the keyboard was in the tab window. Tab changes meanwhile do not reach the panes.
     bool m_bRebuilding = false;

@@ -1,5 +1,5 @@
 // The view's tabs: making a tab's grid at once or when first shown, removing them, and the
-// document's tabs read from and written to its file.
+// document's tabs made into grids and the grids handed back to it for a write.
 #include "app/vekPallwickView.h"
 
 #include "app/AppPrompts.h"
@@ -7,7 +7,6 @@
 #include "app/DlgRenameTab.h"
 #include "app/GridPrintout.h"
 #include "app/MainFramevekPallwick.h"
-#include "app/PortfolioFile.h"
 #include "app/Resource.h"
 #include "app/vekPallwickDoc.h"
 #include "platform/dockkit/core/BCGPPopupMenu.h"
@@ -15,9 +14,9 @@
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPTabWnd.h"
 #include "platform/gridkit/wx/UGWxView.h"
-#include "platform/xmlkit/OXParser.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/PortfolioMessages.h"
 #include "portfolio/PortfolioTab.h"
 
@@ -246,20 +245,18 @@ bool CvekPallwickView::ResetDocument() {
     return true;
 }
 
-bool CvekPallwickView::LoadDocumentXml(const std::string& strPath) {
+void CvekPallwickView::BeginOpenDocument() {
     SetAlertIcon(false);
-    m_bParseError = false;
-    COXParser parser;
-    parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
-    // A file with no portfolio element (foreign XML, an empty file) is not a document.
-    if (!CPortfolioFile::ReadFile(strPath, parser, &m_nTooLargeSize) ||
-        !CPortfolioFile::HasRoot(parser)) {
-        RemoveAllGrids();
-        return false;
-    }
+}
+
+void CvekPallwickView::DiscardTabs() {
+    RemoveAllGrids();
+}
+
+void CvekPallwickView::ShowDocument(const CPortfolioDocument& document) {
     BeginRebuild();
     int nTab = 0;
-    for (const CPortfolioFile::GridEntry& entry : CPortfolioFile::FindGrids(parser)) {
+    for (const CPortfolioDocument::GridEntry& entry : document.GetTabs()) {
         if (nTab++ >= kTabsMadeAtOpen)
             AddDeferredPortfolioTab(entry.strTitle, entry.pElement);
         else if (CDGridPFolio* pGrid = AddPortfolioTab(entry.strTitle))
@@ -270,13 +267,9 @@ bool CvekPallwickView::LoadDocumentXml(const std::string& strPath) {
         pDoc->Modify(false);
     // The loaded rows have no quote yet: a pass fills them now rather than at the next notice.
     WakeWorker();
-    return true;
 }
 
-bool CvekPallwickView::SaveDocumentXml(const std::string& strPath) {
-    COXParser parser;
-    parser.SetErrorCallback(&CvekPallwickView::OnXmlParseError, this);
-    COXParserElement* pRoot = CPortfolioFile::AddRoot(parser);
+void CvekPallwickView::CollectTabs(CPortfolioDocument& document) {
     for (int i = 0; i < GetTabCount(); ++i) {
         COXParserElement* pGridElement = nullptr;
         // A tab never shown is written from what was read, without making its grid.
@@ -290,20 +283,6 @@ bool CvekPallwickView::SaveDocumentXml(const std::string& strPath) {
         }
         // Null for a grid without data rows: an empty tab is not saved.
         if (pGridElement)
-            CPortfolioFile::AddGrid(pRoot, pGridElement, GetTabLabel(i));
+            document.AddTab(pGridElement, GetTabLabel(i));
     }
-    const bool bWritten = parser.WriteFile(strPath);
-    if (bWritten)
-        if (wxDocument* pDoc = GetDocument())
-            pDoc->Modify(false);
-    return bWritten;
-}
-
-int CvekPallwickView::OnXmlParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
-                                      void* pContext) {
-    if (auto* pView = static_cast<CvekPallwickView*>(pContext))
-        pView->m_bParseError = true;
-    PwkMessageBox(CPortfolioFile::FormatParseError(nCode, pszMessage, nLine, nColumn),
-                  wxOK | wxICON_EXCLAMATION);
-    return 0;
 }

@@ -1,9 +1,9 @@
 #include "portfolio/PalData.h"
 
+#include "portfolio/PalDataOptions.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/FieldIds.h"
-#include "quotes/GlobalOptions.h"
 #include "quotes/NumberHelpers.h"
 
 namespace {
@@ -15,7 +15,12 @@ const CFieldCatalog& RowCatalog() {
 
 } // namespace
 
-CPalData::CPalData() : m_pFieldTable(&RowCatalog()) {}
+CPalData::CPalData(const CPalDataOptionsHolder* pOptions)
+    : m_pFieldTable(&RowCatalog()), m_pOptions(pOptions) {}
+
+std::shared_ptr<const CPalDataOptions> CPalData::Options() const {
+    return m_pOptions ? m_pOptions->Get() : CPalDataOptionsHolder::Defaults();
+}
 
 CPalData::~CPalData() {
     m_pQuote.reset();
@@ -130,8 +135,9 @@ bool CPalData::Calculate() {
         storeFlag(m_bAlertTrailingStopHit, false);
         m_dTrailingDrawdown = 0.0;
     } else {
+        const std::shared_ptr<const CPalDataOptions> options = Options();
         double current = last == 0 ? m_dLastClose : last;
-        if (theGlobalOptions.GetInt(OPTID_TS_HISTONLY) == 1)
+        if (options->m_bTrailingStopOnHistoryOnly)
             current = m_dLastClose;
         double drawdown = m_bShort ? (reference - current) / reference * 100.0
                                    : (current - reference) / reference * 100.0;
@@ -140,7 +146,7 @@ bool CPalData::Calculate() {
 
         double stop = m_dAlertTrailingStop;
         if (stop == 0)
-            stop = static_cast<double>(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT));
+            stop = static_cast<double>(options->m_nDefaultTrailingStop);
         if (stop > 0)
             stop = -stop;
         RoundToDigits(&stop, 2);
@@ -152,8 +158,8 @@ bool CPalData::Calculate() {
     return changed;
 }
 
-double CPalData::PrepareQuote(const std::string& strSource) {
-    const std::string code = theGlobalOptions.m_QuoteSources.CodeFromName(strSource);
+double CPalData::PrepareQuote(const std::string& strSource, const CPalDataOptions& options) {
+    const std::string code = options.m_QuoteSources.CodeFromName(strSource);
     if (m_pQuote && m_pQuote->GetString(FID_SOURCE) != code)
         m_pQuote.reset();
     if (!m_pQuote) {
@@ -166,15 +172,17 @@ double CPalData::PrepareQuote(const std::string& strSource) {
 
 void CPalData::FetchData(CVEKEngineDriver* pEngine) {
     if (!pEngine) {
-        if (!m_strSymbol.empty())
-            PrepareQuote(m_strSource.empty() ? theGlobalOptions.GetString(OPTID_DEF_DATASOURCE)
-                                             : m_strSource);
+        if (!m_strSymbol.empty()) {
+            const std::shared_ptr<const CPalDataOptions> options = Options();
+            PrepareQuote(m_strSource.empty() ? options->m_strDefaultSource : m_strSource, *options);
+        }
         return;
     }
+    const std::shared_ptr<const CPalDataOptions> options = Options();
     CPalDataRequest request;
-    if (!MakeRequest(request))
+    if (!MakeRequest(request, *options))
         return;
-    const double previousLast = PrepareQuote(request.m_strSource);
+    const double previousLast = PrepareQuote(request.m_strSource, *options);
     request.Ask(*pEngine);
     TakeAnswers(request, previousLast);
 }

@@ -11,6 +11,8 @@ class CBaseQuote;
 class COXParserElement;
 class CEngineRequestBatch;
 class CVEKEngineDriver;
+class CPalDataOptionsHolder;
+struct CPalDataOptions;
 
 // What one row asks the engine in a refresh pass. The worker takes it from the row under the
 // row set's lock, asks the engine without the lock (the user interface can meanwhile read,
@@ -40,7 +42,9 @@ struct CPalDataRequest {
 
 class CPalData {
 public:
-    CPalData();
+    // The row reads its options from the holder at every calculation; without one it uses the
+    // options' defaults. The holder outlives the row.
+    explicit CPalData(const CPalDataOptionsHolder* pOptions = nullptr);
     ~CPalData();
     CPalData(const CPalData&) = delete;
     CPalData& operator=(const CPalData&) = delete;
@@ -171,10 +175,13 @@ private:
     std::string m_strCustomText1;
     double m_dCustomValue1 = 0.0;
     bool m_bShort = false;
+    const CPalDataOptionsHolder* m_pOptions;
 
+    std::shared_ptr<const CPalDataOptions> Options() const;
+    bool MakeRequest(CPalDataRequest& request, const CPalDataOptions& options) const;
     // The quote record step of the fetch; returns the record's last price before the engine
     // is asked.
-    double PrepareQuote(const std::string& strSource);
+    double PrepareQuote(const std::string& strSource, const CPalDataOptions& options);
     // The engine half of the fetch: takes the answers of both requests into the row.
     void TakeAnswers(const CPalDataRequest& answered, double dPreviousLast);
     // Everything after the fetch.

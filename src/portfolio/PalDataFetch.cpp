@@ -3,9 +3,9 @@
 #include "portfolio/PalData.h"
 
 #include "portfolio/EngineDriver.h"
+#include "portfolio/PalDataOptions.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/EngineRequestBatch.h"
-#include "quotes/GlobalOptions.h"
 #include "quotes/NumberHelpers.h"
 
 #include <cmath>
@@ -50,12 +50,14 @@ void CPalDataRequest::Ask(CVEKEngineDriver& engine) {
 }
 
 bool CPalData::MakeRequest(CPalDataRequest& request) const {
+    return MakeRequest(request, *Options());
+}
+
+bool CPalData::MakeRequest(CPalDataRequest& request, const CPalDataOptions& options) const {
     // Both default names are read at every fetch; the row's own members stay empty.
-    request.m_strHistSource = m_strHistoricSource.empty()
-                                  ? theGlobalOptions.GetString(OPTID_DEF_HIST_DATASOURCE)
-                                  : m_strHistoricSource;
-    request.m_strSource =
-        m_strSource.empty() ? theGlobalOptions.GetString(OPTID_DEF_DATASOURCE) : m_strSource;
+    request.m_strHistSource =
+        m_strHistoricSource.empty() ? options.m_strDefaultHistSource : m_strHistoricSource;
+    request.m_strSource = m_strSource.empty() ? options.m_strDefaultSource : m_strSource;
     if (m_strSymbol.empty())
         return false;
     request.m_strSymbol = m_strSymbol;
@@ -67,10 +69,12 @@ bool CPalData::MakeRequest(CPalDataRequest& request) const {
 }
 
 bool CPalData::RecalculateWith(const CPalDataRequest& answered) {
+    const std::shared_ptr<const CPalDataOptions> options = Options();
     CPalDataRequest now;
-    if (!answered.m_pLive || !answered.m_pHist || !MakeRequest(now) || !now.SameAs(answered))
+    if (!answered.m_pLive || !answered.m_pHist || !MakeRequest(now, *options) ||
+        !now.SameAs(answered))
         return Recalculate(nullptr);
-    const double previousLast = PrepareQuote(now.m_strSource);
+    const double previousLast = PrepareQuote(now.m_strSource, *options);
     TakeAnswers(answered, previousLast);
     if (m_bStale)
         m_bFetchChanged = true;

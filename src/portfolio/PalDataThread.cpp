@@ -3,7 +3,6 @@
 #include "platform/engine/wire/EngineNames.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
-#include "quotes/GlobalOptions.h"
 
 #include <vector>
 
@@ -33,6 +32,7 @@ CPalGridData* CPalDataThread::GetGridData(std::uint32_t nGridId) {
     if (!data) {
         data = new CPalGridData;
         data->SetId(nGridId);
+        data->SetOptions(&m_Options);
     }
     return data;
 }
@@ -70,8 +70,8 @@ void CPalDataThread::OnEngineMessage(short nCode, const std::string&) {
     // New data, a history brought up to date, a spreadsheet's notice: a pass.
     if (nCode >= ENGINE_NOTICE_NEW_DAY_DATA && nCode <= ENGINE_NOTICE_EXCEL)
         WakeUp();
-    else if (nCode == ENGINE_NOTICE_RELOAD_SETTINGS)
-        theGlobalOptions.Reload();
+    else if (nCode == ENGINE_NOTICE_RELOAD_SETTINGS && m_fnReloadOptions)
+        m_Options.Set(m_fnReloadOptions());
 }
 
 bool CPalDataThread::InitInstance() {

@@ -5,10 +5,12 @@
 
 #include "platform/win/Event.h"
 #include "platform/win/MsgTarget.h"
+#include "portfolio/PalDataOptions.h"
 #include "portfolio/WinThreadvekClient.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +25,15 @@ public:
     // The window that receives the worker's messages; set before the thread runs.
     void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
     HWND GetNotifyWnd() const { return m_hNotifyWnd; }
+
+    // The options every row set and row of this worker reads; the owner replaces them when the
+    // program's options change.
+    CPalDataOptionsHolder& Options() { return m_Options; }
+    // What an engine's settings notice does: reads the program's options again and returns
+    // the values the rows use. Set before the thread runs.
+    void SetOptionsReload(std::function<CPalDataOptions()> reload) {
+        m_fnReloadOptions = std::move(reload);
+    }
 
     // Any thread: asks for one more pass.
     void WakeUp() { m_evWake.SetEvent(); }
@@ -57,6 +68,8 @@ private:
     void ReportEngineState();
 
     HWND m_hNotifyWnd = nullptr;
+    CPalDataOptionsHolder m_Options;
+    std::function<CPalDataOptions()> m_fnReloadOptions;
     CEvent m_evWake;
     bool m_bReportedLost = false;
     void FreeRetired();

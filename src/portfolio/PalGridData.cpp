@@ -16,7 +16,7 @@ CPalGridData::~CPalGridData() {
 CPalData* CPalGridData::AddRow(CRowInfo* pRowInfo, const std::string& strSymbol,
                                COXParserElement* pElement) {
     auto lock = Lock();
-    auto* row = new CPalData;
+    auto* row = new CPalData(m_pOptions);
     if (pElement)
         row->LoadFromXml(strSymbol, pElement);
     else

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 class CPalData;
+class CPalDataOptionsHolder;
 class CPalDataThread;
 class COXParserElement;
 struct CRowInfo;
@@ -22,6 +23,9 @@ public:
 
     void SetId(std::uint32_t nId) { m_nId = nId; }
     std::uint32_t GetId() const { return m_nId; }
+    // The options the rows made from now on read; none: the options' defaults. The holder
+    // outlives the row set.
+    void SetOptions(const CPalDataOptionsHolder* pOptions) { m_pOptions = pOptions; }
 
     // Creates a row (from its "Data" element when given, else with the symbol), keys it
     // under the link's row id and stores it into the link. Takes the lock.
@@ -68,4 +72,5 @@ private:
     void RefreshRows(CPalDataThread* pThread, std::unique_lock<std::recursive_mutex>& lock);
 
     mutable std::recursive_mutex m_Lock;
+    const CPalDataOptionsHolder* m_pOptions = nullptr;
 };

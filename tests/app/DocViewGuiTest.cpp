@@ -4,7 +4,6 @@
 #include "app/AppPrompts.h"
 #include "app/DGridPFolio.h"
 #include "app/GridPrintout.h"
-#include "app/PortfolioFile.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
 #include "app/vekPallwickView.h"
@@ -16,6 +15,7 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
@@ -587,7 +587,7 @@ TEST_F(DocView, OpenFailuresAndTheirBoxes) {
     fs::resize_file(dir / "huge.pwk", 100ull << 20);
     boxes.clear();
     Open(dir / "huge.pwk");
-    EXPECT_EQ(boxes, std::vector<std::string>{CPortfolioFile::FormatTooLargeText(
+    EXPECT_EQ(boxes, std::vector<std::string>{CPortfolioDocument::FormatTooLargeText(
                          (dir / "huge.pwk").string(), 100ull << 20)});
     EXPECT_EQ(Tabs(), "Portfolio 1|");
     EXPECT_TRUE(doc->GetFilename().empty());

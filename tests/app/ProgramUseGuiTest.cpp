@@ -20,6 +20,8 @@
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "portfolio/PalData.h"
+#include "portfolio/PalDataOptions.h"
+#include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
@@ -721,6 +723,35 @@ TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAnd
     // The Alert and the heading read after it keep their values.
     EXPECT_EQ(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT), alert);
     EXPECT_EQ(theGlobalOptions.GetString(OPTID_HEADER_CUSTOMTEXT1), heading);
+}
+
+TEST_F(ProgramUse, PreferencesReachTheWorkersRowsWhenTheDialogEnds) {
+    OpenSample();
+    CPalDataThread* worker = App().m_pDataThread;
+    ASSERT_NE(worker, nullptr);
+    const int alert = theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT);
+    const int histOnly = theGlobalOptions.GetInt(OPTID_TS_HISTONLY);
+    const int newAlert = alert == 7 ? 8 : 7;
+    CWhenShown<CDlgPreferencesGlobal> prefs([&](CDlgPreferencesGlobal* dlg) {
+        dlg->GetAlertEdit()->SetFocus();
+        dlg->GetAlertEdit()->SelectAll();
+        Pump(50);
+        TypeInto(dlg->GetAlertEdit(), std::to_string(newAlert));
+        ClickWindow(dlg->GetHistOnlyCheck());
+        ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
+    });
+    ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
+    ASSERT_TRUE(PumpUntil([&] { return prefs.Ran(); }, kWait));
+    EXPECT_EQ(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT), newAlert);
+    // The rows read the options the program hands the worker once the dialog has ended.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return worker->Options().Get()->m_nDefaultTrailingStop == newAlert; }, kWait));
+    const std::shared_ptr<const CPalDataOptions> options = worker->Options().Get();
+    EXPECT_EQ(options->m_bTrailingStopOnHistoryOnly, histOnly == 0);
+    EXPECT_EQ(options->m_strDefaultSource, theGlobalOptions.GetString(OPTID_DEF_DATASOURCE));
+    theGlobalOptions.SetInt(OPTID_DEFAULT_TS_ALERT, alert);
+    theGlobalOptions.SetInt(OPTID_TS_HISTONLY, histOnly);
+    App().OptionsChanged();
 }
 
 // ---- Every command

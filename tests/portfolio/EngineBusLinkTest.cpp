@@ -3,6 +3,7 @@
 #include "platform/engine/EngineConnection.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
+#include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
@@ -135,6 +136,8 @@ TEST_F(EngineBusLinkTest, LiveAndHistoricRoundTrip) {
 TEST_F(EngineBusLinkTest, NoticesWakeTheWorkerAndReloadTheOptions) {
     auto* worker = new CPalDataThread;
     worker->SetNotifyWnd(queue.GetSafeHwnd());
+    // As the program hands it the options.
+    worker->SetOptionsReload([] { return CPalDataOptions::Reload(theGlobalOptions); });
     ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
     worker->ResumeThread();
     ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));

@@ -1,8 +1,8 @@
 #include "FakeEngine.h"
 #include "portfolio/PalData.h"
+#include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "quotes/BaseQuote.h"
-#include "quotes/GlobalOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +20,30 @@ struct FetchTest : ::testing::Test {
     CPalDataThread worker;
 
     void SetUp() override {
-        theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "YAHOO");
-        theGlobalOptions.SetString(OPTID_DEF_HIST_DATASOURCE, "MSN");
+        SetDefaultSource("YAHOO");
         ASSERT_TRUE(worker.ConnectEngine());
     }
     bool Pass(CPalData& row) { return row.Recalculate(&worker.m_Engine); }
+    // The default sources the worker hands its rows.
+    void SetDefaultSource(const std::string& source) {
+        CPalDataOptions options;
+        options.m_strDefaultSource = source;
+        options.m_strDefaultHistSource = "MSN";
+        worker.Options().Set(std::move(options));
+    }
 };
 
 } // namespace
 
 TEST_F(FetchTest, EmptySymbolAsksNothing) {
-    CPalData row;
+    CPalData row(&worker.Options());
     EXPECT_FALSE(Pass(row));
     EXPECT_EQ(engine.requests, 0);
     EXPECT_EQ(row.GetQuote(), nullptr);
 }
 
 TEST_F(FetchTest, DefaultSourcesAreReadAtEveryFetch) {
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("ibm");
     engine.quotes["IBM"] = {10.0, "Intl"};
     Pass(row);
@@ -47,15 +53,15 @@ TEST_F(FetchTest, DefaultSourcesAreReadAtEveryFetch) {
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 10.0);
     EXPECT_EQ(row.GetQuote()->GetString(112), "Intl");
     EXPECT_EQ(row.GetSource(), "");
-    theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "MSN");
+    SetDefaultSource("MSN");
     Pass(row);
     EXPECT_EQ(row.GetQuote()->GetString(1001), "M");
     EXPECT_EQ(engine.lastLiveSource, "MSN");
-    theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "YAHOO");
+    SetDefaultSource("YAHOO");
 }
 
 TEST_F(FetchTest, TickDirection) {
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     struct Step {
         double last;
@@ -74,7 +80,7 @@ TEST_F(FetchTest, PriceWithoutOrderKeepsTheTick) {
     // NaN is neither below nor above a price: it changes the row but sets no direction, and
     // the price after it has no previous price to compare with either.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     struct Step {
         double last;
@@ -88,7 +94,7 @@ TEST_F(FetchTest, PriceWithoutOrderKeepsTheTick) {
 }
 
 TEST_F(FetchTest, SourceChangeOnTheUserInterfaceKeepsTheTick) {
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     engine.quotes["IBM"].last = 10;
     Pass(row);
@@ -102,7 +108,7 @@ TEST_F(FetchTest, SourceChangeOnTheUserInterfaceKeepsTheTick) {
 }
 
 TEST_F(FetchTest, HistoricRequestsFollowTheDates) {
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     Pass(row);
     EXPECT_EQ(engine.historicKeys, (std::vector<std::string>{"300|-1|0"}));
@@ -118,7 +124,7 @@ TEST_F(FetchTest, HistoricRequestsFollowTheDates) {
 }
 
 TEST_F(FetchTest, HistoricSymbolAndValues) {
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     row.SetHistoricSymbol("IBM.H");
     row.SetHistoricSource("YAHOO");
@@ -149,7 +155,7 @@ TEST_F(FetchTest, HistoricSymbolAndValues) {
 }
 
 TEST_F(FetchTest, UnansweredRequestsReadAsZero) {
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     row.SetDate(39000);
     engine.history["IBM:321|39000|0"] = 50;
@@ -167,7 +173,7 @@ TEST_F(FetchTest, UnansweredRequestsReadAsZero) {
 
 TEST_F(FetchTest, EngineErrorsAreShownAndTheBatchReadsUnanswered) {
     RecordedBoxes boxes;
-    CPalData row;
+    CPalData row(&worker.Options());
     row.SetSymbol("IBM");
     engine.quotes["IBM"].last = 10;
     Pass(row);

@@ -1,16 +1,31 @@
 #include "portfolio/PalData.h"
 
+#include "portfolio/PalDataOptions.h"
 #include "quotes/BaseQuote.h"
-#include "quotes/GlobalOptions.h"
+#include "quotes/FieldCatalog.h"
 #include "support/TempHive.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The options the test's rows read, as the worker hands them to its rows.
+CPalDataOptionsHolder& TestOptions() {
+    static CPalDataOptionsHolder holder;
+    return holder;
+}
+
+template <typename Change> void ChangeOptions(Change change) {
+    CPalDataOptions options = *TestOptions().Get();
+    change(options);
+    TestOptions().Set(std::move(options));
+}
+
 // A row with a quote record whose last price the test sets directly, as a refresh would.
 struct Row : CPalData {
-    explicit Row(const std::string& symbol = "IBM") { SetSymbol(symbol); }
+    explicit Row(const std::string& symbol = "IBM") : CPalData(&TestOptions()) {
+        SetSymbol(symbol);
+    }
     void SetLast(double last) {
         m_pQuote->SetDouble(100, last);
         Recalculate(nullptr);
@@ -19,8 +34,10 @@ struct Row : CPalData {
 
 struct RowTest : ::testing::Test {
     void SetUp() override {
-        theGlobalOptions.SetInt(OPTID_DEFAULT_TS_ALERT, 25);
-        theGlobalOptions.SetInt(OPTID_TS_HISTONLY, 0);
+        ChangeOptions([](CPalDataOptions& o) {
+            o.m_nDefaultTrailingStop = 25;
+            o.m_bTrailingStopOnHistoryOnly = false;
+        });
     }
 };
 
@@ -135,7 +152,8 @@ TEST_F(RowTest, TrailingStop) {
         {false, 50, 0, 0, 10, 0, 0, 0.0, false},      // no last close yet
     };
     for (const auto& c : cases) {
-        theGlobalOptions.SetInt(OPTID_TS_HISTONLY, c.histOnly);
+        ChangeOptions(
+            [&](CPalDataOptions& o) { o.m_bTrailingStopOnHistoryOnly = c.histOnly == 1; });
         Row row;
         row.m_dHighestClose = c.highest;
         row.m_dLowestClose = c.lowest;
@@ -154,7 +172,7 @@ TEST_F(RowTest, DefaultStopComesFromTheOptions) {
     row.m_dLastClose = 90;
     row.SetLast(90);
     EXPECT_FALSE(row.m_bAlertTrailingStopHit);
-    theGlobalOptions.SetInt(OPTID_DEFAULT_TS_ALERT, 10);
+    ChangeOptions([](CPalDataOptions& o) { o.m_nDefaultTrailingStop = 10; });
     row.Recalculate(nullptr);
     EXPECT_TRUE(row.m_bAlertTrailingStopHit) << "a stop equal to the drawdown counts";
     row.SetSellDate(1);
@@ -207,7 +225,7 @@ TEST_F(RowTest, SymbolChangeClearsLastUpdateAndKeepsTheRecord) {
 }
 
 TEST_F(RowTest, SourceChangeRebuildsTheRecord) {
-    theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "YAHOO");
+    ChangeOptions([](CPalDataOptions& o) { o.m_strDefaultSource = "YAHOO"; });
     Row row;
     EXPECT_EQ(row.GetQuote()->GetString(1001), "Y");
     EXPECT_EQ(row.GetSource(), "");
@@ -216,12 +234,12 @@ TEST_F(RowTest, SourceChangeRebuildsTheRecord) {
     EXPECT_EQ(row.GetQuote()->GetString(1001), "R");
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 0.0);
     row.SetSource("");
-    theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "MSN");
+    ChangeOptions([](CPalDataOptions& o) { o.m_strDefaultSource = "MSN"; });
     row.Recalculate(nullptr);
     EXPECT_EQ(row.GetQuote()->GetString(1001), "M");
     EXPECT_EQ(row.GetQuote()->GetColumnCount(), 24);
     row.SetSource("NOSUCH");
     EXPECT_EQ(row.GetQuote()->GetString(1001), "");
     EXPECT_EQ(row.GetQuote()->GetColumnCount(), 47);
-    theGlobalOptions.SetString(OPTID_DEF_DATASOURCE, "YAHOO");
+    ChangeOptions([](CPalDataOptions& o) { o.m_strDefaultSource = "YAHOO"; });
 }

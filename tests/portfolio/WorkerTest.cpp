@@ -1,9 +1,13 @@
 #include "FakeEngine.h"
+#include "platform/engine/wire/EngineNames.h"
 #include "platform/win/MsgQueue.h"
+#include "portfolio/PalData.h"
+#include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
 #include "portfolio/RowInfo.h"
+#include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
 #include "support/TempHive.h"
 
@@ -28,6 +32,8 @@ struct WorkerTest : ::testing::Test {
         });
         worker = new CPalDataThread;
         worker->SetNotifyWnd(queue.GetSafeHwnd());
+        // As the program hands it the options.
+        worker->SetOptionsReload([] { return CPalDataOptions::Reload(theGlobalOptions); });
         ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
         worker->ResumeThread();
         // Started once the client is registered.
@@ -169,6 +175,41 @@ TEST_F(WorkerTest, EngineNotices) {
     Sleep(200);
     queue.Pump();
     EXPECT_EQ(dataReady, 4);
+}
+
+TEST_F(WorkerTest, SettingsNoticeHandsTheRowsTheReloadedOptions) {
+    // A row reading the worker's options, outside its row sets so that no pass touches it.
+    CPalData row(&worker->Options());
+    row.SetSymbol("IBM");
+    row.m_dHighestClose = 100;
+    row.m_dLastClose = 88;
+    worker->OnEngineMessage(ENGINE_NOTICE_RELOAD_SETTINGS, "");
+    row.Recalculate(nullptr);
+    EXPECT_FALSE(row.m_bAlertTrailingStopHit) << "a drawdown of 12% within the stop of 25%";
+    EXPECT_EQ(row.GetQuote()->GetString(1001), "Y");
+    {
+        // Written behind the options' back, as another program would.
+        CGlobalOptionsPallwick other;
+        other.Reload();
+        other.SetInt(OPTID_DEFAULT_TS_ALERT, 10);
+        other.SetInt(OPTID_TS_HISTONLY, 1);
+        other.SetString(OPTID_DEF_DATASOURCE, "MSN");
+    }
+    worker->OnEngineMessage(ENGINE_NOTICE_RELOAD_SETTINGS, "");
+    const std::shared_ptr<const CPalDataOptions> options = worker->Options().Get();
+    EXPECT_EQ(options->m_nDefaultTrailingStop, 10);
+    EXPECT_TRUE(options->m_bTrailingStopOnHistoryOnly);
+    EXPECT_EQ(options->m_strDefaultSource, "MSN");
+    row.Recalculate(nullptr);
+    EXPECT_TRUE(row.m_bAlertTrailingStopHit) << "the row reads the stop of 10%";
+    EXPECT_EQ(row.GetQuote()->GetString(1001), "M") << "and the default source";
+
+    CGlobalOptionsPallwick restore;
+    restore.Reload();
+    restore.SetInt(OPTID_DEFAULT_TS_ALERT, 25);
+    restore.SetInt(OPTID_TS_HISTONLY, 0);
+    restore.SetString(OPTID_DEF_DATASOURCE, "YAHOO");
+    theGlobalOptions.Reload();
 }
 
 TEST_F(WorkerTest, RetiredRowSetsLeaveThePassesAndAreFreedSafely) {

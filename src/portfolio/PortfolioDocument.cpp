@@ -1,8 +1,9 @@
-#include "app/PortfolioFile.h"
+#include "portfolio/PortfolioDocument.h"
 
 #include "platform/file/FileIO.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/xmlkit/OXParser.h"
+#include "platform/xmlkit/OXParserElement.h"
 #include "quotes/TextHelpers.h"
 
 #include <sys/stat.h>
@@ -20,18 +21,77 @@ bool IsElementNamed(const COXParserObject* pObject, const char* pszName) {
 
 } // namespace
 
-COXParserElement* CPortfolioFile::AddRoot(COXParser& parser) {
+CPortfolioDocument::CPortfolioDocument() = default;
+CPortfolioDocument::~CPortfolioDocument() = default;
+
+std::unique_ptr<COXParser> CPortfolioDocument::NewParser() {
+    auto parser = std::make_unique<COXParser>();
+    parser->SetErrorCallback(&CPortfolioDocument::OnParseError, this);
+    return parser;
+}
+
+int CPortfolioDocument::OnParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
+                                     void* pContext) {
+    auto* pDocument = static_cast<CPortfolioDocument*>(pContext);
+    if (!pDocument)
+        return 0;
+    pDocument->m_bParseError = true;
+    if (pDocument->m_onParseError)
+        pDocument->m_onParseError(FormatParseError(nCode, pszMessage, nLine, nColumn));
+    return 0;
+}
+
+bool CPortfolioDocument::Read(const std::string& strPath) {
+    Clear();
+    m_bParseError = false;
+    m_pParser = NewParser();
+    // A file with no portfolio element (foreign XML, an empty file) is not a document.
+    if (!ReadFile(strPath, *m_pParser, &m_nTooLargeSize) || !HasRoot(*m_pParser)) {
+        m_pParser.reset();
+        return false;
+    }
+    m_tabs = FindGrids(*m_pParser);
+    return true;
+}
+
+void CPortfolioDocument::Clear() {
+    m_tabs.clear();
+    m_pWriteRoot = nullptr;
+    m_pParser.reset();
+}
+
+void CPortfolioDocument::BeginWrite() {
+    Clear();
+    m_pParser = NewParser();
+    m_pWriteRoot = AddRoot(*m_pParser);
+}
+
+void CPortfolioDocument::AddTab(COXParserElement* pGrid, const std::string& strTitle) {
+    if (!m_pWriteRoot)
+        BeginWrite();
+    AddGrid(m_pWriteRoot, pGrid, strTitle);
+}
+
+bool CPortfolioDocument::Write(const std::string& strPath) {
+    if (!m_pWriteRoot)
+        BeginWrite();
+    const bool bWritten = m_pParser->WriteFile(strPath);
+    Clear();
+    return bWritten;
+}
+
+COXParserElement* CPortfolioDocument::AddRoot(COXParser& parser) {
     return parser.GetRoot()->AddElement(ROOT_NAME);
 }
 
-void CPortfolioFile::AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
-                             const std::string& strTitle) {
+void CPortfolioDocument::AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
+                                 const std::string& strTitle) {
     pGrid->AddAttribute(TITLE_NAME, QuotesToMarks(strTitle));
     pRoot->AddChild(pGrid);
 }
 
-bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser,
-                              unsigned long long* pnTooLargeSize) {
+bool CPortfolioDocument::ReadFile(const std::string& strPath, COXParser& parser,
+                                  unsigned long long* pnTooLargeSize) {
     parser.Clear();
     if (pnTooLargeSize)
         *pnTooLargeSize = 0;
@@ -58,7 +118,7 @@ bool CPortfolioFile::ReadFile(const std::string& strPath, COXParser& parser,
     return true;
 }
 
-std::vector<CPortfolioFile::GridEntry> CPortfolioFile::FindGrids(const COXParser& parser) {
+std::vector<CPortfolioDocument::GridEntry> CPortfolioDocument::FindGrids(const COXParser& parser) {
     std::vector<GridEntry> grids;
     const COXParserElement* pTop = parser.GetRoot();
     for (int i = 0; i < pTop->GetChildCount(); ++i) {
@@ -79,7 +139,7 @@ std::vector<CPortfolioFile::GridEntry> CPortfolioFile::FindGrids(const COXParser
     return grids;
 }
 
-bool CPortfolioFile::HasRoot(const COXParser& parser) {
+bool CPortfolioDocument::HasRoot(const COXParser& parser) {
     const COXParserElement* pTop = parser.GetRoot();
     for (int i = 0; i < pTop->GetChildCount(); ++i)
         if (IsElementNamed(pTop->GetChild(i), ROOT_NAME))
@@ -87,8 +147,8 @@ bool CPortfolioFile::HasRoot(const COXParser& parser) {
     return false;
 }
 
-std::string CPortfolioFile::FormatTooLargeText(const std::string& strPath,
-                                               unsigned long long nSize) {
+std::string CPortfolioDocument::FormatTooLargeText(const std::string& strPath,
+                                                   unsigned long long nSize) {
     // Sizes in megabytes (of 2^20 bytes), with one decimal unless whole.
     constexpr unsigned long long kMB = 1ull << 20;
     const unsigned long long nLimit = COXParser::MAX_FILE_BYTES;
@@ -107,8 +167,8 @@ std::string CPortfolioFile::FormatTooLargeText(const std::string& strPath,
            "; a document may be at most " + megabytes(nLimit) + ".";
 }
 
-std::string CPortfolioFile::FormatParseError(int nCode, const char* pszMessage, int nLine,
-                                             int nColumn) {
+std::string CPortfolioDocument::FormatParseError(int nCode, const char* pszMessage, int nLine,
+                                                 int nColumn) {
     const char* pszFormat = "Error parsing file.\n\nLine %d, Column %d. Error %d: %s\n\n%s";
     const char* pszMsg = pszMessage ? pszMessage : "";
     const char* pszText = COXParser::GetErrorText(nCode);
@@ -118,10 +178,10 @@ std::string CPortfolioFile::FormatParseError(int nCode, const char* pszMessage, 
     return text;
 }
 
-bool CPortfolioFile::IsValidUtf8(std::string_view text) {
+bool CPortfolioDocument::IsValidUtf8(std::string_view text) {
     return ::IsValidUtf8(text);
 }
 
-std::string CPortfolioFile::DecodeMixedText(std::string_view text) {
+std::string CPortfolioDocument::DecodeMixedText(std::string_view text) {
     return DecodeUtf8Or1252(text);
 }

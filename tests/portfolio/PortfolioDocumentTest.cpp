@@ -1,8 +1,10 @@
 // The document file's outer levels: the exact text written, the lenient reading, the
-// parse-error text, failed writes and 8-bit files.
-#include "app/PortfolioFile.h"
+// parse-error text, failed writes and 8-bit files; the document's tabs read and written back.
+#include "portfolio/PortfolioDocument.h"
 #include "platform/xmlkit/OXParser.h"
 #include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioTab.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ using testsupport::WriteAll;
 
 // A Grid element as the portfolio grid builds it: layout strings in hex, then the rows.
 COXParserElement* MakeGrid(const std::string& strPlacementHex, const std::string& strWidthsHex) {
-    auto* pGrid = new COXParserElement(CPortfolioFile::GRID_NAME);
+    auto* pGrid = new COXParserElement(CPortfolioDocument::GRID_NAME);
     pGrid->AddElement("ColumnSettings")->AddAttribute("Value", strPlacementHex);
     pGrid->AddElement("ColumnWidths")->AddAttribute("Value", strWidthsHex);
     return pGrid;
@@ -36,7 +38,7 @@ protected:
                 return 0;
             },
             &errors);
-        ASSERT_TRUE(CPortfolioFile::ReadFile((dir / "in.pwk").string(), parser));
+        ASSERT_TRUE(CPortfolioDocument::ReadFile((dir / "in.pwk").string(), parser));
     }
 
     testsupport::TempDir tmp{"file"};
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(PortfolioFileTest, OneRowDocumentIsSevenExactLines) {
     COXParser out;
-    COXParserElement* pRoot = CPortfolioFile::AddRoot(out);
+    COXParserElement* pRoot = CPortfolioDocument::AddRoot(out);
     COXParserElement* pGrid = MakeGrid("303B31", "");
     CPalData row;
     row.SetSymbol("IBM");
@@ -56,7 +58,7 @@ TEST_F(PortfolioFileTest, OneRowDocumentIsSevenExactLines) {
     row.SetPrice(81.25);
     row.SetShort("1");
     row.SaveToXml(pGrid);
-    CPortfolioFile::AddGrid(pRoot, pGrid, "Main \"A\" <&>'");
+    CPortfolioDocument::AddGrid(pRoot, pGrid, "Main \"A\" <&>'");
     ASSERT_TRUE(out.WriteFile((dir / "one.pwk").string()));
 
     const std::string expected =
@@ -75,7 +77,7 @@ TEST_F(PortfolioFileTest, OneRowDocumentIsSevenExactLines) {
     // And it reads back: the title with its quote and the other characters unchanged.
     Read(expected);
     EXPECT_TRUE(errors.empty());
-    auto grids = CPortfolioFile::FindGrids(parser);
+    auto grids = CPortfolioDocument::FindGrids(parser);
     ASSERT_EQ(grids.size(), 1u);
     EXPECT_EQ(grids[0].strTitle, "Main \"A\" <&>'");
     EXPECT_EQ(grids[0].pElement->GetChildCount(), 3);
@@ -83,13 +85,13 @@ TEST_F(PortfolioFileTest, OneRowDocumentIsSevenExactLines) {
 
 TEST_F(PortfolioFileTest, DocumentWithoutSavedTabsIsTheRootAlone) {
     COXParser out;
-    CPortfolioFile::AddRoot(out);
+    CPortfolioDocument::AddRoot(out);
     ASSERT_TRUE(out.WriteFile((dir / "empty.pwk").string()));
     EXPECT_EQ(ReadAll(dir / "empty.pwk"), "<vekPallwickDataFile/>\r\n");
 
     Read(ReadAll(dir / "empty.pwk"));
-    EXPECT_TRUE(CPortfolioFile::HasRoot(parser));
-    EXPECT_TRUE(CPortfolioFile::FindGrids(parser).empty());
+    EXPECT_TRUE(CPortfolioDocument::HasRoot(parser));
+    EXPECT_TRUE(CPortfolioDocument::FindGrids(parser).empty());
 }
 
 TEST_F(PortfolioFileTest, ReadingIsLenient) {
@@ -105,7 +107,7 @@ TEST_F(PortfolioFileTest, ReadingIsLenient) {
          "<Foreign><Grid Title=\"not read\"/></Foreign>\n"
          "<vekpallwickdatafile><GRID Title=\"Next file\"/></vekpallwickdatafile>\n");
     EXPECT_TRUE(errors.empty());
-    auto grids = CPortfolioFile::FindGrids(parser);
+    auto grids = CPortfolioDocument::FindGrids(parser);
     ASSERT_EQ(grids.size(), 4u);
     EXPECT_EQ(grids[0].strTitle, "Say \"hi\"");
     EXPECT_EQ(grids[0].pElement->GetChildCount(), 1);
@@ -117,12 +119,12 @@ TEST_F(PortfolioFileTest, ReadingIsLenient) {
 TEST_F(PortfolioFileTest, ForeignOrEmptyFilesHaveNoRoot) {
     for (const char* text : {"", "   \r\n", "<html><body/></html>", "<Grid Title=\"x\"/>"}) {
         Read(text);
-        EXPECT_FALSE(CPortfolioFile::HasRoot(parser)) << text;
-        EXPECT_TRUE(CPortfolioFile::FindGrids(parser).empty()) << text;
+        EXPECT_FALSE(CPortfolioDocument::HasRoot(parser)) << text;
+        EXPECT_TRUE(CPortfolioDocument::FindGrids(parser).empty()) << text;
     }
-    EXPECT_FALSE(CPortfolioFile::ReadFile((dir / "missing.pwk").string(), parser));
-    EXPECT_FALSE(CPortfolioFile::ReadFile(dir.string(), parser)); // a folder
-    EXPECT_FALSE(CPortfolioFile::HasRoot(parser));
+    EXPECT_FALSE(CPortfolioDocument::ReadFile((dir / "missing.pwk").string(), parser));
+    EXPECT_FALSE(CPortfolioDocument::ReadFile(dir.string(), parser)); // a folder
+    EXPECT_FALSE(CPortfolioDocument::HasRoot(parser));
 }
 
 TEST_F(PortfolioFileTest, ParseErrorKeepsWhatWasReadAndSaysWhere) {
@@ -131,14 +133,14 @@ TEST_F(PortfolioFileTest, ParseErrorKeepsWhatWasReadAndSaysWhere) {
          "   </Grid>\r\n"
          "   <Grid Title=\"Cut\r\n");
     ASSERT_FALSE(errors.empty());
-    EXPECT_TRUE(CPortfolioFile::HasRoot(parser));
-    auto grids = CPortfolioFile::FindGrids(parser);
+    EXPECT_TRUE(CPortfolioDocument::HasRoot(parser));
+    auto grids = CPortfolioDocument::FindGrids(parser);
     ASSERT_GE(grids.size(), 1u);
     EXPECT_EQ(grids[0].strTitle, "Kept");
 
-    EXPECT_EQ(CPortfolioFile::FormatParseError(107, "no </Grid>", 4, 9),
+    EXPECT_EQ(CPortfolioDocument::FormatParseError(107, "no </Grid>", 4, 9),
               "Error parsing file.\n\nLine 4, Column 9. Error 107: Missing end tag\n\nno </Grid>");
-    EXPECT_EQ(CPortfolioFile::FormatParseError(999, "", 1, 1),
+    EXPECT_EQ(CPortfolioDocument::FormatParseError(999, "", 1, 1),
               "Error parsing file.\n\nLine 1, Column 1. Error 999: Unknown Error\n\n");
 }
 
@@ -148,13 +150,13 @@ TEST_F(PortfolioFileTest, FailedWriteLeavesTheOldFileByteIdentical) {
     WriteAll(dir / "keep.pwk", old);
     // A tree that cannot be written so that it reads back (a NUL in a title).
     COXParser out;
-    COXParserElement* pRoot = CPortfolioFile::AddRoot(out);
-    CPortfolioFile::AddGrid(pRoot, MakeGrid("", ""), std::string("bad\0title", 9));
+    COXParserElement* pRoot = CPortfolioDocument::AddRoot(out);
+    CPortfolioDocument::AddGrid(pRoot, MakeGrid("", ""), std::string("bad\0title", 9));
     EXPECT_FALSE(out.WriteFile((dir / "keep.pwk").string()));
     EXPECT_EQ(ReadAll(dir / "keep.pwk"), old);
     // A folder that does not exist.
     COXParser good;
-    CPortfolioFile::AddRoot(good);
+    CPortfolioDocument::AddRoot(good);
     EXPECT_FALSE(good.WriteFile((dir / "no" / "such.pwk").string()));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     // Nothing but the old file is left behind (no temporary).
@@ -170,7 +172,7 @@ TEST_F(PortfolioFileTest, EightBitFilesAreReadAsWindows1252) {
     // "Caf\xe9 \x80" is "Café €" in Windows-1252, and no UTF-8 text.
     Read("<vekPallwickDataFile><Grid Title=\"Caf\xe9 \x80\x92\"><Data Symbol=\"M\xfcnchen\"/>"
          "</Grid></vekPallwickDataFile>");
-    auto grids = CPortfolioFile::FindGrids(parser);
+    auto grids = CPortfolioDocument::FindGrids(parser);
     ASSERT_EQ(grids.size(), 1u);
     EXPECT_EQ(grids[0].strTitle, "Caf\u00e9 \u20ac\u2019");
     auto* pData = static_cast<COXParserElement*>(grids[0].pElement->GetChild(0));
@@ -178,7 +180,7 @@ TEST_F(PortfolioFileTest, EightBitFilesAreReadAsWindows1252) {
 
     // A UTF-8 file is taken as it is.
     Read("<vekPallwickDataFile><Grid Title=\"Caf\u00e9 \u20ac\"/></vekPallwickDataFile>");
-    EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle, "Caf\u00e9 \u20ac");
+    EXPECT_EQ(CPortfolioDocument::FindGrids(parser).at(0).strTitle, "Caf\u00e9 \u20ac");
 }
 
 TEST_F(PortfolioFileTest, OneStrayByteLeavesTheUtf8TextAsItIs) {
@@ -187,7 +189,7 @@ TEST_F(PortfolioFileTest, OneStrayByteLeavesTheUtf8TextAsItIs) {
     Read("<vekPallwickDataFile><Grid Title=\"Caf\u00e9 \u20ac\xa0\"><Data Symbol=\"M\u00fcller "
          "\u20ac\"/></Grid></vekPallwickDataFile>");
     EXPECT_TRUE(errors.empty());
-    auto grids = CPortfolioFile::FindGrids(parser);
+    auto grids = CPortfolioDocument::FindGrids(parser);
     ASSERT_EQ(grids.size(), 1u);
     EXPECT_EQ(grids[0].strTitle, "Caf\u00e9 \u20ac\u00a0");
     auto* pData = static_cast<COXParserElement*>(grids[0].pElement->GetChild(0));
@@ -205,25 +207,25 @@ TEST_F(PortfolioFileTest, AFileOverTheLimitIsRefusedWithItsSize) {
     for (unsigned long long size : {COXParser::MAX_FILE_BYTES + 1ull, 300ull << 20}) {
         std::filesystem::resize_file(big, size);
         unsigned long long tooLarge = 1;
-        EXPECT_FALSE(CPortfolioFile::ReadFile(big.string(), parser, &tooLarge));
+        EXPECT_FALSE(CPortfolioDocument::ReadFile(big.string(), parser, &tooLarge));
         EXPECT_EQ(tooLarge, size);
     }
     // At the limit, or missing: no size to tell of.
     std::filesystem::resize_file(big, COXParser::MAX_FILE_BYTES);
     unsigned long long tooLarge = 1;
-    EXPECT_TRUE(CPortfolioFile::ReadFile(big.string(), parser, &tooLarge));
+    EXPECT_TRUE(CPortfolioDocument::ReadFile(big.string(), parser, &tooLarge));
     EXPECT_EQ(tooLarge, 0u);
     tooLarge = 1;
-    EXPECT_FALSE(CPortfolioFile::ReadFile((dir / "none.pwk").string(), parser, &tooLarge));
+    EXPECT_FALSE(CPortfolioDocument::ReadFile((dir / "none.pwk").string(), parser, &tooLarge));
     EXPECT_EQ(tooLarge, 0u);
 
-    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", 300ull << 20),
+    EXPECT_EQ(CPortfolioDocument::FormatTooLargeText("/d/big.pwk", 300ull << 20),
               "The file /d/big.pwk is too large to open.\n\nIt is 300 MB; a document may be at "
               "most 64 MB.");
-    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", 100000000),
+    EXPECT_EQ(CPortfolioDocument::FormatTooLargeText("/d/big.pwk", 100000000),
               "The file /d/big.pwk is too large to open.\n\nIt is 95.4 MB; a document may be at "
               "most 64 MB.");
-    EXPECT_EQ(CPortfolioFile::FormatTooLargeText("/d/big.pwk", (64ull << 20) + 1),
+    EXPECT_EQ(CPortfolioDocument::FormatTooLargeText("/d/big.pwk", (64ull << 20) + 1),
               "The file /d/big.pwk is too large to open.\n\nIt is 67108865 bytes; a document "
               "may be at most 64 MB.");
 }
@@ -240,11 +242,11 @@ TEST_F(PortfolioFileTest, LargeFilesAreCheckedWhereverTheReadsSplitThem) {
     }
     Read(head + title + tail);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle, title);
+    EXPECT_EQ(CPortfolioDocument::FindGrids(parser).at(0).strTitle, title);
 
     Read(head + "Caf\xe9" + std::string(200000, 'x') + "\x80" + tail);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(CPortfolioFile::FindGrids(parser).at(0).strTitle,
+    EXPECT_EQ(CPortfolioDocument::FindGrids(parser).at(0).strTitle,
               "Caf\u00e9" + std::string(200000, 'x') + "\u20ac")
         << "the whole text is read as Windows-1252, the part before the 8-bit byte too";
 }
@@ -255,7 +257,7 @@ TEST_F(PortfolioFileTest, SampleDocumentHoldsThreeTabsOfTheEngineSymbols) {
     const std::filesystem::path root(src);
     Read(ReadAll(root / "res" / "sample.pwk"));
     EXPECT_TRUE(errors.empty());
-    auto grids = CPortfolioFile::FindGrids(parser);
+    auto grids = CPortfolioDocument::FindGrids(parser);
     ASSERT_EQ(grids.size(), 3u);
     EXPECT_EQ(grids[0].strTitle, "Growth");
     EXPECT_EQ(grids[1].strTitle, "Income");
@@ -298,7 +300,7 @@ TEST(PortfolioFileUtf8, ValidityCheck) {
                  {std::string(8, 'a') + "\xc3", false},
                  {std::string(23, 'a') + "\xf0\x9f\x98\x80", true}};
     for (const Case& c : cases)
-        EXPECT_EQ(CPortfolioFile::IsValidUtf8(c.text), c.valid) << c.text;
+        EXPECT_EQ(CPortfolioDocument::IsValidUtf8(c.text), c.valid) << c.text;
 }
 
 TEST(PortfolioFileUtf8, DecodingKeepsEveryWellFormedSequence) {
@@ -322,9 +324,193 @@ TEST(PortfolioFileUtf8, DecodingKeepsEveryWellFormedSequence) {
         {"\xbf", "\u00bf"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CPortfolioFile::DecodeMixedText(c.text), c.expected) << c.text;
-        EXPECT_TRUE(CPortfolioFile::IsValidUtf8(CPortfolioFile::DecodeMixedText(c.text)));
+        EXPECT_EQ(CPortfolioDocument::DecodeMixedText(c.text), c.expected) << c.text;
+        EXPECT_TRUE(CPortfolioDocument::IsValidUtf8(CPortfolioDocument::DecodeMixedText(c.text)));
     }
 }
 
 } // namespace
+
+// ---- The document: its tabs read from a file and written back.
+
+namespace {
+
+class PortfolioDocumentTest : public testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        WriteAll(dir / name, text);
+        return (dir / name).string();
+    }
+
+    testsupport::TempDir tmp{"document"};
+    std::filesystem::path dir = tmp.Path();
+    CPortfolioDocument document;
+};
+
+const char kTwoTabs[] = "<vekPallwickDataFile>\r\n"
+                        "   <Grid Title=\"Core [/034]A[/034]\">\r\n"
+                        "      <ColumnSettings Value=\"0A0B\"/>\r\n"
+                        "      <ColumnWidths Value=\"\"/>\r\n"
+                        "      <Data Symbol=\"IBM\" Quantity=\"10\"/>\r\n"
+                        "      <Data Symbol=\"\" Quantity=\"1\"/>\r\n"
+                        "      <Data Symbol=\"MSFT\" Quantity=\"5\"/>\r\n"
+                        "   </Grid>\r\n"
+                        "   <grid Title=\"Watch\">\r\n"
+                        "      <ColumnWidths Value=\"0C\"/>\r\n"
+                        "      <Data Symbol=\"AAPL\"/>\r\n"
+                        "   </grid>\r\n"
+                        "</vekPallwickDataFile>\r\n";
+
+} // namespace
+
+TEST_F(PortfolioDocumentTest, ReadGivesTheTabsWithTitlesLayoutAndRowsInFileOrder) {
+    ASSERT_TRUE(document.Read(Write("two.pwk", kTwoTabs)));
+    EXPECT_FALSE(document.HadParseError());
+    EXPECT_EQ(document.TooLargeSize(), 0u);
+    const auto& tabs = document.GetTabs();
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].strTitle, "Core \"A\"");
+    EXPECT_EQ(tabs[1].strTitle, "Watch");
+
+    // A tab's element gives its layout and its rows, as a tab not yet shown reads them.
+    struct Expected {
+        std::vector<std::pair<bool, std::string>> layout;
+        std::vector<std::string> symbols;
+    } expected[] = {{{{true, "0A0B"}}, {"IBM", "MSFT"}}, {{{false, "0C"}}, {"AAPL"}}};
+    for (size_t t = 0; t < tabs.size(); ++t) {
+        CPalGridData rows;
+        CPortfolioTab tab;
+        tab.nGridId = 100000;
+        tab.ReadXml(tabs[t].pElement, [&] { return &rows; });
+        std::vector<std::pair<bool, std::string>> layout;
+        for (const auto& item : tab.layout)
+            layout.emplace_back(item.bSettings, item.strValue);
+        EXPECT_EQ(layout, expected[t].layout) << t;
+        std::vector<std::string> symbols;
+        for (const auto& info : tab.lstRows)
+            symbols.push_back(
+                rows.m_mapRows.at(static_cast<std::uint32_t>(info->m_nRowId))->GetSymbol());
+        EXPECT_EQ(symbols, expected[t].symbols) << t;
+    }
+
+    document.Clear();
+    EXPECT_TRUE(document.GetTabs().empty());
+}
+
+TEST_F(PortfolioDocumentTest, TheSampleIsWrittenBackByteForByte) {
+    const char* src = std::getenv("PWK_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::filesystem::path sample = std::filesystem::path(src) / "res" / "sample.pwk";
+    ASSERT_TRUE(document.Read(sample.string()));
+    // Each tab's content handed to a second document in a new element, as the view hands
+    // its grids' state back before a write.
+    CPortfolioDocument copy;
+    copy.BeginWrite();
+    for (const auto& tab : document.GetTabs()) {
+        auto* pGrid = new COXParserElement(CPortfolioDocument::GRID_NAME);
+        while (tab.pElement->GetChildCount() > 0) {
+            COXParserObject* pChild = tab.pElement->GetChild(0);
+            ASSERT_TRUE(tab.pElement->DetachChild(pChild));
+            ASSERT_TRUE(pGrid->AddChild(pChild));
+        }
+        copy.AddTab(pGrid, tab.strTitle);
+    }
+    ASSERT_TRUE(copy.Write((dir / "sample.pwk").string()));
+    EXPECT_EQ(ReadAll(dir / "sample.pwk"), ReadAll(sample));
+    EXPECT_TRUE(copy.GetTabs().empty()) << "a write ends the text";
+}
+
+TEST_F(PortfolioDocumentTest, WriteGivesTheExactTextAndAnEmptyDocumentIsTheRootAlone) {
+    auto* pGrid = new COXParserElement(CPortfolioDocument::GRID_NAME);
+    pGrid->AddElement("ColumnSettings")->AddAttribute("Value", "0A");
+    pGrid->AddElement("Data")->AddAttribute("Symbol", "IBM");
+    document.BeginWrite();
+    document.AddTab(pGrid, "My \"Tab\"");
+    ASSERT_TRUE(document.Write((dir / "one.pwk").string()));
+    EXPECT_EQ(ReadAll(dir / "one.pwk"), "<vekPallwickDataFile>\r\n"
+                                        "   <Grid Title=\"My [/034]Tab[/034]\">\r\n"
+                                        "      <ColumnSettings Value=\"0A\"/>\r\n"
+                                        "      <Data Symbol=\"IBM\"/>\r\n"
+                                        "   </Grid>\r\n"
+                                        "</vekPallwickDataFile>\r\n");
+    // Read back, the title is the one written.
+    ASSERT_TRUE(document.Read((dir / "one.pwk").string()));
+    ASSERT_EQ(document.GetTabs().size(), 1u);
+    EXPECT_EQ(document.GetTabs()[0].strTitle, "My \"Tab\"");
+
+    document.BeginWrite();
+    ASSERT_TRUE(document.Write((dir / "empty.pwk").string()));
+    CPortfolioDocument reader;
+    ASSERT_TRUE(reader.Read((dir / "empty.pwk").string()));
+    EXPECT_TRUE(reader.GetTabs().empty());
+}
+
+TEST_F(PortfolioDocumentTest, ADamagedFileGivesWhatWasReadAndTellsTheError) {
+    std::vector<std::string> told;
+    document.SetParseErrorHandler([&](const std::string& text) { told.push_back(text); });
+    ASSERT_TRUE(document.Read(Write("cut.pwk", "<vekPallwickDataFile>\r\n"
+                                               "   <Grid Title=\"Kept\">\r\n"
+                                               "   </Grid>\r\n"
+                                               "   <Grid Title=\"Cut\r\n")));
+    EXPECT_TRUE(document.HadParseError());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0].rfind("Error parsing file.\n\nLine ", 0), 0u) << told[0];
+    ASSERT_GE(document.GetTabs().size(), 1u);
+    EXPECT_EQ(document.GetTabs()[0].strTitle, "Kept");
+
+    // The next read starts clean.
+    ASSERT_TRUE(document.Read(Write("two.pwk", kTwoTabs)));
+    EXPECT_FALSE(document.HadParseError());
+    EXPECT_EQ(document.GetTabs().size(), 2u);
+}
+
+TEST_F(PortfolioDocumentTest, WhatIsNoDocumentGivesNoTabs) {
+    struct Case {
+        const char* name;
+        const char* text; // null: no such file
+    } cases[] = {
+        {"missing.pwk", nullptr},
+        {"empty.pwk", ""},
+        {"foreign.xml", "<html><body/></html>"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(document.Read(Write("two.pwk", kTwoTabs)));
+        const std::string path = c.text ? Write(c.name, c.text) : (dir / c.name).string();
+        EXPECT_FALSE(document.Read(path)) << c.name;
+        EXPECT_TRUE(document.GetTabs().empty()) << c.name;
+        EXPECT_EQ(document.TooLargeSize(), 0u) << c.name;
+    }
+}
+
+TEST_F(PortfolioDocumentTest, AnOversizeFileIsRefusedWithItsSize) {
+    const std::string path = Write("big.pwk", kTwoTabs);
+    std::filesystem::resize_file(path, COXParser::MAX_FILE_BYTES + 1ull);
+    EXPECT_FALSE(document.Read(path));
+    EXPECT_EQ(document.TooLargeSize(), COXParser::MAX_FILE_BYTES + 1ull);
+    EXPECT_TRUE(document.GetTabs().empty());
+    ASSERT_TRUE(document.Read(Write("two.pwk", kTwoTabs)));
+    EXPECT_EQ(document.TooLargeSize(), 0u);
+}
+
+TEST_F(PortfolioDocumentTest, TitlesAreReadInEitherEncoding) {
+    struct Case {
+        std::string bytes, title;
+    } cases[] = {
+        {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\u00e9 \u20ac"}, // UTF-8
+        {"Caf\xe9 \x80", "Caf\u00e9 \u20ac"},             // Windows-1252
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(document.Read(
+            Write("enc.pwk", "<vekPallwickDataFile><Grid Title=\"" + c.bytes +
+                                 "\"><Data Symbol=\"X\"/></Grid></vekPallwickDataFile>")));
+        ASSERT_EQ(document.GetTabs().size(), 1u);
+        EXPECT_EQ(document.GetTabs()[0].strTitle, c.title);
+    }
+}
+
+TEST_F(PortfolioDocumentTest, AFailedWriteSaysSoAndLeavesNoFile) {
+    document.BeginWrite();
+    document.AddTab(new COXParserElement(CPortfolioDocument::GRID_NAME), "T");
+    EXPECT_FALSE(document.Write((dir / "no" / "such.pwk").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}

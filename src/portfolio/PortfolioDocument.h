@@ -1,0 +1,106 @@
+// The portfolio document and its file (.pwk): the root element "vekPallwickDataFile" holding
+// one "Grid" per saved tab, with the tab's title. The document reads the file (leniently, in
+// any of the encodings a document was written in) into its tabs, each a title and the tab's
+// element, from which the view builds its grids; before a write the view hands each tab's
+// element back, and the document writes them in one file. What a Grid holds (layout and rows)
+// is read and written by the row and grid code. Headless: reading and writing need no window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class COXParser;
+class COXParserElement;
+
+class CPortfolioDocument {
+public:
+    static constexpr const char* ROOT_NAME = "vekPallwickDataFile";
+    static constexpr const char* GRID_NAME = "Grid";
+    static constexpr const char* TITLE_NAME = "Title";
+    static constexpr const char* EXTENSION = ".pwk";
+    static constexpr const char* FILTER = "vekPallwick Files (*.pwk)|*.pwk|";
+
+    // A Grid element found by the reader, in document order; owned by the parser.
+    struct GridEntry {
+        std::string strTitle;
+        COXParserElement* pElement;
+    };
+
+    CPortfolioDocument();
+    ~CPortfolioDocument();
+    CPortfolioDocument(const CPortfolioDocument&) = delete;
+    CPortfolioDocument& operator=(const CPortfolioDocument&) = delete;
+
+    // Told the text of each parse error as it is met, while Read runs (the program shows it in
+    // a box). Without one the errors are only counted in HadParseError.
+    void SetParseErrorHandler(std::function<void(const std::string& strText)> handler) {
+        m_onParseError = std::move(handler);
+    }
+
+    // Reads the file into the document's tabs. False when the file gave nothing to read
+    // (missing, unreadable, larger than a document may be, empty, no root element): the
+    // document then has no tabs. A file with a parse error gives what was read before it.
+    bool Read(const std::string& strPath);
+    // The tabs the last Read gave, in file order; their elements stay the document's until
+    // the next Read or Clear.
+    const std::vector<GridEntry>& GetTabs() const { return m_tabs; }
+    // Whether the last Read met a parse error.
+    bool HadParseError() const { return m_bParseError; }
+    // After a Read that said false: the file's size when it was larger than a document may
+    // be, else 0.
+    unsigned long long TooLargeSize() const { return m_nTooLargeSize; }
+    // Lets go of what the last Read gave.
+    void Clear();
+
+    // Writing: a new document text, one tab at a time (a tab's element is the document's from
+    // then on), and the file written at once (the old file is replaced only by a complete
+    // new one). Write ends the text, written or not.
+    void BeginWrite();
+    void AddTab(COXParserElement* pGrid, const std::string& strTitle);
+    bool Write(const std::string& strPath);
+
+    // Gives the parser's root its one "vekPallwickDataFile" element and returns it.
+    static COXParserElement* AddRoot(COXParser& parser);
+    // Titles the grid element and appends it to the root element, which owns it from then on.
+    static void AddGrid(COXParserElement* pRoot, COXParserElement* pGrid,
+                        const std::string& strTitle);
+
+    // Reads the file into the parser. A UTF-8 text is taken as it is; in any other text, the
+    // well-formed UTF-8 sequences stay and each other byte is read as Windows-1252 (so a file
+    // written with an 8-bit code page reads whole as Windows-1252). False when the file cannot be
+    // read or is larger than the parser takes; the parser reports parse errors through its
+    // callback.
+    // *pnTooLargeSize, when given, is the file's size when it is larger than the parser takes,
+    // and 0 otherwise.
+    static bool ReadFile(const std::string& strPath, COXParser& parser,
+                         unsigned long long* pnTooLargeSize = nullptr);
+    // Every "Grid" of every "vekPallwickDataFile" (names in any case), with its title.
+    static std::vector<GridEntry> FindGrids(const COXParser& parser);
+    // Whether the parser built a root element the document can be read from.
+    static bool HasRoot(const COXParser& parser);
+
+    // The text of the box of a file larger than the parser takes: its size and the limit.
+    static std::string FormatTooLargeText(const std::string& strPath, unsigned long long nSize);
+    // The text of the parse-error box.
+    static std::string FormatParseError(int nCode, const char* pszMessage, int nLine, int nColumn);
+
+    static bool IsValidUtf8(std::string_view text);
+    // The text in UTF-8: its well-formed UTF-8 sequences as they are, and each byte that
+    // starts none read as a Windows-1252 character.
+    static std::string DecodeMixedText(std::string_view text);
+
+private:
+    static int OnParseError(int nCode, const char* pszMessage, int nLine, int nColumn,
+                            void* pContext);
+    std::unique_ptr<COXParser> NewParser();
+
+    std::function<void(const std::string&)> m_onParseError;
+    std::unique_ptr<COXParser> m_pParser;
+    std::vector<GridEntry> m_tabs;
+    bool m_bParseError = false;
+    unsigned long long m_nTooLargeSize = 0;
+    COXParserElement* m_pWriteRoot = nullptr;
+};
