@@ -118,7 +118,10 @@ function(pwk_test name)
   # Every test program has the tests' user interface services installed before main.
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pwk_test_ui)
-  target_compile_options(${name} PRIVATE ${PWK_WARNINGS})
+  # A test's own code is compiled without optimisation, whatever the build type: it is
+  # compiled far more often than its time counts, and the libraries it tests keep the build's
+  # flags. That takes about a third off the test programs' compile time.
+  target_compile_options(${name} PRIVATE ${PWK_WARNINGS} -O0)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE platform_ui)
   if(ARG_OWN_MAIN)

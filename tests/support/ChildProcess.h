@@ -26,20 +26,24 @@ inline int WaitChild(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Sanitizers reserve terabytes of address space, so an address-space limit means nothing
-// under them.
+// Whether this program (and so the programs of its build tree it starts) runs under a
+// sanitizer.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kAddressLimitWorks = false;
+constexpr bool kUnderSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
     __has_feature(memory_sanitizer)
-constexpr bool kAddressLimitWorks = false;
+constexpr bool kUnderSanitizer = true;
 #else
-constexpr bool kAddressLimitWorks = true;
+constexpr bool kUnderSanitizer = false;
 #endif
 #else
-constexpr bool kAddressLimitWorks = true;
+constexpr bool kUnderSanitizer = false;
 #endif
+
+// Sanitizers reserve terabytes of address space, so an address-space limit means nothing
+// under them.
+constexpr bool kAddressLimitWorks = !kUnderSanitizer;
 
 // The address space the process uses now, in bytes (0 when unknown).
 inline unsigned long long AddressSpaceInUse() {

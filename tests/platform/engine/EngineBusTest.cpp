@@ -580,7 +580,11 @@ TEST_F(EngineBusTest, CheapCallsComeBackWhileOtherClientsKeepTheirLargestBatches
     std::vector<BYTE> largeBytes;
     ASSERT_EQ(PackBatch(large.Array(), largeBytes), S_OK);
 
-    CPipeliningClients clients(3, 4, largeBytes);
+    // Three clients four deep keep the engine's queue full of the largest batches. Under a
+    // sanitizer each of them costs ten times the work, and two clients two deep keep it
+    // just as full.
+    CPipeliningClients clients(testsupport::kUnderSanitizer ? 2 : 3,
+                               testsupport::kUnderSanitizer ? 2 : 4, largeBytes);
     ASSERT_TRUE(WaitFor([&] { return clients.EachHasAnswers(); }, 300s))
         << "the large batches are not answered at all";
     for (int round = 0; round < 5; ++round) {
