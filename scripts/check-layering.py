@@ -143,7 +143,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f"layering: {len(faults)} forbidden include(s)")
+        print(f"layering: {len(faults)} fault(s): forbidden includes or names")
         return 1
     print("layering: every include follows the dependency rules")
     return 0
