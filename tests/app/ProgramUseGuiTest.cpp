@@ -181,7 +181,7 @@ void PressKey(int key, int modifiers = wxMOD_NONE) {
 // over it first: without a window manager the X server gives the keys to the window under
 // the pointer, whichever window the toolkit has focused.
 // Whether the X server sends the keyboard to that top-level window: its own X window, or one
-// inside it, holds the input focus.
+// inside it, holds the input focus, or the focus follows the pointer and the pointer is there.
 bool HoldsXFocus(wxTopLevelWindow* top) {
     GtkWidget* widget = top->GetHandle();
     GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
@@ -192,6 +192,14 @@ bool HoldsXFocus(wxTopLevelWindow* top) {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
+    if (focus == PointerRoot) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                      &mask);
+        focus = child; // the top-level window under the pointer
+    }
     while (focus != None && focus != PointerRoot) {
         if (focus == mine)
             return true;
