@@ -252,7 +252,7 @@ public:
     explicit CWhenShown(std::function<void(T*)> script) : m_script(std::move(script)) {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             T* dlg = ShownWindow<T>();
-            if (!dlg || m_bRan)
+            if (!dlg || m_bRan || testsupport::InsideYield())
                 return;
             m_timer.Stop();
             m_bRan = true;
@@ -302,7 +302,7 @@ void ChooseFromGridMenu(const wxPoint& at, int n) {
     bool chosen = false;
     wxTimer chooser;
     chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (testsupport::MappedPopups().empty()) {
+        if (testsupport::MappedPopups().empty() || testsupport::InsideYield()) {
             chooser.StartOnce(50);
             return;
         }
@@ -659,7 +659,7 @@ TEST_F(ProgramUse, DialogsAndTheToolkitsOwnDialogsAskForNoMinimizeOrMaximizeBox)
         wxTimer look;
         look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             GtkWindow* dialog = MappedDialog();
-            if (!dialog || seen)
+            if (!dialog || seen || testsupport::InsideYield())
                 return;
             seen = true;
             hinted = gdk_window_get_decorations(gtk_widget_get_window(GTK_WIDGET(dialog)), &decor);
@@ -796,6 +796,10 @@ class CKeysLater {
 public:
     CKeysLater(int ms, std::function<void()> keys) : m_keys(std::move(keys)) {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (testsupport::InsideYield()) {
+                m_timer.StartOnce(50);
+                return;
+            }
             m_bRan = true;
             m_keys();
         });

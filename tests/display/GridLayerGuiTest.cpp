@@ -183,7 +183,7 @@ TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         CGridPrefsDlg* dlg = OpenPrefsDialog();
-        if (!dlg)
+        if (!dlg || testsupport::InsideYield())
             return;
         driver.Stop();
         sawDialog = true;
@@ -329,7 +329,7 @@ TEST(GridPrefsDialog, CancelLeavesTheListsAsTheyWere) {
     bool sawDialog = false;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         CGridPrefsDlg* dlg = OpenPrefsDialog();
-        if (!dlg)
+        if (!dlg || testsupport::InsideYield())
             return;
         driver.Stop();
         sawDialog = true;

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stopwatch.h>
@@ -34,8 +35,15 @@ inline void Settle() {
     wxTheApp->Yield(true);
 }
 
-// Lets the toolkit handle its pending events, input sent before included, and then keeps
-// handling them for at least ms milliseconds.
+// Whether the running event loop is inside a yield. A yield does not nest: Pump and PumpUntil
+// called from an event handled inside one handle nothing, so the input a test script sends
+// from there waits until the script has ended. A timer that runs such a script skips the
+// tick it gets inside a yield and runs at the next one.
+inline bool InsideYield() {
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsYielding();
+}
+
 // The clipboard's text, empty when it holds none.
 inline std::string ClipboardText() {
     std::string text;

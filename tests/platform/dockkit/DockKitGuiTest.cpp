@@ -518,7 +518,7 @@ TEST_F(DockFrame, TheToolbarsDropDownOpensItsMenuAndSendsTheChoice) {
     wxTimer chooser;
     chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         sawMenu = frame->m_nPopupsShown == 1;
-        if (!sawMenu || testsupport::MappedPopups().empty()) {
+        if (!sawMenu || testsupport::MappedPopups().empty() || testsupport::InsideYield()) {
             chooser.StartOnce(100);
             return;
         }
