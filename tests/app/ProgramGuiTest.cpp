@@ -1,5 +1,6 @@
 // The program itself, started as a user starts it and driven from outside.
 #include "app/ProgramHarness.h"
+#include "support/ChildProcess.h"
 #include "support/XPopups.h"
 
 #include <algorithm>
@@ -7,6 +8,10 @@
 
 namespace testsupport {
 namespace {
+
+// A program that is to end: the deadline only catches one that hangs. A busy machine, and a
+// sanitizer's checks at the end, can make a plain end take many seconds.
+constexpr int kProgramEnds = 120000;
 
 class ProgramTest : public testing::Test {
 protected:
@@ -17,7 +22,7 @@ protected:
     // Ends the program through its File menu; its exit code.
     static int ExitFromMenu(CProgram& program, const CWindow& w) {
         SlowKeys(w, "alt+f x");
-        return program.Wait(10000);
+        return program.Wait(kProgramEnds);
     }
 
     CProgramHome m_home;
@@ -45,7 +50,7 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceWithoutAWindow) {
 
     CProgram second;
     ASSERT_TRUE(second.Start(m_home, {}, {}, false));
-    EXPECT_EQ(second.Wait(10000), 0);
+    EXPECT_EQ(second.Wait(kProgramEnds), 0);
     EXPECT_EQ(VisibleWindows().size(), windows);
     EXPECT_TRUE(first.IsRunning());
     EXPECT_EQ(ExitFromMenu(first, w), 0);
@@ -60,12 +65,12 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceWithoutAWindow) {
 TEST_F(ProgramTest, HelpPrintsTheUsageAndBadOptionsAreRefused) {
     CProgram help;
     ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));
-    EXPECT_EQ(help.Wait(10000), 0);
+    EXPECT_EQ(help.Wait(kProgramEnds), 0);
     EXPECT_NE(help.Output().find("--print-to"), std::string::npos) << help.Output();
 
     CProgram bad;
     ASSERT_TRUE(bad.Start(m_home, {"--bogus"}, {}, false));
-    EXPECT_EQ(bad.Wait(10000), 2);
+    EXPECT_EQ(bad.Wait(kProgramEnds), 2);
     EXPECT_NE(bad.Errors().find("unknown option '--bogus'"), std::string::npos) << bad.Errors();
     EXPECT_TRUE(VisibleWindows().empty());
 }
@@ -74,13 +79,13 @@ TEST_F(ProgramTest, CommandsWithoutAWindowAnswerWithoutADisplay) {
     const std::map<std::string, std::string> noDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
     CProgram help;
     ASSERT_TRUE(help.Start(m_home, {"--help"}, noDisplay, false));
-    EXPECT_EQ(help.Wait(10000), 0) << help.Errors();
+    EXPECT_EQ(help.Wait(kProgramEnds), 0) << help.Errors();
     EXPECT_NE(help.Output().find("--print-to"), std::string::npos) << help.Output();
     EXPECT_EQ(help.Errors(), "");
 
     CProgram bad;
     ASSERT_TRUE(bad.Start(m_home, {"--bogus"}, noDisplay, false));
-    EXPECT_EQ(bad.Wait(10000), 2);
+    EXPECT_EQ(bad.Wait(kProgramEnds), 2);
     const std::string error = bad.Errors();
     EXPECT_NE(error.find("unknown option '--bogus'"), std::string::npos) << error;
     // One line.
@@ -89,11 +94,11 @@ TEST_F(ProgramTest, CommandsWithoutAWindowAnswerWithoutADisplay) {
     const fs::path entry = m_home.DataHome() / "applications" / "vekPallwick.desktop";
     CProgram reg;
     ASSERT_TRUE(reg.Start(m_home, {"--register"}, noDisplay, false));
-    EXPECT_EQ(reg.Wait(10000), 0) << reg.Errors();
+    EXPECT_EQ(reg.Wait(kProgramEnds), 0) << reg.Errors();
     EXPECT_TRUE(fs::exists(entry));
     CProgram unreg;
     ASSERT_TRUE(unreg.Start(m_home, {"--unregister"}, noDisplay, false));
-    EXPECT_EQ(unreg.Wait(10000), 0) << unreg.Errors();
+    EXPECT_EQ(unreg.Wait(kProgramEnds), 0) << unreg.Errors();
     EXPECT_FALSE(fs::exists(entry));
 }
 
@@ -102,7 +107,7 @@ TEST_F(ProgramTest, RegisterWritesTheFileTypeAndUnregisterRemovesIt) {
     const fs::path mime = m_home.DataHome() / "mime" / "packages" / "vekPallwick.xml";
     CProgram reg;
     ASSERT_TRUE(reg.Start(m_home, {"--register"}, {}, false));
-    EXPECT_EQ(reg.Wait(10000), 0) << reg.Errors();
+    EXPECT_EQ(reg.Wait(kProgramEnds), 0) << reg.Errors();
     ASSERT_TRUE(fs::exists(entry));
     EXPECT_NE(ReadAll(entry).find("Exec=\"" + fs::canonical(ProgramPath()).string() + "\" %f"),
               std::string::npos)
@@ -118,7 +123,7 @@ TEST_F(ProgramTest, RegisterWritesTheFileTypeAndUnregisterRemovesIt) {
 
     CProgram unreg;
     ASSERT_TRUE(unreg.Start(m_home, {"/unregister"}, {}, false));
-    EXPECT_EQ(unreg.Wait(10000), 0) << unreg.Errors();
+    EXPECT_EQ(unreg.Wait(kProgramEnds), 0) << unreg.Errors();
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(fs::exists(mime));
 }
@@ -173,7 +178,8 @@ TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
     SlowKeys(w, "alt+f x");
     // The menu's keys themselves take about a second; a pass run to its end takes far longer
     // than the bound here.
-    EXPECT_EQ(program.Wait(8000), 0) << program.Errors();
+    // Under a sanitizer the end itself (its leak check included) takes several times longer.
+    EXPECT_EQ(program.Wait(testsupport::kUnderSanitizer ? 30000 : 8000), 0) << program.Errors();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
@@ -543,7 +549,7 @@ TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
     CProgram program;
     ASSERT_TRUE(program.Start(
         m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
-    EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
+    EXPECT_EQ(program.Wait(kProgramEnds), 0) << program.Errors();
     ASSERT_TRUE(fs::exists(out));
     const std::string ps = ReadAll(out);
     EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
@@ -575,7 +581,7 @@ TEST_F(ProgramTest, PrintToAFileWritesEveryRowOfTheActivePortfolio) {
     CProgram print;
     ASSERT_TRUE(print.Start(m_home, {"--print", (SourceDir() / "res" / "sample.pwk").string()},
                             {{"PRINTER", out2.string()}}));
-    EXPECT_EQ(print.Wait(30000), 0) << print.Errors();
+    EXPECT_EQ(print.Wait(kProgramEnds), 0) << print.Errors();
     ASSERT_TRUE(fs::exists(out2));
     EXPECT_TRUE(ShowsEvery(PostScriptStrings(ReadAll(out2)), {"ACME", "DYNX", "KSTL"}));
 }
@@ -627,7 +633,7 @@ TEST_F(ProgramTest, PrintedPagesRepeatTheSymbolColumnAndShowNoSelectionNorTheEmp
     CProgram program;
     ASSERT_TRUE(program.Start(
         m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
-    ASSERT_EQ(program.Wait(30000), 0) << program.Errors();
+    ASSERT_EQ(program.Wait(kProgramEnds), 0) << program.Errors();
     const std::string ps = ReadAll(out);
     const int pages = PostScriptPageCount(ps);
     // The columns take more than one page across.
@@ -695,10 +701,10 @@ TEST_F(ProgramTest, APortfolioLongerThanAPagePrintsOnSeveralPagesWithEveryRow) {
     CProgram sample, program;
     ASSERT_TRUE(sample.Start(
         m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), sampleOut.string()}));
-    EXPECT_EQ(sample.Wait(30000), 0) << sample.Errors();
+    EXPECT_EQ(sample.Wait(kProgramEnds), 0) << sample.Errors();
     // The "file:" form of a file printer.
     ASSERT_TRUE(program.Start(m_home, {"/pt", doc.string(), "file:" + out.string()}));
-    EXPECT_EQ(program.Wait(30000), 0) << program.Errors();
+    EXPECT_EQ(program.Wait(kProgramEnds), 0) << program.Errors();
     const std::string ps = ReadAll(out);
     // The same columns over more rows: more pages than three rows take.
     const int samplePages = PostScriptPageCount(ReadAll(sampleOut));
@@ -759,7 +765,7 @@ TEST_F(ProgramTest, APrintThatCannotBeDoneEndsWithinSecondsWithAMessage) {
     // The usage, the README and the help book say the same about what is written where.
     CProgram help;
     ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));
-    ASSERT_EQ(help.Wait(10000), 0);
+    ASSERT_EQ(help.Wait(kProgramEnds), 0);
     for (const std::string& text :
          {OneLine(help.Output()), OneLine(ReadAll(SourceDir() / "README.md")),
           OneLine(ReadAll(SourceDir() / "res" / "help" / "Pallwick.htm"))}) {
@@ -801,7 +807,7 @@ TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
     EXPECT_EQ(VisibleWindows().size(), 1u);
     EXPECT_LT(box.width, 800) << box.name;
     Keys(box, "Return");
-    EXPECT_EQ(program.Wait(20000), 0)
+    EXPECT_EQ(program.Wait(kProgramEnds), 0)
         << "still running: " << VisibleWindows().size() << " windows open";
     const std::vector<std::string> shown = PostScriptStrings(ReadAll(out));
     EXPECT_TRUE(ShowsEvery(shown, {"ACME", "DYNX"}));

@@ -548,10 +548,11 @@ TEST_F(GridKitWindow, ADragPastTheEdgeKeepsScrolling) {
     Pump(50);
     sim.MouseDown();
     Pump(50);
+    // The top row before the pointer leaves the cells: on a busy machine the grid may have
+    // scrolled to its last page by the time the move has been handled.
+    const long first = grid->GetTopRow();
     wxWindow* cells = view->GetGridWindow();
     sim.MouseMove(cells->ClientToScreen(wxPoint(200, cells->GetClientSize().y + 4)));
-    Pump(100);
-    const long first = grid->GetTopRow();
     WaitFor([&] { return grid->GetTopRow() > first + 5; });
     sim.MouseUp();
     Pump(50);
