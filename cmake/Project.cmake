@@ -96,6 +96,10 @@ function(pwk_use_engine target)
   add_dependencies(${target} vekengine)
 endfunction()
 
+# Each shard starts its own X server, bus, engine and program: on a machine with few cores that
+# costs more than running the cases one after the other saves.
+set(PWK_MAX_SHARDS 4 CACHE STRING "Most shards a test program with SHARDS runs as")
+
 # pwk_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT var=value ...] [TIMEOUT s]
 #          [SHARDS n] [GUI] [THREADED] [OWN_MAIN] [ENGINE])
 # GUI tests run on an X server of their own; THREADED tests also run under
@@ -142,6 +146,9 @@ function(pwk_test name)
   set(environment "PWK_SOURCE_DIR=${PROJECT_SOURCE_DIR};PWK_BINARY_DIR=${PROJECT_BINARY_DIR}"
     ${ARG_ENVIRONMENT})
   set(tests)
+  if(ARG_SHARDS AND ARG_SHARDS GREATER PWK_MAX_SHARDS)
+    set(ARG_SHARDS ${PWK_MAX_SHARDS})
+  endif()
   if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})

@@ -49,10 +49,14 @@ run_ctest() { # build dir, extra ctest args...
 # Every tree is a unity build: the sources of a target are compiled sixteen to a file, so the
 # toolkit's and the test framework's headers are parsed once per batch instead of once per
 # source. That takes about two fifths off each build.
+# The long test programs run in shards side by side, one shard for every two cores (at most 4):
+# each shard's start costs processor time that only spare cores give back.
+shards=$((jobs / 2))
+[ "$shards" -ge 1 ] || shards=1
 configure() { # dir, cmake args...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
-    "$@" >/dev/null
+    -DPWK_MAX_SHARDS="$shards" "$@" >/dev/null
 }
 
 status=0
