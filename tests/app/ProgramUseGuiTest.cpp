@@ -741,9 +741,8 @@ TEST_F(ProgramUse, PreferencesReachTheWorkersRowsWhenTheDialogEnds) {
     const int histOnly = theGlobalOptions.GetInt(OPTID_TS_HISTONLY);
     const int newAlert = alert == 7 ? 8 : 7;
     CWhenShown<CDlgPreferencesGlobal> prefs([&](CDlgPreferencesGlobal* dlg) {
-        dlg->GetAlertEdit()->SetFocus();
+        FocusAndWait(dlg->GetAlertEdit());
         dlg->GetAlertEdit()->SelectAll();
-        Pump(50);
         TypeInto(dlg->GetAlertEdit(), std::to_string(newAlert));
         ClickWindow(dlg->GetHistOnlyCheck());
         ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
