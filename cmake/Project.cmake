@@ -72,6 +72,15 @@ if(NOT PWK_FUZZ)
   target_link_libraries(pwk_test_ui PUBLIC platform_ui)
 endif()
 
+# Every test program is compiled with these flags (and shares a precompiled header built with
+# them, cmake/Pch.cmake).
+if(NOT PWK_FUZZ)
+  add_library(pwk_test_flags INTERFACE)
+  target_compile_options(pwk_test_flags INTERFACE ${PWK_WARNINGS} -O0)
+  target_include_directories(pwk_test_flags INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
+
 # Every target that is run under ThreadSanitizer is added to this one.
 add_custom_target(threaded_tests)
 # Every test executable, so a sanitizer build can build tests alone.
@@ -125,8 +134,8 @@ function(pwk_test name)
   # A test's own code is compiled without optimisation, whatever the build type: it is
   # compiled far more often than its time counts, and the libraries it tests keep the build's
   # flags. That takes about a third off the test programs' compile time.
-  target_compile_options(${name} PRIVATE ${PWK_WARNINGS} -O0)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE pwk_test_flags)
+  set_property(GLOBAL APPEND PROPERTY PWK_TEST_TARGETS ${name})
   target_link_libraries(${name} PRIVATE platform_ui)
   if(ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)

@@ -46,17 +46,19 @@ run_ctest() { # build dir, extra ctest args...
   return "$rc"
 }
 
-# Every tree is a unity build: the sources of a target are compiled sixteen to a file, so the
-# toolkit's and the test framework's headers are parsed once per batch instead of once per
-# source. That takes about two fifths off each build.
+# Every tree is built with clang as a unity build: the sources of a target are compiled sixteen
+# to a file, and the standard library's, the toolkit's and the test framework's headers are
+# precompiled once per tree and shared by every target (cmake/Pch.cmake). Together they take
+# about two thirds off each build; clang's sanitized builds also take half the time of gcc's,
+# and the fuzz targets need it.
 # The long test programs run in shards side by side, one shard for every two cores (at most 4):
 # each shard's start costs processor time that only spare cores give back.
 shards=$((jobs / 2))
 [ "$shards" -ge 1 ] || shards=1
 configure() { # dir, cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
-    -DPWK_MAX_SHARDS="$shards" "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DPWK_MAX_SHARDS="$shards" "$@" >/dev/null
 }
 
 status=0
@@ -95,10 +97,8 @@ stage_start "tests"
 run_ctest build || status=1
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  # The sanitizer trees are built with clang: its sanitized builds take half the time of
-  # gcc's, and the fuzz targets already need it.
   stage_start "build under AddressSanitizer + UndefinedBehaviorSanitizer"
-  CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=asan -DPWK_BENCH=OFF
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=asan -DPWK_BENCH=OFF
   cmake --build build-asan -j "$jobs" --target all_tests
   stage_start "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -113,7 +113,7 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   fi
 
   stage_start "build under ThreadSanitizer"
-  CC=clang CXX=clang++ configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=tsan -DPWK_BENCH=OFF -DPWK_GUI=OFF
+  configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=tsan -DPWK_BENCH=OFF -DPWK_GUI=OFF
   cmake --build build-tsan -j "$jobs" --target threaded_tests
   stage_start "threaded tests under ThreadSanitizer"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
@@ -122,7 +122,7 @@ fi
 
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
   stage_start "build of the fuzz targets"
-  CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPWK_FUZZ=ON
+  configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPWK_FUZZ=ON
   cmake --build build-fuzz -j "$jobs" --target all_fuzz
   stage_start "fuzz targets, ${FUZZ_SECONDS}s each"
   # The targets run side by side, as many at a time as there are cores; each one's result is

@@ -355,7 +355,7 @@ TEST_F(PFolioOrder, RowsMovedWhileThePassAsksTheEngineGetTheirOwnAnswers) {
     engine.onRequest = nullptr;
     EXPECT_LT(took, std::chrono::seconds(3)) << "the moves waited for the engine";
 
-    auto shown = [this](CDGridPFolio& g) {
+    auto shown = [](CDGridPFolio& g) {
         std::string out;
         for (long r = 0; r < g.GetNumberRows() - 1; ++r) {
             CUGCell symbol, last;

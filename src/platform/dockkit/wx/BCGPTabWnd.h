@@ -33,6 +33,7 @@ public:
                 Location location = LOCATION_BOTTOM, bool bCloseBtn = false);
     // The tab images: a strip of images cx pixels wide; the transparent colour is masked.
     bool SetImageList(const wxBitmap& strip, int cx = 15, COLORREF clrTransp = RGB(255, 0, 255));
+    using wxAuiNotebook::SetImageList;
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
 
     // uiImageId: index in the image list, or (UINT)-1 for none. The first tab becomes
