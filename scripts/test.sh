@@ -53,6 +53,9 @@ run_ctest() { # build dir, extra ctest args...
 # and the fuzz targets need it.
 # The long test programs run in shards side by side, one shard for every two cores (at most 4):
 # each shard's start costs processor time that only spare cores give back.
+# Compiles run two more than the cores, as ninja's own default does: a compile waiting on the
+# disk leaves its core to another, and on cores shared with other work the build keeps its share.
+build_jobs=$((jobs + 2))
 shards=$((jobs / 2))
 [ "$shards" -ge 1 ] || shards=1
 configure() { # dir, cmake args...
@@ -92,14 +95,14 @@ stage_end() {
 
 stage_start "build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
+cmake --build build -j "$build_jobs"
 stage_start "tests"
 run_ctest build || status=1
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   stage_start "build under AddressSanitizer + UndefinedBehaviorSanitizer"
   configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=asan -DPWK_BENCH=OFF
-  cmake --build build-asan -j "$jobs" --target all_tests
+  cmake --build build-asan -j "$build_jobs" --target all_tests
   stage_start "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
@@ -114,7 +117,7 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
 
   stage_start "build under ThreadSanitizer"
   configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DPWK_SANITIZE=tsan -DPWK_BENCH=OFF -DPWK_GUI=OFF
-  cmake --build build-tsan -j "$jobs" --target threaded_tests
+  cmake --build build-tsan -j "$build_jobs" --target threaded_tests
   stage_start "threaded tests under ThreadSanitizer"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     run_ctest build-tsan -L threaded || status=1
@@ -123,7 +126,7 @@ fi
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
   stage_start "build of the fuzz targets"
   configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPWK_FUZZ=ON
-  cmake --build build-fuzz -j "$jobs" --target all_fuzz
+  cmake --build build-fuzz -j "$build_jobs" --target all_fuzz
   stage_start "fuzz targets, ${FUZZ_SECONDS}s each"
   # The targets run side by side, as many at a time as there are cores; each one's result is
   # printed when it ends.
