@@ -21,7 +21,7 @@ protected:
     }
     // Ends the program through its File menu; its exit code.
     static int ExitFromMenu(CProgram& program, const CWindow& w) {
-        SlowKeys(w, "alt+f x");
+        MenuKeys(w, "alt+f", "x");
         return program.Wait(kProgramEnds);
     }
 
@@ -175,7 +175,7 @@ TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(program.IsRunning());
     const auto start = std::chrono::steady_clock::now();
-    SlowKeys(w, "alt+f x");
+    MenuKeys(w, "alt+f", "x");
     // The menu's keys themselves take about a second; a pass run to its end takes far longer
     // than the bound here.
     // Under a sanitizer the end itself (its leak check included) takes several times longer.
@@ -213,13 +213,16 @@ std::vector<std::string> AttributeValues(const std::string& text, const std::str
     return values;
 }
 
-// The whole path typed over what the Save As dialog's name field offers, then Return: true once
-// the file is there. On a busy machine the toolkit's dialog can take keys before its name field
-// has the focus; while the dialog is still up and nothing was written, the path is typed again.
+// The file's name typed over what the Save As dialog's name field offers, then Return: true once
+// the file is there. The dialog opens in the folder of the document shown, which is where every
+// file these tests save goes; a typed folder would open the field's list of matching folders,
+// which on a busy machine took the keys typed after it. The toolkit's dialog can also take keys
+// before its name field has the focus: while the dialog is still up and nothing was written,
+// the name is typed again.
 bool SaveInDialog(const CWindow& dialog, const fs::path& path) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         Keys(dialog, "ctrl+a");
-        Type(dialog, path.string());
+        Type(dialog, path.filename().string());
         Keys(dialog, "Return");
         // Written, or the dialog closed (the write follows).
         if (WaitUntil(
@@ -239,7 +242,7 @@ bool SaveInDialog(const CWindow& dialog, const fs::path& path) {
 
 // Saves the document under a new name through File > Save As and the file dialog.
 bool SaveAs(const CWindow& w, const fs::path& path) {
-    SlowKeys(w, "alt+f a");
+    MenuKeys(w, "alt+f", "a");
     CWindow dialog;
     if (!WaitForWindowNamed("Save As", dialog))
         return false;
@@ -256,7 +259,7 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
     CWindow w;
     ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << first.Errors();
     // A change of its own: the first tab renamed (Edit > Tabs > Rename Tab).
-    SlowKeys(w, "alt+e Return Down Return");
+    MenuKeys(w, "alt+e", "Return Down Return");
     CWindow rename;
     ASSERT_TRUE(WaitForWindowNamed("Rename Tab", rename)) << first.Errors();
     Type(rename, "Renamed");
@@ -307,7 +310,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
         fs::rename(m_home.Dir() / "other.tmp", path);
     };
     auto renameTab = [&](CWindow& w, const std::string& name) {
-        SlowKeys(w, "alt+e Return Down Return");
+        MenuKeys(w, "alt+e", "Return Down Return");
         CWindow rename;
         ASSERT_TRUE(WaitForWindowNamed("Rename Tab", rename));
         Type(rename, name);
@@ -432,13 +435,13 @@ TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     ASSERT_TRUE(program.Start(m_home, {}));
     CWindow w;
     ASSERT_TRUE(WaitForMainWindow(w));
-    SlowKeys(w, "alt+h Return");
+    MenuKeys(w, "alt+h", "Return");
     CWindow help;
     const bool shown = WaitForWindowNamed("Working with vekPallwick", help);
     Screenshot("program-help");
     ASSERT_TRUE(shown) << program.Errors();
     Screenshot("program-help");
-    SlowKeys(w, "alt+h a");
+    MenuKeys(w, "alt+h", "a");
     CWindow about;
     ASSERT_TRUE(WaitForWindowNamed("About vekPallwick", about)) << program.Errors();
     Screenshot("program-about");
@@ -512,7 +515,7 @@ TEST_F(ProgramTest, TheInstalledProgramFindsItsHelpAndEngine) {
     ASSERT_TRUE(program.Start(m_home, {}, {}, true, prefix / "bin" / "vekPallwick"));
     CWindow w;
     ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
-    SlowKeys(w, "alt+h Return");
+    MenuKeys(w, "alt+h", "Return");
     CWindow help;
     ASSERT_TRUE(WaitForWindowNamed("Working with vekPallwick", help)) << program.Errors();
     EXPECT_EQ(ExitFromMenu(program, w), 0);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -210,6 +211,26 @@ inline void Keys(const CWindow& w, const std::string& keys) {
 // Keys with time between them for menus to open.
 inline void SlowKeys(const CWindow& w, const std::string& keys) {
     Shell("xdotool windowfocus --sync " + w.id + " 2>/dev/null; xdotool key --delay 400 " + keys);
+}
+
+// A command from w's menu bar: the menu's key, then, once its menu is shown, the keys that
+// pick the item. On a busy machine a menu can take seconds to come up, and keys sent before it
+// is there would go to the window under it.
+inline void MenuKeys(const CWindow& w, const std::string& menu, const std::string& item) {
+    std::set<std::string> before;
+    for (const CWindow& v : VisibleWindows())
+        before.insert(v.id);
+    Keys(w, menu);
+    WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (!before.count(v.id))
+                    return true;
+            return false;
+        },
+        20000);
+    // The menu holds the keyboard: the keys go to it without moving the focus.
+    Shell("xdotool key --delay 400 " + item);
 }
 
 inline void Type(const CWindow& w, const std::string& text) {
