@@ -56,6 +56,8 @@ inline std::string ClipboardText() {
     return text;
 }
 
+// Lets the toolkit handle its pending events, input sent before included, and then keeps
+// handling them for at least ms milliseconds.
 inline void Pump(int ms = 50) {
     Settle();
     wxStopWatch sw;
