@@ -192,8 +192,8 @@ function(pwk_test name)
     add_dependencies(threaded_tests ${name})
   endif()
   if(ARG_GUI)
-    # The window test helpers wait on the X server (tests/support/WxTestSupport.h).
-    target_link_libraries(${name} PRIVATE X11::X11)
+    # The window test helpers wait on the X server and read it (tests/support).
+    target_link_libraries(${name} PRIVATE pwk_test_support)
   endif()
   if(ARG_ENGINE)
     pwk_use_engine(${name})

@@ -1,8 +1,10 @@
 // Runs the built program as a user starts it, on a private session bus and with private
-// settings, desktop and runtime folders, and drives its windows from outside with xdotool.
+// settings, desktop and runtime folders, finds its windows on the X server and drives them
+// from outside with xdotool.
 #pragma once
 
 #include "support/TestFiles.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +47,7 @@ inline std::string Shell(const std::string& command) {
     return out;
 }
 
-// Checks cond every 100 ms until it holds or ms have passed. A check may start several programs
-// (xdotool): checked more often, they take processor time from the program they wait on.
+// Checks cond every 100 ms until it holds or ms have passed.
 inline bool WaitUntil(const std::function<bool()>& cond, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!cond()) {
@@ -67,19 +68,9 @@ struct CWindow {
 
 inline std::vector<CWindow> VisibleWindows() {
     std::vector<CWindow> windows;
-    std::istringstream ids(Shell("xdotool search --onlyvisible --class vekPallwick 2>/dev/null"));
-    std::string id;
-    while (std::getline(ids, id)) {
-        CWindow w;
-        w.id = id;
-        w.name = Shell("xdotool getwindowname " + id + " 2>/dev/null");
-        const std::string geometry = Shell("xdotool getwindowgeometry " + id + " 2>/dev/null");
-        const size_t at = geometry.find("Geometry: ");
-        if (at != std::string::npos)
-            std::sscanf(geometry.c_str() + at + 10, "%dx%d", &w.width, &w.height);
-        if (w.width > 1 && w.height > 1)
-            windows.push_back(w);
-    }
+    for (const CXWindow& x : ViewableWindowsOfClass("vekPallwick"))
+        if (x.width > 1 && x.height > 1)
+            windows.push_back({std::to_string(x.id), x.name, x.width, x.height});
     return windows;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/WxStart.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -123,17 +124,13 @@ inline void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
     Pump(20);
 }
 
-// A part of the screen as the X server shows it, read by ImageMagick's import (the toolkit's
-// screen device context keeps showing its first picture under Xvfb); empty when that fails.
+// A part of the screen as the X server shows it (the toolkit's screen device context keeps
+// showing its first picture under Xvfb); empty when that fails. What this program drew
+// reaches the server before the screen is read.
 inline wxImage CaptureScreen(const wxRect& r) {
-    const wxString path = wxFileName::CreateTempFileName("pwk-shot") + ".bmp";
-    const wxString command = wxString::Format(
-        "import -window root -crop %dx%d+%d+%d +repage bmp3:%s", r.width, r.height, r.x, r.y, path);
-    wxImage img;
-    if (wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0)
-        img.LoadFile(path, wxBITMAP_TYPE_BMP);
-    wxRemoveFile(path);
-    return img;
+    if (auto* own = wxGetX11Display())
+        XSync(own, 0);
+    return CaptureRoot(r);
 }
 
 // What the screen shows of a window's client area, once its pending paints are done.
