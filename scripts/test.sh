@@ -30,7 +30,7 @@ run_ctest() { # build dir, extra ctest args...
   set +e
   # Window tests start an X server and a session bus of their own, bus tests a bus of their
   # own (scripts/run-test.sh), so every test program may run beside any other.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   last_log=$log
@@ -55,7 +55,10 @@ run_ctest() { # build dir, extra ctest args...
 # each shard's start costs processor time that only spare cores give back.
 # Compiles run two more than the cores, as ninja's own default does: a compile waiting on the
 # disk leaves its core to another, and on cores shared with other work the build keeps its share.
+# Test programs likewise: a window test spends much of its time waiting on its X server, its
+# bus or a timer, and another test uses that core meanwhile.
 build_jobs=$((jobs + 2))
+test_jobs=$((jobs + 2))
 shards=$((jobs / 2))
 [ "$shards" -ge 1 ] || shards=1
 configure() { # dir, cmake args...
