@@ -118,6 +118,7 @@ void CDGridPFolio::BuildColumns() {
 void CDGridPFolio::SetOwner(CPFolioGridHost* pHost, int nGridId) {
     m_pView = pHost;
     m_nGridId = nGridId;
+    m_pTab->nGridId = nGridId;
 }
 
 void CDGridPFolio::InitGrid() {
@@ -159,9 +160,9 @@ void CDGridPFolio::MarkModifiedAndWake() {
 }
 
 CPalGridData* CDGridPFolio::EnsureGridData() {
-    if (!m_pGridData && m_pView)
-        m_pGridData = m_pView->GetGridData(m_nGridId);
-    return m_pGridData;
+    if (!m_pTab->pGridData && m_pView)
+        m_pTab->pGridData = m_pView->GetGridData(m_nGridId);
+    return m_pTab->pGridData;
 }
 
 // ---- Row links
@@ -205,10 +206,10 @@ void CDGridPFolio::SetRowLink(long row, const CRowInfo& info) {
 }
 
 std::list<std::unique_ptr<CRowInfo>>::iterator CDGridPFolio::FindListEntry(int nRowId) {
-    for (auto it = m_lstRows.begin(); it != m_lstRows.end(); ++it)
+    for (auto it = m_pTab->lstRows.begin(); it != m_pTab->lstRows.end(); ++it)
         if ((*it)->m_nRowId == nRowId)
             return it;
-    return m_lstRows.end();
+    return m_pTab->lstRows.end();
 }
 
 void CDGridPFolio::RemoveDataRow(long row) {
@@ -219,13 +220,13 @@ void CDGridPFolio::RemoveDataRow(long row) {
     // The pane must not keep a row the worker may free as soon as it is marked deleted.
     if (m_pView)
         m_pView->ShowFieldsRow(nullptr, nullptr);
-    if (m_pGridData) {
-        auto lock = m_pGridData->Lock();
+    if (m_pTab->pGridData) {
+        auto lock = m_pTab->pGridData->Lock();
         info.m_pData->MarkDeleted();
     }
     auto it = FindListEntry(info.m_nRowId);
-    if (it != m_lstRows.end())
-        m_lstRows.erase(it);
+    if (it != m_pTab->lstRows.end())
+        m_pTab->lstRows.erase(it);
     DeleteRow(row);
 }
 
@@ -266,8 +267,8 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
         cell->SetCellType(UGCT_CHECKBOX);
         cell->SetCellTypeEx(UGCT_CHECKBOXCENTER | UGCT_CHECKBOXCHECKMARK);
     }
-    if (m_pGridData) {
-        auto lock = m_pGridData->Lock();
+    if (m_pTab->pGridData) {
+        auto lock = m_pTab->pGridData->Lock();
         FillCell(*link->m_pData, field, cell);
         // A price the engine gave before it could no longer be reached.
         if (field == FID_LAST_PRICE && link->m_pData->m_bStale)
@@ -277,14 +278,14 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
 
 bool CDGridPFolio::OnCellTypeEvent(long typeIndex, int col, long row, long msg, LONG_PTR param) {
     const CRowInfo* link = FindRowLink(row);
-    if (row < 0 || !link || !link->m_pData || !m_pGridData)
+    if (row < 0 || !link || !link->m_pData || !m_pTab->pGridData)
         return false;
     CPalData* pData = link->m_pData;
     CDGridBaseEdit::OnCellTypeEvent(typeIndex, col, row, msg, param);
     const int field = GetColumnField(col);
     bool stored = false;
     {
-        auto lock = m_pGridData->Lock();
+        auto lock = m_pTab->pGridData->Lock();
         // The date picker, the source lists and the Long/Short box store through the row
         // field table's setters.
         const CRowField* pField = CRowFieldTable::Find(field);
@@ -396,7 +397,7 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
     if (const CRowInfo* stored = GetRowInfo(&symCell)) {
         link = *stored;
     } else {
-        link.m_nRowId = m_nGridId + m_nNextRow++;
+        link.m_nRowId = m_nGridId + m_pTab->nNextRow++;
         SetRowLink(row, link);
     }
 
@@ -416,13 +417,13 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
         }
     } else if (field == FIELD_SYMBOL && !link.m_pData) {
         if (EnsureGridData()) {
-            m_pGridData->AddRow(&link, strText, nullptr);
-            m_lstRows.push_back(std::make_unique<CRowInfo>(link));
+            m_pTab->pGridData->AddRow(&link, strText, nullptr);
+            m_pTab->lstRows.push_back(std::make_unique<CRowInfo>(link));
             SetRowLink(row, link);
             created = true;
         }
-    } else if (link.m_pData && m_pGridData) {
-        auto lock = m_pGridData->Lock();
+    } else if (link.m_pData && m_pTab->pGridData) {
+        auto lock = m_pTab->pGridData->Lock();
         accepted = StoreTypedText(field, link.m_pData, strText, &why);
     }
     // A refused edit stays open, and the status bar says why until it ends.
@@ -497,7 +498,7 @@ void CDGridPFolio::OnCurrentRowChanged(long oldRow, long newRow) {
             if (newRow != 0)
                 m_pView->ShowFieldsRow(nullptr, nullptr);
         } else if (CPalData* pData = GetRowData(newRow)) {
-            m_pView->ShowFieldsRow(pData, m_pGridData);
+            m_pView->ShowFieldsRow(pData, m_pTab->pGridData);
         }
     }
     CDGridBaseEdit::OnCurrentRowChanged(oldRow, newRow);
@@ -507,14 +508,14 @@ void CDGridPFolio::RefreshFromData() {
     m_nLastRefreshCount = 0;
     const long current = GetCurrentRow();
     const long dataRows = GetNumberRows() - 1;
-    if (m_pGridData) {
+    if (m_pTab->pGridData) {
         for (long row = 0; row < dataRows; ++row) {
             CPalData* pData = GetRowData(row);
             if (!pData)
                 continue;
             bool changed;
             {
-                auto lock = m_pGridData->Lock();
+                auto lock = m_pTab->pGridData->Lock();
                 changed = pData->GetAndClearChanged();
             }
             if (changed) {
@@ -522,7 +523,7 @@ void CDGridPFolio::RefreshFromData() {
                 ++m_nLastRefreshCount;
             }
             if (row == current && m_pView)
-                m_pView->ShowFieldsRow(pData, m_pGridData);
+                m_pView->ShowFieldsRow(pData, m_pTab->pGridData);
         }
     }
     FlushRowRedraws();

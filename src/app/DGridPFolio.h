@@ -61,11 +61,11 @@ public:
     const CRowInfo* FindRowLink(long row) const;
     // The row shown in a grid row, or null (trailing row, no link yet).
     CPalData* GetRowData(long row) const;
-    CPalGridData* GetGridData() const { return m_pGridData; }
+    CPalGridData* GetGridData() const { return m_pTab->pGridData; }
     bool IsSorted() const { return m_bSorted; }
     int GetSortField() const { return m_nSortField; }
     // The list order: one entry per data row, as it is saved.
-    const std::list<std::unique_ptr<CRowInfo>>& GetRowList() const { return m_lstRows; }
+    const std::list<std::unique_ptr<CRowInfo>>& GetRowList() const { return m_pTab->lstRows; }
 
     // ---- Row order and transfer.
     void SortByColumn(int col, int order, bool flag) override;
@@ -87,20 +87,17 @@ public:
     void PasteRowXml(COXParserElement* pElement);
     // The "Grid" element (layout and rows), or null for a grid without data rows.
     COXParserElement* SaveXml();
+    // The layout as SaveXml writes it: the column settings and widths, hex-coded.
+    std::pair<std::string, std::string> FormatLayout() const;
     // Adds the element's rows and applies its layout.
     void LoadXml(COXParserElement* pElement);
-    // Takes over a tab read without a grid (its rows join this grid's, after them) and
-    // applies its layout: what LoadXml does with the tab's element.
-    void AdoptTab(CPortfolioTab&& tab);
+    // Shows a tab of the document: its rows, whose order changes in the tab from then on, and
+    // the layout it was read with. The tab outlives the grid.
+    void ShowTab(CPortfolioTab& tab);
     // The saved layout a tab read without a grid would have in its grid: the column settings
     // and widths as SaveXml writes them.
     static std::pair<std::string, std::string>
     FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
-    // The "Grid" element SaveXml writes, from a layout (as FormatTabLayout gives it) and rows
-    // in their saved order; null without rows or without a row set.
-    static COXParserElement* MakeGridXml(const std::pair<std::string, std::string>& layout,
-                                         const std::list<std::unique_ptr<CRowInfo>>& rows,
-                                         CPalGridData* pGridData);
     // The attribute of that name (any case), "" when absent.
     static std::string GetAttributeText(const std::string& strName, COXParserElement* pElement);
 
@@ -119,8 +116,6 @@ public:
     void OnColumnSized(int col, int* width) override;
     void CreateGridFont() override;
 
-    int m_nNextRow = 100;
-    CPalGridData* m_pGridData = nullptr;
     int m_nGridId = 0;
     bool m_bSorted = false;
     CPFolioGridHost* m_pView = nullptr;
@@ -131,8 +126,11 @@ public:
     int m_nAlertIndex = -1;
 
 private:
-    // The grid's row order: one link per row shown, read through GetRowList.
-    std::list<std::unique_ptr<CRowInfo>> m_lstRows;
+    // The tab whose rows the grid shows: the document's, or one of the grid's own when it is
+    // made outside a document. The row order, the next row's number and the row set are
+    // the tab's; the grid keeps what it shows.
+    std::unique_ptr<CPortfolioTab> m_pOwnTab = std::make_unique<CPortfolioTab>();
+    CPortfolioTab* m_pTab = m_pOwnTab.get();
 
     // After a row moved: the selection follows it from one row to the other.
     void MoveSelectionToRow(long from, long to);
@@ -153,7 +151,9 @@ private:
     std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.
     void KeepSymbolColumnFirst();
-    void ApplyLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
+    // Applies layout items in order, each over the ones before.
+    void ApplyLayout(std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
+                     std::vector<CPortfolioTab::SLayoutItem>::const_iterator last);
     void ClearSortArrows();
     bool IsTrailingRow(long row) const { return row == GetNumberRows() - 1; }
     std::list<std::unique_ptr<CRowInfo>>::iterator FindListEntry(int nRowId);

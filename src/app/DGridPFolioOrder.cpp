@@ -68,9 +68,9 @@ int CDGridPFolio::OrderCellsForSort(CUGCell* cell1, CUGCell* cell2, int flags) {
     CUGCell value1, value2;
     auto fill = [this](CUGCell* cell, CUGCell* value) {
         const CRowInfo* link = GetRowInfo(cell);
-        if (!link || !link->m_pData || !m_pGridData)
+        if (!link || !link->m_pData || !m_pTab->pGridData)
             return;
-        auto lock = m_pGridData->Lock();
+        auto lock = m_pTab->pGridData->Lock();
         FillCell(*link->m_pData, m_nSortField, value);
     };
     fill(cell1, &value1);
@@ -109,9 +109,9 @@ void CDGridPFolio::RefillRows() {
     SetRowCount(0, false);
     GetDataSource()->Empty();
     m_columns.ApplyToGrid(this);
-    SetRowCount(static_cast<long>(m_lstRows.size()) + 1, false);
+    SetRowCount(static_cast<long>(m_pTab->lstRows.size()) + 1, false);
     long row = 0;
-    for (const auto& entry : m_lstRows)
+    for (const auto& entry : m_pTab->lstRows)
         SetRowLink(row++, *entry);
     // The rows now stand in list order and the heading arrows are gone: later moves must
     // reach the saved order again.
@@ -180,7 +180,7 @@ void CDGridPFolio::MoveRow(int direction) {
         if (a && b) {
             auto ia = FindListEntry(a->m_nRowId);
             auto ib = FindListEntry(b->m_nRowId);
-            if (ia != m_lstRows.end() && ib != m_lstRows.end())
+            if (ia != m_pTab->lstRows.end() && ib != m_pTab->lstRows.end())
                 std::swap(**ia, **ib);
         }
     }
@@ -218,11 +218,11 @@ void CDGridPFolio::MoveSelectionToRow(long from, long to) {
 COXParserElement* CDGridPFolio::CutRowXml() {
     const long row = GetCurrentRow();
     CPalData* pData = row >= 0 && !IsTrailingRow(row) ? GetRowData(row) : nullptr;
-    if (!pData || !m_pGridData)
+    if (!pData || !m_pTab->pGridData)
         return nullptr;
     auto* element = new COXParserElement();
     {
-        auto lock = m_pGridData->Lock();
+        auto lock = m_pTab->pGridData->Lock();
         pData->SaveToXml(element);
     }
     DeleteCurrentRow();
@@ -237,37 +237,22 @@ void CDGridPFolio::PasteRowXml(COXParserElement* pElement) {
 }
 
 COXParserElement* CDGridPFolio::SaveXml() {
-    if (m_lstRows.empty() || !m_pGridData)
+    if (m_pTab->lstRows.empty() || !m_pTab->pGridData)
         return nullptr;
-    return MakeGridXml({EncodeString(m_columns.FormatPlacement(), CODEC_HEX),
-                        EncodeString(m_columns.FormatWidths(), CODEC_HEX)},
-                       m_lstRows, m_pGridData);
+    return m_pTab->MakeXml(FormatLayout());
 }
 
-COXParserElement* CDGridPFolio::MakeGridXml(const std::pair<std::string, std::string>& layout,
-                                            const std::list<std::unique_ptr<CRowInfo>>& rows,
-                                            CPalGridData* pGridData) {
-    if (rows.empty() || !pGridData)
-        return nullptr;
-    auto* grid = new COXParserElement("Grid");
-    grid->AddElement("ColumnSettings")->AddAttribute("Value", layout.first);
-    grid->AddElement("ColumnWidths")->AddAttribute("Value", layout.second);
-    for (const auto& entry : rows) {
-        if (!entry->m_pData)
-            continue;
-        auto lock = pGridData->Lock();
-        entry->m_pData->SaveToXml(grid);
-    }
-    return grid;
+std::pair<std::string, std::string> CDGridPFolio::FormatLayout() const {
+    return {EncodeString(m_columns.FormatPlacement(), CODEC_HEX),
+            EncodeString(m_columns.FormatWidths(), CODEC_HEX)};
 }
 
 std::pair<std::string, std::string>
 CDGridPFolio::FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout) {
     // A grid without a window: its column set alone gives the layout.
     CDGridPFolio probe;
-    probe.ApplyLayout(layout);
-    return {EncodeString(probe.m_columns.FormatPlacement(), CODEC_HEX),
-            EncodeString(probe.m_columns.FormatWidths(), CODEC_HEX)};
+    probe.ApplyLayout(layout.begin(), layout.end());
+    return probe.FormatLayout();
 }
 
 std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParserElement* pElement) {
@@ -280,30 +265,30 @@ std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParser
 void CDGridPFolio::LoadXml(COXParserElement* pElement) {
     if (!pElement)
         return;
-    CPortfolioTab tab;
-    tab.nGridId = m_nGridId;
-    tab.nNextRow = m_nNextRow;
-    tab.pGridData = m_pGridData;
-    tab.ReadXml(pElement, [this] { return EnsureGridData(); });
-    AdoptTab(std::move(tab));
-}
-
-void CDGridPFolio::AdoptTab(CPortfolioTab&& tab) {
-    m_nNextRow = tab.nNextRow;
-    if (tab.pGridData)
-        m_pGridData = tab.pGridData;
-    m_lstRows.splice(m_lstRows.end(), tab.lstRows);
-    ApplyLayout(tab.layout);
+    const size_t nLayoutBefore = m_pTab->layout.size();
+    m_pTab->ReadXml(pElement, [this] { return EnsureGridData(); });
+    ApplyLayout(m_pTab->layout.begin() + static_cast<std::ptrdiff_t>(nLayoutBefore),
+                m_pTab->layout.end());
     RefillRows();
     RedrawGrid();
 }
 
-void CDGridPFolio::ApplyLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout) {
-    for (const CPortfolioTab::SLayoutItem& item : layout) {
-        if (item.bSettings)
-            m_columns.ParsePlacement(DecodeString(item.strValue, CODEC_HEX));
+void CDGridPFolio::ShowTab(CPortfolioTab& tab) {
+    m_pTab = &tab;
+    m_pOwnTab.reset();
+    m_nGridId = tab.nGridId;
+    ApplyLayout(tab.layout.begin(), tab.layout.end());
+    RefillRows();
+    RedrawGrid();
+}
+
+void CDGridPFolio::ApplyLayout(std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
+                               std::vector<CPortfolioTab::SLayoutItem>::const_iterator last) {
+    for (; first != last; ++first) {
+        if (first->bSettings)
+            m_columns.ParsePlacement(DecodeString(first->strValue, CODEC_HEX));
         else
-            m_columns.ParseWidths(DecodeString(item.strValue, CODEC_HEX));
+            m_columns.ParseWidths(DecodeString(first->strValue, CODEC_HEX));
     }
     KeepSymbolColumnFirst();
 }

@@ -42,12 +42,12 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
     pView->BeginOpenDocument();
     const bool bRead = m_document.Read(path.utf8_string());
     if (bRead)
-        pView->ShowDocument(m_document);
+        pView->ShowDocument();
     else
         pView->DiscardTabs();
     const bool bParseError = m_document.HadParseError();
     const unsigned long long nTooLargeSize = m_document.TooLargeSize();
-    // The grids and the deferred tabs hold what they read: the file's tree goes.
+    // The tabs hold what was read: the file's tree goes.
     m_document.Clear();
     if (!bRead) {
         if (const unsigned long long nSize = nTooLargeSize)
@@ -82,9 +82,8 @@ bool CvekPallwickDoc::OnSaveDocument(const wxString& path) {
     CvekPallwickView* pView = GetView();
     if (!pView)
         return false;
-    m_document.BeginWrite();
-    pView->CollectTabs(m_document);
-    const bool bWritten = m_document.Write(path.utf8_string());
+    const bool bWritten = m_document.WriteTabs(
+        path.utf8_string(), [pView](const CPortfolioTab& tab) { return pView->TabLayout(tab); });
     if (bWritten)
         Modify(false);
     return bWritten;

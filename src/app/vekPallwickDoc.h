@@ -1,6 +1,6 @@
-// The portfolio document: one .pwk file. Its file is read and written by the portfolio
-// document it holds (portfolio/PortfolioDocument); the view builds its tabs' grids from what
-// was read and hands their state back before a write; the rows live in the worker's row sets.
+// The portfolio document: one .pwk file. The portfolio document it holds
+// (portfolio/PortfolioDocument) reads and writes the file and owns the tabs, their row order
+// and row sets; the view makes a grid for each tab, and gives each tab's layout for a write.
 #pragma once
 
 #include "portfolio/PortfolioDocument.h"
@@ -39,6 +39,7 @@ public:
     bool OpenedWithErrors() const { return m_bOpenedWithErrors; }
 
     CvekPallwickView* GetView() const;
+    CPortfolioDocument& Portfolio() { return m_document; }
 
     // The box of a Save over a file changed on disk since it was opened or last saved.
     static std::string FormatChangedOnDiskText(const std::string& strPath, bool bSavedSince);

@@ -250,6 +250,8 @@ void CvekPallwickView::RenameActiveTab(const std::string& strLabel) {
     if (strLabel == GetTabLabel(nTab))
         return;
     m_pTabs->SetTabLabel(nTab, strLabel);
+    if (CPortfolioTab* pTab = Portfolio().FindTab(GetTabGridId(nTab)))
+        pTab->strTitle = strLabel;
     // A saved tab's title is part of the file: a rename must not be lost on quit.
     MarkDocumentModified();
 }

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CBCGPPopupMenu;
@@ -78,17 +80,18 @@ public:
 
     // ---- The document's operations.
     bool ResetDocument();
-    // The document's file is read by the document (portfolio/PortfolioDocument); the view only
-    // turns its tabs into grids and hands the grids' state back.
+    // The document (portfolio/PortfolioDocument) reads and writes the file and owns the tabs;
+    // the view makes a grid for each of its tabs.
     // Before a document is read: the alert icon goes.
     void BeginOpenDocument();
     // A document that gave nothing to read: its tabs are gone.
     void DiscardTabs();
-    // The tabs and grids of the document just read; the document is unmodified then.
-    void ShowDocument(const CPortfolioDocument& document);
-    // Before a write: each tab's layout and rows, with its title, handed to the document. An
-    // empty tab is not handed.
-    void CollectTabs(CPortfolioDocument& document);
+    // The tabs of the document just read, made from the file it read; the document is
+    // unmodified then.
+    void ShowDocument();
+    // The layout a write gives a tab: the one its grid shows, or, for a tab never shown, the
+    // one it was read with.
+    std::pair<std::string, std::string> TabLayout(const CPortfolioTab& tab);
 
     // ---- Tabs and row commands.
     CDGridPFolio* AddPortfolioTab(const std::string& strTitle);
@@ -162,15 +165,23 @@ private:
     // be destroyed and made anew).
     void BeginRebuild();
     void EndRebuild();
-    // A grid and its window go; its row set leaves the worker's passes.
-    void DeleteGrid(std::unique_ptr<CDGridPFolio> grid, bool bClosing);
-    // A tab whose grid is made when the tab is first shown or its grid is asked for; until then
-    // its rows are in the worker's row set and its saved order and layout in a CPortfolioTab.
-    void AddDeferredPortfolioTab(const std::string& strTitle, COXParserElement* pElement);
+    // The document's tabs: the program's document's, or the view's own without one.
+    CPortfolioDocument& Portfolio();
+    // The next grid id; a grid id is never given twice in a run.
+    int TakeGridId();
+    // A grid window, hidden, made for a tab; null when it cannot be made.
+    std::unique_ptr<CDGridPFolio> CreateGridWindow();
+    // The grid shows the tab and joins the view's grids.
+    CDGridPFolio* KeepGrid(std::unique_ptr<CDGridPFolio> grid, CPortfolioTab& tab);
+    // A tab of the document shown with its grid made now; false when it cannot be made.
+    bool ShowTabNow(CPortfolioTab& tab);
+    // A tab of the document whose grid is made when the tab is first shown or its grid is
+    // asked for; until then the document's tab holds its rows, order and layout.
+    void AddDeferredTab(const CPortfolioTab& tab);
     // The grid of a deferred tab, made now; its window, or null when the tab is gone.
     wxWindow* MakeDeferredGrid(int nGridId);
-    // A deferred tab that goes: its row set leaves the worker's passes.
-    void RetireDeferredTab(const CPortfolioTab& tab, bool bClosing);
+    // A tab that goes: its row set leaves the worker's passes.
+    void RetireTab(const CPortfolioTab& tab);
     // The saved layout of a deferred tab's layout elements; the same elements give the same
     // text, so it is worked out once per distinct layout.
     const std::pair<std::string, std::string>& DeferredLayout(const CPortfolioTab& tab);
@@ -193,11 +204,12 @@ private:
     std::unordered_map<const wxWindow*, CDGridPFolio*> m_gridOfWnd;
     std::unordered_map<int, CDGridPFolio*> m_gridOfId;
     // Tabs not shown yet, by grid id, and their stand-in pages both ways.
-    std::unordered_map<int, std::unique_ptr<CPortfolioTab>> m_deferredTabs;
+    std::unordered_set<int> m_deferredIds;
     std::unordered_map<int, wxWindow*> m_pageOfDeferred;
     std::unordered_map<const wxWindow*, int> m_deferredOfPage;
     std::map<std::string, std::pair<std::string, std::string>> m_deferredLayouts;
     std::unique_ptr<CWxMsgTarget> m_pTarget;
+    std::unique_ptr<CPortfolioDocument> m_pOwnPortfolio;
     CPalDataThread* m_pWorker = nullptr;
     CViewLinks m_links;
     bool m_bAlertIcon = false;
@@ -207,7 +219,6 @@ private:
     // whether the keyboard was in the tab window. Tab changes meanwhile do not reach the panes.
     bool m_bRebuilding = false;
     std::vector<std::unique_ptr<CDGridPFolio>> m_lstOldGrids;
-    std::vector<std::unique_ptr<CPortfolioTab>> m_lstOldDeferred;
     int m_nOldTabs = 0;
     bool m_bHadFocus = false;
 

@@ -1,5 +1,5 @@
-// The view's tabs: making a tab's grid at once or when first shown, removing them, and the
-// document's tabs made into grids and the grids handed back to it for a write.
+// The view's tabs: a grid for each of the document's tabs, made at once or when the tab is
+// first shown, and removed when the document's tabs go; the layouts a write takes.
 #include "app/vekPallwickView.h"
 
 #include "app/AppPrompts.h"
@@ -42,9 +42,21 @@ constexpr int kTabsMadeAtOpen = 16;
 
 } // namespace
 
-CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
-    if (!m_pTabs)
-        return nullptr;
+CPortfolioDocument& CvekPallwickView::Portfolio() {
+    if (CvekPallwickDoc* pDoc = GetPwkDocument())
+        return pDoc->Portfolio();
+    if (!m_pOwnPortfolio)
+        m_pOwnPortfolio = std::make_unique<CPortfolioDocument>();
+    return *m_pOwnPortfolio;
+}
+
+int CvekPallwickView::TakeGridId() {
+    const int nId = m_nNextGridId;
+    m_nNextGridId += GRID_ID_STEP;
+    return nId;
+}
+
+std::unique_ptr<CDGridPFolio> CvekPallwickView::CreateGridWindow() {
     // The grid's place among the tabs (the old document's tabs may still lead, while New or
     // Open builds the new ones).
     const int n = static_cast<int>(m_lstGrids.size());
@@ -54,28 +66,44 @@ CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
     if (!grid->CreateGrid(WS_CHILD, CRect(0, 0, 0, 0), &parent, static_cast<UINT>(n + 1)))
         return nullptr;
     grid->InitGrid();
-    grid->SetOwner(this, m_nNextGridId);
-    m_nNextGridId += GRID_ID_STEP;
+    return grid;
+}
+
+CDGridPFolio* CvekPallwickView::KeepGrid(std::unique_ptr<CDGridPFolio> grid, CPortfolioTab& tab) {
+    grid->SetOwner(this, tab.nGridId);
+    grid->ShowTab(tab);
     CDGridPFolio* pGrid = grid.get();
     m_lstGrids.push_back(std::move(grid));
     m_gridOfWnd[GetGridWxWindow(*pGrid)] = pGrid;
-    m_gridOfId[pGrid->GetGridId()] = pGrid;
+    m_gridOfId[tab.nGridId] = pGrid;
+    return pGrid;
+}
+
+CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
+    if (!m_pTabs)
+        return nullptr;
+    std::unique_ptr<CDGridPFolio> grid = CreateGridWindow();
+    if (!grid)
+        return nullptr;
+    CDGridPFolio* pGrid = KeepGrid(std::move(grid), Portfolio().AppendTab(strTitle, TakeGridId()));
     m_pTabs->AddTab(GetGridWxWindow(*pGrid), strTitle, NO_IMAGE, false);
     return pGrid;
 }
 
-void CvekPallwickView::AddDeferredPortfolioTab(const std::string& strTitle,
-                                               COXParserElement* pElement) {
-    if (!m_pTabs)
-        return;
-    const int nId = m_nNextGridId;
-    m_nNextGridId += GRID_ID_STEP;
-    auto tab = std::make_unique<CPortfolioTab>();
-    tab->nGridId = nId;
-    tab->ReadXml(pElement, [this, nId] { return GetGridData(nId); });
-    m_deferredTabs[nId] = std::move(tab);
+bool CvekPallwickView::ShowTabNow(CPortfolioTab& tab) {
+    std::unique_ptr<CDGridPFolio> grid = CreateGridWindow();
+    if (!grid)
+        return false;
+    CDGridPFolio* pGrid = KeepGrid(std::move(grid), tab);
+    m_pTabs->AddTab(GetGridWxWindow(*pGrid), tab.strTitle, NO_IMAGE, false);
+    return true;
+}
+
+void CvekPallwickView::AddDeferredTab(const CPortfolioTab& tab) {
+    const int nId = tab.nGridId;
+    m_deferredIds.insert(nId);
     wxWindow* pPage = m_pTabs->AddDeferredTab(
-        strTitle, [this, nId] { return MakeDeferredGrid(nId); }, NO_IMAGE);
+        tab.strTitle, [this, nId] { return MakeDeferredGrid(nId); }, NO_IMAGE);
     if (pPage && m_pTabs->IsDeferredTab(pPage)) {
         m_pageOfDeferred[nId] = pPage;
         m_deferredOfPage[pPage] = nId;
@@ -83,36 +111,23 @@ void CvekPallwickView::AddDeferredPortfolioTab(const std::string& strTitle,
 }
 
 wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
-    const auto it = m_deferredTabs.find(nGridId);
     // A tab of the document being replaced gets no grid any more.
-    if (it == m_deferredTabs.end() || !m_pTabs)
+    if (!m_deferredIds.erase(nGridId) || !m_pTabs)
         return nullptr;
-    std::unique_ptr<CPortfolioTab> tab = std::move(it->second);
-    m_deferredTabs.erase(it);
     if (const auto page = m_pageOfDeferred.find(nGridId); page != m_pageOfDeferred.end()) {
         m_deferredOfPage.erase(page->second);
         m_pageOfDeferred.erase(page);
     }
-    const int n = static_cast<int>(m_lstGrids.size());
-    auto grid = std::make_unique<CDGridPFolio>();
-    CUGWxParent parent(m_pTabs);
-    if (!grid->CreateGrid(WS_CHILD, CRect(0, 0, 0, 0), &parent, static_cast<UINT>(n + 1))) {
-        RetireDeferredTab(*tab, false);
+    CPortfolioTab* pTab = Portfolio().FindTab(nGridId);
+    std::unique_ptr<CDGridPFolio> grid = pTab ? CreateGridWindow() : nullptr;
+    // Without a grid the tab stays the document's: its rows are still refreshed and saved.
+    if (!grid)
         return nullptr;
-    }
-    grid->InitGrid();
-    grid->SetOwner(this, nGridId);
-    grid->AdoptTab(std::move(*tab));
-    CDGridPFolio* pGrid = grid.get();
-    m_lstGrids.push_back(std::move(grid));
-    wxWindow* pWnd = GetGridWxWindow(*pGrid);
-    m_gridOfWnd[pWnd] = pGrid;
-    m_gridOfId[nGridId] = pGrid;
-    return pWnd;
+    return GetGridWxWindow(*KeepGrid(std::move(grid), *pTab));
 }
 
-void CvekPallwickView::RetireDeferredTab(const CPortfolioTab& tab, bool bClosing) {
-    if (tab.pGridData && m_pWorker && !bClosing)
+void CvekPallwickView::RetireTab(const CPortfolioTab& tab) {
+    if (tab.pGridData && m_pWorker)
         m_pWorker->RetireGridData(static_cast<std::uint32_t>(tab.nGridId));
 }
 
@@ -126,6 +141,12 @@ CvekPallwickView::DeferredLayout(const CPortfolioTab& tab) {
     if (it == m_deferredLayouts.end())
         it = m_deferredLayouts.emplace(key, CDGridPFolio::FormatTabLayout(tab.layout)).first;
     return it->second;
+}
+
+std::pair<std::string, std::string> CvekPallwickView::TabLayout(const CPortfolioTab& tab) {
+    // A tab never shown is written with the layout it was read with, without making its grid.
+    const auto grid = m_gridOfId.find(tab.nGridId);
+    return grid != m_gridOfId.end() ? grid->second->FormatLayout() : DeferredLayout(tab);
 }
 
 void CvekPallwickView::RemoveAllGrids(bool bClosing) {
@@ -144,33 +165,22 @@ void CvekPallwickView::RemoveAllGrids(bool bClosing) {
         m_bRebuilding = wasRebuilding;
     }
     for (auto& grid : m_lstGrids)
-        DeleteGrid(std::move(grid), bClosing);
+        grid.reset();
     m_lstGrids.clear();
     m_gridOfWnd.clear();
     m_gridOfId.clear();
     for (auto& grid : m_lstOldGrids)
-        DeleteGrid(std::move(grid), bClosing);
+        grid.reset();
     m_lstOldGrids.clear();
-    for (auto& [nId, tab] : m_deferredTabs)
-        RetireDeferredTab(*tab, bClosing);
-    m_deferredTabs.clear();
+    m_deferredIds.clear();
     m_pageOfDeferred.clear();
     m_deferredOfPage.clear();
-    for (auto& tab : m_lstOldDeferred)
-        RetireDeferredTab(*tab, bClosing);
-    m_lstOldDeferred.clear();
-}
-
-void CvekPallwickView::DeleteGrid(std::unique_ptr<CDGridPFolio> grid, bool bClosing) {
-    if (!grid)
-        return;
-    const int nId = grid->GetGridId();
-    const bool bHadRows = grid->GetGridData() != nullptr;
-    grid.reset();
-    // A grid that is gone never asks for its row set again: its rows leave the passes. At
-    // the view's end the worker may be gone already.
-    if (bHadRows && m_pWorker && !bClosing)
-        m_pWorker->RetireGridData(static_cast<std::uint32_t>(nId));
+    // The grids are gone: so are the tabs they showed, and their rows leave the worker's
+    // passes. At the view's end the document and the worker may be gone already.
+    if (!bClosing) {
+        Portfolio().BeginTabs();
+        Portfolio().ReleaseOldTabs([this](const CPortfolioTab& tab) { RetireTab(tab); });
+    }
 }
 
 void CvekPallwickView::BeginRebuild() {
@@ -185,11 +195,11 @@ void CvekPallwickView::BeginRebuild() {
     m_lstGrids.clear();
     m_gridOfWnd.clear();
     m_gridOfId.clear();
-    for (auto& [nId, tab] : m_deferredTabs)
-        m_lstOldDeferred.push_back(std::move(tab));
-    m_deferredTabs.clear();
+    m_deferredIds.clear();
     m_pageOfDeferred.clear();
     m_deferredOfPage.clear();
+    // The old tabs stay while their grids do.
+    Portfolio().BeginTabs();
     wxWindow* pFocus = wxWindow::FindFocus();
     m_bHadFocus = false;
     for (wxWindow* w = pFocus; w && m_pTabs && !m_bHadFocus; w = w->GetParent())
@@ -215,11 +225,9 @@ void CvekPallwickView::EndRebuild() {
     }
     m_nOldTabs = 0;
     for (auto& grid : m_lstOldGrids)
-        DeleteGrid(std::move(grid), false);
+        grid.reset();
     m_lstOldGrids.clear();
-    for (auto& tab : m_lstOldDeferred)
-        RetireDeferredTab(*tab, false);
-    m_lstOldDeferred.clear();
+    Portfolio().ReleaseOldTabs([this](const CPortfolioTab& tab) { RetireTab(tab); });
     if (m_pTabs)
         m_pTabs->Show();
     if (m_pWnd)
@@ -253,36 +261,20 @@ void CvekPallwickView::DiscardTabs() {
     RemoveAllGrids();
 }
 
-void CvekPallwickView::ShowDocument(const CPortfolioDocument& document) {
+void CvekPallwickView::ShowDocument() {
     BeginRebuild();
+    CPortfolioDocument& document = Portfolio();
+    document.AddReadTabs([this] { return TakeGridId(); },
+                         [this](int nGridId) { return GetGridData(nGridId); });
     int nTab = 0;
-    for (const CPortfolioDocument::GridEntry& entry : document.GetTabs()) {
-        if (nTab++ >= kTabsMadeAtOpen)
-            AddDeferredPortfolioTab(entry.strTitle, entry.pElement);
-        else if (CDGridPFolio* pGrid = AddPortfolioTab(entry.strTitle))
-            pGrid->LoadXml(entry.pElement);
+    for (const auto& tab : document.Tabs()) {
+        // A grid that cannot be made now is tried again when its tab is shown.
+        if (nTab++ >= kTabsMadeAtOpen || !ShowTabNow(*tab))
+            AddDeferredTab(*tab);
     }
     EndRebuild();
     if (wxDocument* pDoc = GetDocument())
         pDoc->Modify(false);
     // The loaded rows have no quote yet: a pass fills them now rather than at the next notice.
     WakeWorker();
-}
-
-void CvekPallwickView::CollectTabs(CPortfolioDocument& document) {
-    for (int i = 0; i < GetTabCount(); ++i) {
-        COXParserElement* pGridElement = nullptr;
-        // A tab never shown is written from what was read, without making its grid.
-        const auto deferred = m_deferredOfPage.find(m_pTabs->GetTabWnd(i));
-        if (deferred != m_deferredOfPage.end()) {
-            const CPortfolioTab& tab = *m_deferredTabs.at(deferred->second);
-            pGridElement =
-                CDGridPFolio::MakeGridXml(DeferredLayout(tab), tab.lstRows, tab.pGridData);
-        } else if (CDGridPFolio* pGrid = GetGrid(i)) {
-            pGridElement = pGrid->SaveXml();
-        }
-        // Null for a grid without data rows: an empty tab is not saved.
-        if (pGridElement)
-            document.AddTab(pGridElement, GetTabLabel(i));
-    }
 }

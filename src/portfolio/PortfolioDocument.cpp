@@ -80,6 +80,58 @@ bool CPortfolioDocument::Write(const std::string& strPath) {
     return bWritten;
 }
 
+CPortfolioTab* CPortfolioDocument::FindTab(int nGridId) const {
+    for (const auto& tab : m_sessionTabs)
+        if (tab->nGridId == nGridId)
+            return tab.get();
+    return nullptr;
+}
+
+CPortfolioTab& CPortfolioDocument::AppendTab(const std::string& strTitle, int nGridId) {
+    auto tab = std::make_unique<CPortfolioTab>();
+    tab->strTitle = strTitle;
+    tab->nGridId = nGridId;
+    m_sessionTabs.push_back(std::move(tab));
+    return *m_sessionTabs.back();
+}
+
+void CPortfolioDocument::AddReadTabs(const std::function<int()>& nextGridId,
+                                     const std::function<CPalGridData*(int)>& rowSetOf) {
+    for (const GridEntry& entry : m_tabs) {
+        CPortfolioTab& tab = AppendTab(entry.strTitle, nextGridId());
+        const int nGridId = tab.nGridId;
+        tab.ReadXml(entry.pElement, [&] { return rowSetOf ? rowSetOf(nGridId) : nullptr; });
+    }
+    Clear();
+}
+
+void CPortfolioDocument::BeginTabs() {
+    for (auto& tab : m_sessionTabs)
+        m_oldTabs.push_back(std::move(tab));
+    m_sessionTabs.clear();
+}
+
+void CPortfolioDocument::ReleaseOldTabs(const std::function<void(const CPortfolioTab&)>& retire) {
+    if (retire)
+        for (const auto& tab : m_oldTabs)
+            retire(*tab);
+    m_oldTabs.clear();
+}
+
+bool CPortfolioDocument::WriteTabs(
+    const std::string& strPath,
+    const std::function<std::pair<std::string, std::string>(const CPortfolioTab&)>& layoutOf) {
+    BeginWrite();
+    for (const auto& tab : m_sessionTabs) {
+        if (tab->lstRows.empty() || !tab->pGridData)
+            continue;
+        // Null for a tab without rows: an empty tab is not saved.
+        if (COXParserElement* pGrid = tab->MakeXml(layoutOf(*tab)))
+            AddTab(pGrid, tab->strTitle);
+    }
+    return Write(strPath);
+}
+
 COXParserElement* CPortfolioDocument::AddRoot(COXParser& parser) {
     return parser.GetRoot()->AddElement(ROOT_NAME);
 }

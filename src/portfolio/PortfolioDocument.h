@@ -1,10 +1,14 @@
 // The portfolio document and its file (.pwk): the root element "vekPallwickDataFile" holding
-// one "Grid" per saved tab, with the tab's title. The document reads the file (leniently, in
-// any of the encodings a document was written in) into its tabs, each a title and the tab's
-// element, from which the view builds its grids; before a write the view hands each tab's
-// element back, and the document writes them in one file. What a Grid holds (layout and rows)
-// is read and written by the row and grid code. Headless: reading and writing need no window.
+// one "Grid" per saved tab, with the tab's title. The document owns the open document's tabs
+// (title, grid id, layout as read, row order, row set) from New or Open until the next one.
+// It reads the file (leniently, in any of the encodings a document was written in) and makes
+// its tabs from it; the view builds a grid for each tab, which shows the tab's rows and
+// changes them in place; a write takes every tab from here, with the layout its grid shows.
+// What a Grid holds (layout and rows) is read and written by the row code. Headless: reading
+// and writing need no window.
 #pragma once
+
+#include "portfolio/PortfolioTab.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +18,7 @@
 
 class COXParser;
 class COXParserElement;
+class CPalGridData;
 
 class CPortfolioDocument {
 public:
@@ -62,6 +67,29 @@ public:
     void AddTab(COXParserElement* pGrid, const std::string& strTitle);
     bool Write(const std::string& strPath);
 
+    // ---- The open document's tabs, in tab order.
+    using TabList = std::vector<std::unique_ptr<CPortfolioTab>>;
+    const TabList& Tabs() const { return m_sessionTabs; }
+    // The tab of that grid id (one of Tabs), or null.
+    CPortfolioTab* FindTab(int nGridId) const;
+    // A new tab after the others, without rows.
+    CPortfolioTab& AppendTab(const std::string& strTitle, int nGridId);
+    // After a Read: each Grid read becomes a tab after the others, with the grid id nextGridId
+    // gives; its rows join the row set rowSetOf gives for that id on its first row (null: the
+    // row is skipped). The file's tree goes.
+    void AddReadTabs(const std::function<int()>& nextGridId,
+                     const std::function<CPalGridData*(int nGridId)>& rowSetOf);
+    // New and Open start the new document's tabs with this. The tabs until now are put aside
+    // and stay valid until ReleaseOldTabs, so the grids that show them can go first.
+    void BeginTabs();
+    // The tabs put aside go, each handed to retire first (its row set leaves the worker).
+    void ReleaseOldTabs(const std::function<void(const CPortfolioTab&)>& retire);
+    // Writes every tab with rows, in tab order, with its title and the layout layoutOf gives
+    // for it; an empty tab is not written. What Write says.
+    bool WriteTabs(
+        const std::string& strPath,
+        const std::function<std::pair<std::string, std::string>(const CPortfolioTab&)>& layoutOf);
+
     // Gives the parser's root its one "vekPallwickDataFile" element and returns it.
     static COXParserElement* AddRoot(COXParser& parser);
     // Titles the grid element and appends it to the root element, which owns it from then on.
@@ -103,4 +131,6 @@ private:
     bool m_bParseError = false;
     unsigned long long m_nTooLargeSize = 0;
     COXParserElement* m_pWriteRoot = nullptr;
+    TabList m_sessionTabs;
+    TabList m_oldTabs;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 
 namespace {
@@ -44,4 +45,19 @@ void CPortfolioTab::ReadXml(COXParserElement* pElement,
                 layout.push_back({name == "columnsettings", std::move(value)});
         }
     }
+}
+
+COXParserElement* CPortfolioTab::MakeXml(const std::pair<std::string, std::string>& layout) const {
+    if (lstRows.empty() || !pGridData)
+        return nullptr;
+    auto* grid = new COXParserElement("Grid");
+    grid->AddElement("ColumnSettings")->AddAttribute("Value", layout.first);
+    grid->AddElement("ColumnWidths")->AddAttribute("Value", layout.second);
+    for (const auto& entry : lstRows) {
+        if (!entry->m_pData)
+            continue;
+        auto lock = pGridData->Lock();
+        entry->m_pData->SaveToXml(grid);
+    }
+    return grid;
 }

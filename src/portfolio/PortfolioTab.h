@@ -1,7 +1,8 @@
-// One tab of a portfolio document as its file gives it, held without a grid: the saved row
-// order (one link per row, each row in the tab's row set) and the tab's layout elements as
-// written. A tab's grid (app/DGridPFolio.h) is made from it when the tab is first shown; until
-// then the worker's passes see its rows and a save writes them back from here.
+// One tab of a portfolio document: its title, its grid id, the row order (one link per row,
+// each row in the tab's row set) and the layout elements its file gave. The document owns its
+// tabs (portfolio/PortfolioDocument.h); a tab's grid (app/DGridPFolio.h), made when the tab is
+// first shown, shows the rows and changes their order here, in place. Until then the worker's
+// passes see the tab's rows and a save writes them from here.
 #pragma once
 
 #include "portfolio/RowInfo.h"
@@ -10,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COXParserElement;
@@ -23,6 +25,7 @@ struct CPortfolioTab {
         std::string strValue;
     };
 
+    std::string strTitle;
     int nGridId = 0;
     // The number of the next row: a row's id is the grid id plus it.
     int nNextRow = 100;
@@ -36,4 +39,8 @@ struct CPortfolioTab {
     // which getRowSet gives on the first row (null: the row is skipped), and keeps its
     // non-empty layout elements.
     void ReadXml(COXParserElement* pElement, const std::function<CPalGridData*()>& getRowSet);
+
+    // The "Grid" element of the tab (untitled): the layout as given, then a "Data" element per
+    // row in the row order. Null without rows or without a row set. Owned by the caller.
+    COXParserElement* MakeXml(const std::pair<std::string, std::string>& layout) const;
 };

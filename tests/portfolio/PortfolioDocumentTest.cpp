@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -513,4 +515,117 @@ TEST_F(PortfolioDocumentTest, AFailedWriteSaysSoAndLeavesNoFile) {
     document.AddTab(new COXParserElement(CPortfolioDocument::GRID_NAME), "T");
     EXPECT_FALSE(document.Write((dir / "no" / "such.pwk").string()));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+// The document's own tabs: made from what was read, kept until the next document, written from
+// where they are, in tab order.
+class PortfolioDocumentTabsTest : public PortfolioDocumentTest {
+protected:
+    // The row sets by grid id, as the worker gives them.
+    CPalGridData* RowSet(int nGridId) {
+        auto& rows = rowSets[nGridId];
+        if (!rows)
+            rows = std::make_unique<CPalGridData>();
+        return rows.get();
+    }
+    std::vector<std::string> Symbols(const CPortfolioTab& tab) {
+        std::vector<std::string> symbols;
+        for (const auto& info : tab.lstRows)
+            symbols.push_back(
+                tab.pGridData->m_mapRows.at(static_cast<std::uint32_t>(info->m_nRowId))
+                    ->GetSymbol());
+        return symbols;
+    }
+    // The layout a tab was read with, as a grid that shows it would write it back.
+    static std::pair<std::string, std::string> ReadLayout(const CPortfolioTab& tab) {
+        std::pair<std::string, std::string> layout;
+        for (const auto& item : tab.layout)
+            (item.bSettings ? layout.first : layout.second) = item.strValue;
+        return layout;
+    }
+    void ReadTabs(const std::string& path) {
+        ASSERT_TRUE(document.Read(path));
+        document.AddReadTabs([this] { return nextId += 100000; },
+                             [this](int nGridId) { return RowSet(nGridId); });
+    }
+
+    std::map<int, std::unique_ptr<CPalGridData>> rowSets;
+    int nextId = 0;
+};
+
+TEST_F(PortfolioDocumentTabsTest, ReadTabsHoldTitlesIdsLayoutAndRowsAndTheFileTreeGoes) {
+    ReadTabs(Write("two.pwk", kTwoTabs));
+    EXPECT_TRUE(document.GetTabs().empty()) << "the tabs hold what was read";
+    const auto& tabs = document.Tabs();
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0]->strTitle, "Core \"A\"");
+    EXPECT_EQ(tabs[1]->strTitle, "Watch");
+    EXPECT_EQ(tabs[0]->nGridId, 100000);
+    EXPECT_EQ(tabs[1]->nGridId, 200000);
+    EXPECT_EQ(tabs[0]->pGridData, rowSets.at(100000).get());
+    EXPECT_EQ(Symbols(*tabs[0]), (std::vector<std::string>{"IBM", "MSFT"}));
+    EXPECT_EQ(Symbols(*tabs[1]), (std::vector<std::string>{"AAPL"}));
+    EXPECT_EQ(ReadLayout(*tabs[0]), (std::pair<std::string, std::string>{"0A0B", ""}));
+    EXPECT_EQ(document.FindTab(200000), tabs[1].get());
+    EXPECT_EQ(document.FindTab(300000), nullptr);
+}
+
+TEST_F(PortfolioDocumentTabsTest, TheSampleIsWrittenBackByteForByteFromTheTabs) {
+    const char* src = std::getenv("PWK_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::filesystem::path sample = std::filesystem::path(src) / "res" / "sample.pwk";
+    ReadTabs(sample.string());
+    ASSERT_FALSE(document.Tabs().empty());
+    ASSERT_TRUE(document.WriteTabs((dir / "sample.pwk").string(), ReadLayout));
+    EXPECT_EQ(ReadAll(dir / "sample.pwk"), ReadAll(sample));
+    EXPECT_FALSE(document.Tabs().empty()) << "a write keeps the tabs";
+}
+
+TEST_F(PortfolioDocumentTabsTest, WrittenInTabOrderWithTheirTitlesAndWithoutEmptyTabs) {
+    ReadTabs(Write("two.pwk", kTwoTabs));
+    // A tab added after them, with no rows, and a renamed one.
+    document.AppendTab("Empty", 900000);
+    document.Tabs()[1]->strTitle = "Renamed";
+    // A row moved to the end of the first tab's order.
+    auto& rows = document.Tabs()[0]->lstRows;
+    rows.splice(rows.end(), rows, rows.begin());
+    std::vector<int> asked;
+    ASSERT_TRUE(document.WriteTabs((dir / "out.pwk").string(), [&](const CPortfolioTab& tab) {
+        asked.push_back(tab.nGridId);
+        return ReadLayout(tab);
+    }));
+    EXPECT_EQ(asked, (std::vector<int>{100000, 200000})) << "an empty tab's layout is not asked";
+    const std::string text = ReadAll(dir / "out.pwk");
+    const size_t msft = text.find("Symbol=\"MSFT\"");
+    const size_t ibm = text.find("Symbol=\"IBM\"");
+    const size_t renamed = text.find("<Grid Title=\"Renamed\">");
+    ASSERT_NE(msft, std::string::npos);
+    ASSERT_NE(ibm, std::string::npos);
+    ASSERT_NE(renamed, std::string::npos);
+    EXPECT_LT(msft, ibm);
+    EXPECT_LT(ibm, renamed);
+    EXPECT_EQ(text.find("Empty"), std::string::npos);
+    EXPECT_EQ(text.find("<Grid Title=\"Core [/034]A[/034]\">\r\n"
+                        "      <ColumnSettings Value=\"0A0B\"/>\r\n"
+                        "      <ColumnWidths Value=\"\"/>\r\n"),
+              text.find("<Grid"));
+}
+
+TEST_F(PortfolioDocumentTabsTest, ANewDocumentsTabsReplaceTheOldOnesOnlyWhenReleased) {
+    ReadTabs(Write("two.pwk", kTwoTabs));
+    CPortfolioTab* pOld = document.Tabs()[0].get();
+    document.BeginTabs();
+    EXPECT_TRUE(document.Tabs().empty());
+    CPortfolioTab& fresh = document.AppendTab("Portfolio 1", 300000);
+    // The old tabs stay whole while their grids go.
+    EXPECT_EQ(Symbols(*pOld), (std::vector<std::string>{"IBM", "MSFT"}));
+    EXPECT_EQ(document.FindTab(100000), nullptr);
+    std::vector<int> retired;
+    document.ReleaseOldTabs([&](const CPortfolioTab& tab) { retired.push_back(tab.nGridId); });
+    EXPECT_EQ(retired, (std::vector<int>{100000, 200000}));
+    ASSERT_EQ(document.Tabs().size(), 1u);
+    EXPECT_EQ(document.Tabs()[0].get(), &fresh);
+    retired.clear();
+    document.ReleaseOldTabs([&](const CPortfolioTab& tab) { retired.push_back(tab.nGridId); });
+    EXPECT_TRUE(retired.empty()) << "released once";
 }
