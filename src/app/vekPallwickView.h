@@ -1,7 +1,8 @@
-// The one view of the document: a tab window holding one portfolio grid per tab. It creates
-// and deletes the grids and gives each its id, adds and renames tabs, routes the row commands
+// The one view of the document: a tab window holding one portfolio grid per tab of the
+// document (portfolio/PortfolioDocument owns the tabs, their rows and order). It creates and
+// deletes the grids and gives each tab its id, adds and renames tabs, routes the row commands
 // to the active tab's grid, prints that grid, and handles the worker's and the Fields pane's
-// posted messages. It also carries out the document's new, open and save (vekPallwickDoc.h).
+// posted messages. New and Open rebuild its grids (vekPallwickDoc.h).
 //
 // wx's document manager would make a new view for every document; this program keeps one
 // view, and with it the grid-id counter, for its whole run (vekPallwickDocManager.h), so a
