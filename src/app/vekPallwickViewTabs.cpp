@@ -91,6 +91,8 @@ CDGridPFolio* CvekPallwickView::AddPortfolioTab(const std::string& strTitle) {
 }
 
 bool CvekPallwickView::ShowTabNow(CPortfolioTab& tab) {
+    if (!m_pTabs)
+        return false;
     std::unique_ptr<CDGridPFolio> grid = CreateGridWindow();
     if (!grid)
         return false;
@@ -100,6 +102,8 @@ bool CvekPallwickView::ShowTabNow(CPortfolioTab& tab) {
 }
 
 void CvekPallwickView::AddDeferredTab(const CPortfolioTab& tab) {
+    if (!m_pTabs)
+        return;
     const int nId = tab.nGridId;
     m_deferredIds.insert(nId);
     wxWindow* pPage = m_pTabs->AddDeferredTab(
