@@ -116,17 +116,19 @@ void CvekPallwickView::AddDeferredTab(const CPortfolioTab& tab) {
 
 wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
     // A tab of the document being replaced gets no grid any more.
-    if (!m_deferredIds.erase(nGridId) || !m_pTabs)
+    if (!m_deferredIds.count(nGridId) || !m_pTabs)
         return nullptr;
+    CPortfolioTab* pTab = Portfolio().FindTab(nGridId);
+    std::unique_ptr<CDGridPFolio> grid = pTab ? CreateGridWindow() : nullptr;
+    // Without a grid the tab stays deferred and the document's: its rows are still refreshed
+    // and saved, and the next time it is shown the grid is tried again.
+    if (!grid)
+        return nullptr;
+    m_deferredIds.erase(nGridId);
     if (const auto page = m_pageOfDeferred.find(nGridId); page != m_pageOfDeferred.end()) {
         m_deferredOfPage.erase(page->second);
         m_pageOfDeferred.erase(page);
     }
-    CPortfolioTab* pTab = Portfolio().FindTab(nGridId);
-    std::unique_ptr<CDGridPFolio> grid = pTab ? CreateGridWindow() : nullptr;
-    // Without a grid the tab stays the document's: its rows are still refreshed and saved.
-    if (!grid)
-        return nullptr;
     return GetGridWxWindow(*KeepGrid(std::move(grid), *pTab));
 }
 

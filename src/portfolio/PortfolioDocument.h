@@ -45,7 +45,8 @@ public:
         m_onParseError = std::move(handler);
     }
 
-    // Reads the file into the document's tabs. False when the file gave nothing to read
+    // Reads the file's Grid elements (GetTabs), which AddReadTabs makes the document's tabs
+    // of. False when the file gave nothing to read
     // (missing, unreadable, larger than a document may be, empty, no root element): the
     // document then has no tabs. A file with a parse error gives what was read before it.
     bool Read(const std::string& strPath);

@@ -452,6 +452,14 @@ TEST_F(DocView, TabsNotShownYetGetTheirGridsWhenNeededAndAreSavedAsRead) {
     ASSERT_TRUE(Wait([&] { return GridWindow(grid)->IsShownOnScreen(); }));
     EXPECT_EQ(totalsShown.back(), grid->GetGridData()) << "the panes follow the tab";
     EXPECT_TRUE(boxes.empty());
+
+    // Once the document is replaced, the rows of a tab never shown leave the worker too.
+    ASSERT_FALSE(view->IsTabGridMade(36));
+    const auto unshown = static_cast<std::uint32_t>(view->GetTabGridId(36));
+    EXPECT_TRUE(worker->HasGridData(unshown));
+    manager->CreateDocument(wxString(), wxDOC_NEW);
+    EXPECT_EQ(view->GetTabCount(), 1);
+    EXPECT_FALSE(worker->HasGridData(unshown));
 }
 
 TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {

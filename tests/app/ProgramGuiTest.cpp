@@ -172,7 +172,9 @@ TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
     ASSERT_TRUE(program.Start(m_home, {doc.string()}, {{"VEK_ENGINE_ARGS", "--simulate 1"}}));
     CWindow w;
     ASSERT_TRUE(WaitForMainWindow(w, 60000)) << program.Errors();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The first pass starts the engine: once it runs, the pass is under way.
+    ASSERT_TRUE(WaitUntil([&] { return program.StartedProcessRuns("vekengine"); }, 60000))
+        << program.Errors();
     ASSERT_TRUE(program.IsRunning());
     const auto start = std::chrono::steady_clock::now();
     MenuKeys(w, "alt+f", "x");

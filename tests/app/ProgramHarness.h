@@ -167,6 +167,40 @@ public:
         }
     }
     bool IsRunning() { return Wait(0) == -1; }
+    // Whether a process of that name runs below the one started: the bus, the program, the
+    // engine the program started.
+    bool StartedProcessRuns(const std::string& name) const {
+        if (m_pid <= 0)
+            return false;
+        std::map<int, int> parentOf;
+        std::vector<int> named;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+            const std::string stat = ReadAll(entry.path() / "stat");
+            const size_t open = stat.find('(');
+            const size_t close = stat.rfind(')');
+            if (open == std::string::npos || close == std::string::npos || close < open)
+                continue;
+            char state = 0;
+            int parent = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+                continue;
+            const int pid = std::atoi(stat.c_str());
+            parentOf[pid] = parent;
+            if (stat.compare(open + 1, close - open - 1, name) == 0)
+                named.push_back(pid);
+        }
+        for (int pid : named)
+            for (int p = pid, depth = 0; p > 1 && depth < 64; ++depth) {
+                if (p == m_pid)
+                    return true;
+                const auto up = parentOf.find(p);
+                if (up == parentOf.end())
+                    break;
+                p = up->second;
+            }
+        return false;
+    }
     std::string Output() const { return ReadAll(m_out); }
     std::string Errors() const { return ReadAll(m_err); }
 

@@ -554,7 +554,7 @@ protected:
 };
 
 TEST_F(PortfolioDocumentTabsTest, ReadTabsHoldTitlesIdsLayoutAndRowsAndTheFileTreeGoes) {
-    ReadTabs(Write("two.pwk", kTwoTabs));
+    ASSERT_NO_FATAL_FAILURE(ReadTabs(Write("two.pwk", kTwoTabs)));
     EXPECT_TRUE(document.GetTabs().empty()) << "the tabs hold what was read";
     const auto& tabs = document.Tabs();
     ASSERT_EQ(tabs.size(), 2u);
@@ -574,7 +574,7 @@ TEST_F(PortfolioDocumentTabsTest, TheSampleIsWrittenBackByteForByteFromTheTabs) 
     const char* src = std::getenv("PWK_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
     const std::filesystem::path sample = std::filesystem::path(src) / "res" / "sample.pwk";
-    ReadTabs(sample.string());
+    ASSERT_NO_FATAL_FAILURE(ReadTabs(sample.string()));
     ASSERT_FALSE(document.Tabs().empty());
     ASSERT_TRUE(document.WriteTabs((dir / "sample.pwk").string(), ReadLayout));
     EXPECT_EQ(ReadAll(dir / "sample.pwk"), ReadAll(sample));
@@ -582,7 +582,7 @@ TEST_F(PortfolioDocumentTabsTest, TheSampleIsWrittenBackByteForByteFromTheTabs) 
 }
 
 TEST_F(PortfolioDocumentTabsTest, WrittenInTabOrderWithTheirTitlesAndWithoutEmptyTabs) {
-    ReadTabs(Write("two.pwk", kTwoTabs));
+    ASSERT_NO_FATAL_FAILURE(ReadTabs(Write("two.pwk", kTwoTabs)));
     // A tab added after them, with no rows, and a renamed one.
     document.AppendTab("Empty", 900000);
     document.Tabs()[1]->strTitle = "Renamed";
@@ -604,6 +604,8 @@ TEST_F(PortfolioDocumentTabsTest, WrittenInTabOrderWithTheirTitlesAndWithoutEmpt
     ASSERT_NE(renamed, std::string::npos);
     EXPECT_LT(msft, ibm);
     EXPECT_LT(ibm, renamed);
+    EXPECT_LT(renamed, text.find("Symbol=\"AAPL\""));
+    EXPECT_EQ(text.find("Watch"), std::string::npos);
     EXPECT_EQ(text.find("Empty"), std::string::npos);
     EXPECT_EQ(text.find("<Grid Title=\"Core [/034]A[/034]\">\r\n"
                         "      <ColumnSettings Value=\"0A0B\"/>\r\n"
@@ -612,7 +614,7 @@ TEST_F(PortfolioDocumentTabsTest, WrittenInTabOrderWithTheirTitlesAndWithoutEmpt
 }
 
 TEST_F(PortfolioDocumentTabsTest, ANewDocumentsTabsReplaceTheOldOnesOnlyWhenReleased) {
-    ReadTabs(Write("two.pwk", kTwoTabs));
+    ASSERT_NO_FATAL_FAILURE(ReadTabs(Write("two.pwk", kTwoTabs)));
     CPortfolioTab* pOld = document.Tabs()[0].get();
     document.BeginTabs();
     EXPECT_TRUE(document.Tabs().empty());

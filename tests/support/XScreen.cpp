@@ -88,9 +88,7 @@ std::vector<CXWindow> ViewableWindowsOfClass(const std::string& cls) {
     if (!d)
         return found;
     const auto previous = XSetErrorHandler(IgnoreErrors);
-    XGrabServer(d.get()); // the tree holds still while it is walked
     Collect(d.get(), DefaultRootWindow(d.get()), Lowered(cls), found);
-    XUngrabServer(d.get());
     XSync(d.get(), False);
     XSetErrorHandler(previous);
     return found;
@@ -109,6 +107,10 @@ wxImage CaptureRoot(const wxRect& r) {
                              cut.height, AllPlanes, ZPixmap);
     if (!shot)
         return {};
+    if (!shot->red_mask || !shot->green_mask || !shot->blue_mask) {
+        XDestroyImage(shot);
+        return {};
+    }
     // The channels by the server's masks: each one's lowest bit and its width.
     auto channel = [](unsigned long mask, unsigned long pixel) {
         if (!mask)

@@ -22,7 +22,7 @@ struct CXWindow {
 std::vector<CXWindow> ViewableWindowsOfClass(const std::string& cls);
 
 // A part of the screen as the server holds it, cut to the screen; empty when nothing of it
-// is on the screen or the server cannot be reached.
+// is on the screen, the server cannot be reached or its screen has no colour masks.
 wxImage CaptureRoot(const wxRect& r);
 
 } // namespace testsupport
