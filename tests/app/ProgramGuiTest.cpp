@@ -144,11 +144,11 @@ TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
                 }
             return false;
         },
-        20000));
+        kWaitMs));
     EXPECT_EQ(box.name, "vekPallwick");
     Screenshot("program-no-engine");
     Keys(box, "Return");
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
     EXPECT_TRUE(program.IsRunning());
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
@@ -191,7 +191,7 @@ TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
 }
 
 // A visible window of the program whose title holds the text.
-bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = 15000) {
+bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = kWaitMs) {
     return WaitUntil(
         [&] {
             for (const CWindow& v : VisibleWindows())
@@ -287,7 +287,7 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
 }
 
 // A box of the program over its main window: a visible window other than w.
-bool WaitForBox(const CWindow& w, CWindow& box, int ms = 20000) {
+bool WaitForBox(const CWindow& w, CWindow& box, int ms = kWaitMs) {
     return WaitUntil(
         [&] {
             for (const CWindow& v : VisibleWindows())
@@ -317,7 +317,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
         ASSERT_TRUE(WaitForWindowNamed("Rename Tab", rename));
         Type(rename, name);
         Keys(rename, "Return");
-        ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
     };
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {doc.string()}));
@@ -348,7 +348,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
             const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
             return !titles.empty() && titles[0] == "Again";
         },
-        10000));
+        kWaitMs));
     EXPECT_EQ(VisibleWindows().size(), 1u) << "no question";
 
     // Changed on disk since the last save: Yes overwrites it.
@@ -362,7 +362,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
             const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
             return !titles.empty() && titles[0] == "Third";
         },
-        10000));
+        kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "nothing left to ask about";
 }
 
@@ -379,7 +379,7 @@ TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesO
     Screenshot("program-document-too-large");
     Keys(box, "Return");
     ASSERT_TRUE(WaitForWindowNamed("Untitled - vekPallwick", w)) << "a fresh document";
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
@@ -413,10 +413,10 @@ TEST_F(ProgramTest, CustomizeFromAHeadingsMenuOpensTheColumnsWindow) {
     for (int attempt = 0; attempt < 3 && customize.id.empty(); ++attempt) {
         Shell("xdotool mousemove --window " + w.id + " 260 91 click 3");
         // The keys go to the menu once it is on the screen.
-        if (!WaitUntil([] { return !testsupport::MappedPopups().empty(); }, 20000))
+        if (!WaitUntil([] { return !testsupport::MappedPopups().empty(); }, kWaitMs))
             continue;
         Shell("xdotool key --delay 200 Down Down Return");
-        WaitForWindowNamed("Customize Columns", customize, 5000);
+        WaitForWindowNamed("Customize Columns", customize, 20000);
     }
     Screenshot("program-customize");
     ASSERT_FALSE(customize.id.empty()) << program.Errors();
@@ -428,7 +428,7 @@ TEST_F(ProgramTest, CustomizeFromAHeadingsMenuOpensTheColumnsWindow) {
                     return false;
             return true;
         },
-        10000));
+        kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "a cancelled Customize changes nothing";
 }
 
@@ -455,7 +455,7 @@ TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
                     return false;
             return true;
         },
-        5000));
+        kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
@@ -805,7 +805,7 @@ TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
             box = windows.front();
             return true;
         },
-        20000))
+        kWaitMs))
         << program.Errors();
     Screenshot("program-print-damaged");
     // The box stands alone: the main window of a print run is never shown.
@@ -838,7 +838,7 @@ public:
                                      " >/dev/null 2>&1 && "
                                      "echo up") == "up";
                     },
-                    10000))
+                    kWaitMs))
                 m_strName = name;
             else
                 Stop(m_xvfb);
@@ -853,7 +853,7 @@ public:
                     return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
                                .find("window id") != std::string::npos;
                 },
-                10000);
+                kWaitMs);
         } else {
             m_bReady = true;
         }
@@ -986,7 +986,7 @@ TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
             // The user moves and sizes the window; the next start does not bring that back.
             Shell("xdotool windowsize " + w.id + " 700 500; xdotool windowmove " + w.id +
                   " 200 150");
-            ASSERT_TRUE(WaitUntil([&] { return OuterRect(w).width < 900; }, 10000));
+            ASSERT_TRUE(WaitUntil([&] { return OuterRect(w).width < 900; }, kWaitMs));
             EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
         }
         // Nothing of the layout went into the settings.

@@ -47,6 +47,10 @@ inline std::string Shell(const std::string& command) {
     return out;
 }
 
+// The one deadline of a wait for the program: on two busy cores, under a sanitizer, a window
+// or a file may take many seconds; a condition still false after this is a hang.
+constexpr int kWaitMs = 60000;
+
 // Checks cond every 100 ms until it holds or ms have passed.
 inline bool WaitUntil(const std::function<bool()>& cond, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -221,7 +225,7 @@ inline CWindow MainWindow() {
     return best;
 }
 
-inline bool WaitForMainWindow(CWindow& w, int ms = 20000) {
+inline bool WaitForMainWindow(CWindow& w, int ms = kWaitMs) {
     return WaitUntil(
         [&] {
             w = MainWindow();
@@ -255,7 +259,7 @@ inline void MenuKeys(const CWindow& w, const std::string& menu, const std::strin
                     return true;
             return false;
         },
-        20000);
+        kWaitMs);
     // The menu holds the keyboard: the keys go to it without moving the focus.
     Shell("xdotool key --delay 400 " + item);
 }
