@@ -123,11 +123,10 @@ bool CPortfolioDocument::WriteTabs(
     const std::function<std::pair<std::string, std::string>(const CPortfolioTab&)>& layoutOf) {
     BeginWrite();
     for (const auto& tab : m_sessionTabs) {
+        // An empty tab is not saved, and its layout is not worked out.
         if (tab->lstRows.empty() || !tab->pGridData)
             continue;
-        // Null for a tab without rows: an empty tab is not saved.
-        if (COXParserElement* pGrid = tab->MakeXml(layoutOf(*tab)))
-            AddTab(pGrid, tab->strTitle);
+        AddTab(tab->MakeXml(layoutOf(*tab)), tab->strTitle);
     }
     return Write(strPath);
 }

@@ -1,11 +1,11 @@
 #include "support/XScreen.h"
 
+#include "platform/text/StrHelpers.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace testsupport {
@@ -16,12 +16,6 @@ struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-std::string Lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string TextProperty(Display* d, Window w, Atom property) {
     Atom type = 0;
@@ -46,7 +40,7 @@ void Collect(Display* d, Window w, const std::string& cls, std::vector<CXWindow>
         XClassHint hint{};
         if (XGetClassHint(d, w, &hint)) {
             const bool match =
-                hint.res_class && Lowered(hint.res_class).find(cls) != std::string::npos;
+                hint.res_class && AsciiLower(hint.res_class).find(cls) != std::string::npos;
             if (hint.res_name)
                 XFree(hint.res_name);
             if (hint.res_class)
@@ -88,7 +82,7 @@ std::vector<CXWindow> ViewableWindowsOfClass(const std::string& cls) {
     if (!d)
         return found;
     const auto previous = XSetErrorHandler(IgnoreErrors);
-    Collect(d.get(), DefaultRootWindow(d.get()), Lowered(cls), found);
+    Collect(d.get(), DefaultRootWindow(d.get()), AsciiLower(cls), found);
     XSync(d.get(), False);
     XSetErrorHandler(previous);
     return found;
