@@ -831,7 +831,11 @@ public:
                 fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
                 continue;
             const std::string name = ":" + std::to_string(n);
-            m_xvfb = Spawn({"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "");
+            // Without -noreset the server resets whenever its last client leaves, and each
+            // look for a window is a client that comes and goes: a program connecting during
+            // such a reset is dropped and ends with "Unable to initialize GTK+".
+            m_xvfb = Spawn(
+                {"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, "");
             if (WaitUntil(
                     [&] {
                         return Shell("xdpyinfo -display " + name +
