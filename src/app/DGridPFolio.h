@@ -89,7 +89,8 @@ public:
     COXParserElement* SaveXml();
     // The layout as SaveXml writes it: the column settings and widths, hex-coded.
     std::pair<std::string, std::string> FormatLayout() const;
-    // Adds the element's rows and applies its layout.
+    // Adds the element's rows and applies its layout, which the tab keeps beside the layout
+    // it was read with.
     void LoadXml(COXParserElement* pElement);
     // Shows a tab of the document: its rows, whose order changes in the tab from then on, and
     // the layout it was read with. The tab outlives the grid.

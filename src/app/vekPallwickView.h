@@ -179,7 +179,8 @@ private:
     // A tab of the document whose grid is made when the tab is first shown or its grid is
     // asked for; until then the document's tab holds its rows, order and layout.
     void AddDeferredTab(const CPortfolioTab& tab);
-    // The grid of a deferred tab, made now; its window, or null when the tab is gone.
+    // The grid of a deferred tab, made now; its window, or null when the tab is gone or its
+    // grid cannot be made now (the tab then stays deferred).
     wxWindow* MakeDeferredGrid(int nGridId);
     // A tab that goes: its row set leaves the worker's passes.
     void RetireTab(const CPortfolioTab& tab);

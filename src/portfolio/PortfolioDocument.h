@@ -47,8 +47,9 @@ public:
 
     // Reads the file's Grid elements (GetTabs), which AddReadTabs makes the document's tabs
     // of. False when the file gave nothing to read
-    // (missing, unreadable, larger than a document may be, empty, no root element): the
-    // document then has no tabs. A file with a parse error gives what was read before it.
+    // (missing, unreadable, larger than a document may be, empty, no root element): GetTabs
+    // is then empty and Tabs is left as it was. A file with a parse error gives what was read
+    // before it.
     bool Read(const std::string& strPath);
     // The tabs the last Read gave, in file order; their elements stay the document's until
     // the next Read or Clear.

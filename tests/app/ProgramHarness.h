@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 #include "support/XScreen.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,6 @@ inline std::string Shell(const std::string& command) {
         out.pop_back();
     return out;
 }
-
-// The one deadline of a wait for the program: on two busy cores, under a sanitizer, a window
-// or a file may take many seconds; a condition still false after this is a hang.
-constexpr int kWaitMs = 60000;
 
 // Checks cond every 100 ms until it holds or ms have passed.
 inline bool WaitUntil(const std::function<bool()>& cond, int ms) {

@@ -3,6 +3,7 @@
 // assertions as test failures.
 #pragma once
 
+#include "support/Waits.h"
 #include "support/WxStart.h"
 #include "support/XScreen.h"
 
@@ -22,18 +23,27 @@
 #include <functional>
 #include <string>
 
-// Xlib's round trip, declared here so that the tests need not see Xlib's macros.
+// Xlib's round trip and queue, declared here so that the tests need not see Xlib's macros.
 extern "C" int XSync(struct _XDisplay* display, int discard);
+extern "C" int XPending(struct _XDisplay* display);
 
 namespace testsupport {
 
 // Waits until the X server has handled everything sent to it so far, simulated input
-// included, and the toolkit has handled the events that came of it. However busy the
-// machine, what a click or a key did has then reached the windows.
+// included, and the toolkit has handled the events that came of it, and those that its own
+// handling brought (a window shown, then exposed; a focus given, then taken). However busy
+// the machine, what a click or a key did has then reached the windows. What a timer does
+// later is not waited for: wait for its effect (WaitFor).
 inline void Settle() {
-    if (_XDisplay* display = wxGetX11Display())
-        XSync(display, 0);
-    wxTheApp->Yield(true);
+    _XDisplay* display = wxGetX11Display();
+    // Bounded: a toolkit that always has work ready (an animation) still lets the test go on.
+    for (int round = 0; round < 20; ++round) {
+        if (display)
+            XSync(display, 0);
+        if (round > 0 && !(display && XPending(display) > 0) && !wxTheApp->Pending())
+            break;
+        wxTheApp->Yield(true);
+    }
 }
 
 // Whether the running event loop is inside a yield. A yield does not nest: Pump and PumpUntil
@@ -57,6 +67,19 @@ inline std::string ClipboardText() {
     return text;
 }
 
+// Handles the toolkit's events until cond holds (true) or ms milliseconds have passed
+// (false). The window tests' one wait: for the condition the next line checks.
+inline bool WaitFor(const std::function<bool()>& cond, int ms = kWaitMs) {
+    wxStopWatch sw;
+    while (!cond()) {
+        if (sw.Time() > ms)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
 // Lets the toolkit handle its pending events, input sent before included, and then keeps
 // handling them for at least ms milliseconds.
 inline void Pump(int ms = 50) {
@@ -68,34 +91,26 @@ inline void Pump(int ms = 50) {
     } while (sw.Time() < ms);
 }
 
-// Pumps until cond holds (true) or ms milliseconds have passed (false).
 inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
-    wxStopWatch sw;
-    while (!cond()) {
-        if (sw.Time() > ms)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
+    return WaitFor(cond, ms);
 }
 
 // Moves the pointer to a point of the screen and waits until the windows have seen it there.
-inline bool MoveMouse(const wxPoint& at, int ms = 20000) {
+inline bool MoveMouse(const wxPoint& at, int ms = kWaitMs) {
     wxUIActionSimulator sim;
     sim.MouseMove(at);
     Settle();
     if (!wxRect(wxGetDisplaySize()).Contains(at))
         return false; // the pointer stops at the edge
-    return PumpUntil([&] { return wxGetMousePosition() == at; }, ms);
+    return WaitFor([&] { return wxGetMousePosition() == at; }, ms);
 }
 
-// Clicks a point of the screen as a user does, then lets the window settle for settleMs.
-inline void Click(const wxPoint& at, int settleMs = 60) {
+// Clicks a point of the screen as a user does, and waits until the click has been handled.
+inline void Click(const wxPoint& at) {
     MoveMouse(at);
     wxUIActionSimulator sim;
     sim.MouseClick();
-    Pump(settleMs);
+    Settle();
 }
 
 // Clicks a point of the screen and types text and Enter there, as a user does.
@@ -103,7 +118,7 @@ inline void ClickAndType(const wxPoint& at, const std::string& text) {
     Click(at);
     wxUIActionSimulator sim;
     sim.Text(text.c_str());
-    Pump(60);
+    Settle();
     sim.Char(WXK_RETURN);
 }
 
@@ -121,7 +136,7 @@ inline void SendKey(wxWindow* w, int keyCode, int unicode = 0) {
         ch.SetEventObject(w);
         w->GetEventHandler()->ProcessEvent(ch);
     }
-    Pump(20);
+    Settle();
 }
 
 // A part of the screen as the X server shows it (the toolkit's screen device context keeps
@@ -136,7 +151,7 @@ inline wxImage CaptureScreen(const wxRect& r) {
 // What the screen shows of a window's client area, once its pending paints are done.
 inline wxImage CaptureClient(wxWindow* w) {
     w->Update();
-    Pump(80);
+    Settle();
     return CaptureScreen(wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize()));
 }
 

@@ -39,7 +39,7 @@ bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
 }
 
 void Click(const wxPoint& screen) {
-    testsupport::Click(screen, 80);
+    testsupport::Click(screen);
 }
 
 // What the screen shows of a window's client area, painted afresh.
