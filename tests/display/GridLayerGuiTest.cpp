@@ -19,29 +19,30 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <regex>
+#include <vector>
 
 namespace {
 
-using testsupport::Pump;
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
-    return testsupport::PumpUntil(cond, ms);
-}
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
     wxUIActionSimulator sim;
     sim.MouseMove(screen);
-    Pump(30);
+    Settle();
     sim.MouseClick(button);
-    Pump(60);
+    Settle();
 }
 
 void ClickWindow(wxWindow* w, int dy = -1) {
@@ -49,15 +50,74 @@ void ClickWindow(wxWindow* w, int dy = -1) {
     ClickAt(wxPoint(r.x + r.width / 2, dy < 0 ? r.y + r.height / 2 : r.y + dy));
 }
 
-// Clicks entry n of a list where the toolkit shows it.
+// Clicks entry n of a list where the toolkit shows it, once it shows it.
 void ClickListEntry(wxListBox* list, int n) {
-    const wxSize size = list->GetClientSize();
-    for (int y = 1; y < size.y; ++y)
-        if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
-            ClickAt(list->ClientToScreen(wxPoint(size.x / 2, y + 4)));
-            return;
-        }
-    ADD_FAILURE() << "entry " << n << " is not shown";
+    int at = -1;
+    const bool shown = WaitFor([&] {
+        const wxSize size = list->GetClientSize();
+        for (int y = 1; y < size.y; ++y)
+            if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+                at = y;
+                return true;
+            }
+        return false;
+    });
+    if (!shown) {
+        ADD_FAILURE() << "entry " << n << " is not shown";
+        return;
+    }
+    ClickAt(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, at + 4)));
+}
+
+// Notes that a menu opened from a window shows, for as long as it lives.
+class MenuOpenWatch : public wxEvtHandler {
+public:
+    explicit MenuOpenWatch(wxWindow* window) : m_window(window) {
+        m_window->Bind(wxEVT_MENU_OPEN, &MenuOpenWatch::OnOpen, this);
+    }
+    ~MenuOpenWatch() override { m_window->Unbind(wxEVT_MENU_OPEN, &MenuOpenWatch::OnOpen, this); }
+    bool Opened() const { return m_opened; }
+
+private:
+    void OnOpen(wxMenuEvent& event) {
+        m_opened = true;
+        event.Skip();
+    }
+    wxWindow* m_window;
+    bool m_opened = false;
+};
+
+// Counts the paints of windows, for as long as it lives; the windows paint as before.
+class PaintCounter : public wxEvtHandler {
+public:
+    explicit PaintCounter(std::initializer_list<wxWindow*> windows) : m_windows(windows) {
+        for (wxWindow* w : m_windows)
+            w->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() override {
+        for (wxWindow* w : m_windows)
+            w->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    int Count() const { return m_count; }
+
+private:
+    void OnPaint(wxPaintEvent& event) {
+        ++m_count;
+        event.Skip();
+    }
+    std::vector<wxWindow*> m_windows;
+    int m_count = 0;
+};
+
+// Whether the counted windows have painted since before and have nothing left to paint:
+// asked to paint at once whatever they still have to, they paint nothing.
+bool PaintedSince(int before, wxWindow* top, const PaintCounter& paints) {
+    if (paints.Count() <= before)
+        return false;
+    const int now = paints.Count();
+    top->Update();
+    Settle();
+    return paints.Count() == now;
 }
 
 using testsupport::ClipboardText;
@@ -84,7 +144,7 @@ protected:
         grid->RefillRows();
         view = testsupport::FillFrameWithGrid(frame, *grid);
         ASSERT_NE(view, nullptr);
-        Pump(200);
+        Settle();
         ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
     }
 
@@ -92,7 +152,7 @@ protected:
         delete grid;
         if (frame)
             frame->Destroy();
-        Pump(20);
+        Settle();
         testsupport::SetTestColumnDialog(nullptr);
     }
 
@@ -103,18 +163,26 @@ protected:
     }
 
     // Opens the grid's menu with a right click on the cell and picks entry n (0-based) with
-    // the keyboard while it is open.
+    // the keyboard once it is open. The menu runs its own loop inside the click's handling:
+    // a timer there types the keys.
     void ChooseFromMenu(int col, long row, int n) {
+        const MenuOpenWatch menu(view->GetGridWindow());
+        const wxStopWatch waited;
         wxTimer chooser;
-        chooser.Bind(wxEVT_TIMER, [n](wxTimerEvent&) {
+        chooser.Bind(wxEVT_TIMER, [&chooser, &menu, &waited, n](wxTimerEvent&) {
+            if (!menu.Opened() && waited.Time() < testsupport::kWaitMs)
+                return;
+            chooser.Stop();
+            // Past the deadline the keys still go, to a menu open unseen or to the grid.
+            EXPECT_TRUE(menu.Opened()) << "the menu opened";
             wxUIActionSimulator sim;
             for (int i = 0; i <= n; ++i)
                 sim.Char(WXK_DOWN);
             sim.Char(WXK_RETURN);
         });
-        chooser.StartOnce(500);
+        chooser.Start(50);
         ClickAt(CellScreen(col, row), wxMOUSE_BTN_RIGHT);
-        Pump(300);
+        Settle();
     }
 
     std::string Shown(int col, long row) {
@@ -134,7 +202,7 @@ TEST_F(GridLayerWindow, RightClickCopyPutsTheBlockOnTheClipboard) {
     ClickAt(CellScreen(1, 2));
     wxUIActionSimulator sim;
     sim.KeyDown(WXK_SHIFT);
-    Pump(30);
+    Settle();
     ClickAt(CellScreen(3, 3));
     sim.KeyUp(WXK_SHIFT);
     WaitFor([&] { return grid->GetMultiSelect()->GetBlockCount() == 1; });
@@ -187,7 +255,7 @@ TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
             return;
         driver.Stop();
         sawDialog = true;
-        Pump(150);
+        Settle();
         EXPECT_EQ(dlg->GetHiddenList()->GetString(0), "~Market Cap");
         EXPECT_EQ(dlg->GetShownList()->GetString(0), "Source");
         ClickListEntry(dlg->GetShownList(), 1); // Name
@@ -197,7 +265,7 @@ TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
         EXPECT_EQ(dlg->GetHidden().back(), "Name");
         EXPECT_EQ(dlg->GetShown().back(), "Market Cap");
         ClickWindow(dlg->FindWindow(wxID_OK));
-        Pump(100);
+        Settle();
         if (dlg->IsModal())
             dlg->EndModal(wxID_CANCEL);
     });
@@ -253,7 +321,7 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     const int col = grid->FindFieldColumn(1024); // Custom Text, editable
     ASSERT_GE(col, 0);
     grid->GotoCell(col, 4); // scrolled into view
-    Pump(100);
+    Settle();
     ClickAt(CellScreen(col, 4));
     ASSERT_EQ(grid->GetCurrentCol(), col);
     ASSERT_EQ(grid->GetCurrentRow(), 4);
@@ -263,7 +331,7 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     wxTextCtrl* editor = view->GetEditor();
     ASSERT_TRUE(WaitFor([&] { return editor->GetValue() == "k"; }));
     sim.Text("ey");
-    Pump(100);
+    Settle();
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
     EXPECT_EQ(grid->m_endEdits.back(), "key");
@@ -274,15 +342,15 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     grid->GotoCell(col, 6);
     for (int key : {WXK_BACK, WXK_ESCAPE}) {
         sim.Char(key);
-        Pump(100);
+        Settle();
         EXPECT_FALSE(grid->IsEditing()) << key;
     }
     // A column that is not editable takes no edit.
     grid->GotoCell(grid->FindFieldColumn(1006), 6);
-    Pump(100);
+    Settle();
     ClickAt(CellScreen(grid->FindFieldColumn(1006), 6));
     sim.Char('7');
-    Pump(150);
+    Settle();
     EXPECT_FALSE(grid->IsEditing());
 }
 
@@ -298,8 +366,8 @@ TEST(GridPrefsDialog, OrdersTheShownColumnsAndMovesThemBetweenTheLists) {
         EXPECT_FALSE(b->IsEnabled()) << "nothing chosen yet";
     bool done = false;
     dlg.CallAfter([&] {
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 20000));
-        Pump(150);
+        ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
+        Settle();
         ClickListEntry(dlg.GetShownList(), 2); // Buy Qty
         EXPECT_FALSE(dlg.GetDownButton()->IsEnabled());
         ClickWindow(dlg.GetUpButton());
@@ -311,7 +379,7 @@ TEST(GridPrefsDialog, OrdersTheShownColumnsAndMovesThemBetweenTheLists) {
         ClickWindow(dlg.GetShowButton());
         done = true;
         ClickWindow(dlg.FindWindow(wxID_OK));
-        Pump(100);
+        Settle();
         if (dlg.IsModal())
             dlg.EndModal(wxID_CANCEL);
     });
@@ -333,11 +401,11 @@ TEST(GridPrefsDialog, CancelLeavesTheListsAsTheyWere) {
             return;
         driver.Stop();
         sawDialog = true;
-        Pump(150);
+        Settle();
         ClickListEntry(dlg->GetShownList(), 0);
         ClickWindow(dlg->GetHideButton());
         ClickWindow(dlg->FindWindow(wxID_CANCEL));
-        Pump(100);
+        Settle();
         if (dlg->IsModal())
             dlg->EndModal(wxID_CANCEL);
     });
@@ -354,10 +422,13 @@ TEST_F(GridLayerWindow, Screenshot) {
     const char* path = std::getenv("PWK_GRID_SHOT");
     if (!path)
         GTEST_SKIP() << "set PWK_GRID_SHOT to save a picture";
+    const PaintCounter gridPaints({view->GetGridWindow()});
+    const int beforeSelection = gridPaints.Count();
     grid->SelectRange(3, 4, 6, 7);
     grid->GotoCell(3, 4);
     grid->SelectRange(3, 4, 6, 7);
-    Pump(300);
+    // The selection is on the screen.
+    ASSERT_TRUE(WaitFor([&] { return PaintedSince(beforeSelection, frame, gridPaints); }));
     wxClientDC screen(frame);
     const wxSize size = frame->GetClientSize();
     wxBitmap bmp(size);
@@ -372,9 +443,11 @@ TEST_F(GridLayerWindow, Screenshot) {
     CStringList hidden, shown, all;
     grid->m_columns.GetCustomizeLists(hidden, shown, all);
     CGridPrefsDlg dlg(frame, hidden, shown, all);
+    const PaintCounter dlgPaints({&dlg});
     dlg.Show();
     ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
-    Pump(300);
+    // The dialog is on the screen.
+    ASSERT_TRUE(WaitFor([&] { return PaintedSince(0, &dlg, dlgPaints); }));
     wxClientDC dlgScreen(&dlg);
     const wxSize dlgSize = dlg.GetClientSize();
     wxBitmap dlgBmp(dlgSize);

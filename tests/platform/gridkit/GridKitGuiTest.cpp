@@ -25,19 +25,48 @@
 
 #include <climits>
 #include <cstdio>
-#include <functional>
+#include <initializer_list>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
 using testsupport::CaptureClient;
 using testsupport::Click;
-using testsupport::Pump;
 using testsupport::SendKey;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
-// Pumps until cond holds or the time is up.
-bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
-    return testsupport::PumpUntil(cond, ms);
+// Counts the paints of windows, for as long as it lives; the windows paint as before.
+class PaintCounter : public wxEvtHandler {
+public:
+    explicit PaintCounter(std::initializer_list<wxWindow*> windows) : m_windows(windows) {
+        for (wxWindow* w : m_windows)
+            w->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() override {
+        for (wxWindow* w : m_windows)
+            w->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    int Count() const { return m_count; }
+
+private:
+    void OnPaint(wxPaintEvent& event) {
+        ++m_count;
+        event.Skip();
+    }
+    std::vector<wxWindow*> m_windows;
+    int m_count = 0;
+};
+
+// Whether the windows of the counter have nothing left to paint: asked to paint at once
+// whatever they still have to, they paint nothing.
+bool NothingLeftToPaint(wxWindow* top, const PaintCounter& paints) {
+    const int before = paints.Count();
+    top->Update();
+    Settle();
+    return paints.Count() == before;
 }
 
 class CountingGrid : public CDemoGrid {
@@ -61,14 +90,14 @@ protected:
         grid->Setup();
         view = testsupport::FillFrameWithGrid(frame, *grid);
         ASSERT_NE(view, nullptr);
-        Pump(200);
+        Settle();
         ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
     }
 
     void TearDown() override {
         delete grid; // takes its window with it
         frame->Destroy();
-        Pump(20);
+        Settle();
     }
 
     // Screen point of a cell-area point of cell (col, row), x pixels in and y pixels down.
@@ -182,16 +211,16 @@ TEST_F(GridKitWindow, DraggingAColumnEdgeResizesLive) {
     wxPoint edge = top->ClientToScreen(wxPoint(r.right - 1, 10));
     wxUIActionSimulator sim;
     sim.MouseMove(edge);
-    Pump(40);
+    Settle();
     sim.MouseMove(edge + wxPoint(1, 0));
-    Pump(40);
+    Settle();
     sim.MouseDown();
-    Pump(40);
+    Settle();
     sim.MouseMove(edge + wxPoint(15, 0));
     WaitFor([&] { return grid->GetColumnWidth(CDemoGrid::COL_PRICE) == before + 14; });
     EXPECT_EQ(grid->GetColumnWidth(CDemoGrid::COL_PRICE), before + 14); // live
     sim.MouseMove(edge + wxPoint(31, 0));
-    Pump(40);
+    Settle();
     sim.MouseUp();
     WaitFor([&] {
         return grid->GetColumnWidth(CDemoGrid::COL_PRICE) == before + 30 &&
@@ -242,12 +271,14 @@ TEST_F(GridKitWindow, TheDropListHandsTheChosenItemToTheGrid) {
     ASSERT_TRUE(WaitFor([&] { return view->GetDropList() != nullptr; }));
     wxListBox* list = view->GetDropList();
     ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen(); }));
-    Pump(50);
+    Settle();
     EXPECT_TRUE(view->GetDropList() != nullptr); // showing the list picks nothing
     ASSERT_EQ(list->GetCount(), 3u);
     // The list is sized to its items: the third item is in its bottom third.
     const wxSize size = list->GetClientSize();
-    Click(list->ClientToScreen(wxPoint(size.x / 2, size.y * 5 / 6)));
+    const wxPoint third(size.x / 2, size.y * 5 / 6);
+    ASSERT_TRUE(WaitFor([&] { return list->HitTest(third) == 2; })) << "the third item shown";
+    Click(list->ClientToScreen(third));
     ASSERT_TRUE(WaitFor([&] { return view->GetDropList() == nullptr; }));
     EXPECT_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(8))].source, "IB");
     EXPECT_EQ(grid->QuickGetText(CDemoGrid::COL_SOURCE, 8), "IB");
@@ -264,7 +295,7 @@ TEST_F(GridKitWindow, EscapeClosesTheCalendarWhicheverOfItsControlsHasTheFocus) 
         ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; })) << yearControl;
         wxGenericCalendarCtrl* cal = view->GetCalendar();
         ASSERT_TRUE(WaitFor([&] { return cal->IsShownOnScreen(); }));
-        Pump(50);
+        Settle();
         if (yearControl) {
             // The year control's "+" button: the year turns and the control has the keys.
             wxWindow* year = cal->GetYearControl();
@@ -280,7 +311,7 @@ TEST_F(GridKitWindow, EscapeClosesTheCalendarWhicheverOfItsControlsHasTheFocus) 
         EXPECT_EQ(grid->m_lastPickedRow, -1) << "Escape picks nothing";
         if (view->GetCalendar())
             view->CloseDropDowns();
-        Pump(50);
+        Settle();
     }
 }
 
@@ -291,7 +322,7 @@ TEST_F(GridKitWindow, AClickOutsideTheCalendarClosesItAndReachesTheCellClicked) 
     Click(CellScreen(CDemoGrid::COL_DATE, 4, (r.right - r.left) - 6, 8));
     ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; }));
     ASSERT_TRUE(WaitFor([&] { return view->GetCalendar()->IsShownOnScreen(); }));
-    Pump(50);
+    Settle();
     // A cell well away from the calendar, which opens below row 4.
     Click(CellScreen(CDemoGrid::COL_SYMBOL, 1));
     EXPECT_TRUE(WaitFor([&] { return view->GetCalendar() == nullptr; }));
@@ -314,7 +345,7 @@ TEST_F(GridKitWindow, TheDropDownsUseTheFontOfTheirCell) {
     Click(CellScreen(CDemoGrid::COL_SOURCE, 8, (r.right - r.left) - 6, 8));
     ASSERT_TRUE(WaitFor([&] { return view->GetDropList() != nullptr; }));
     ASSERT_TRUE(WaitFor([&] { return view->GetDropList()->IsShownOnScreen(); }));
-    Pump(50);
+    Settle();
     EXPECT_EQ(view->GetDropList()->GetFont(), cellFont);
     view->CloseDropDowns();
     ASSERT_TRUE(WaitFor([&] { return view->GetDropList() == nullptr; }));
@@ -325,7 +356,7 @@ TEST_F(GridKitWindow, TheDropDownsUseTheFontOfTheirCell) {
     ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() != nullptr; }));
     wxGenericCalendarCtrl* cal = view->GetCalendar();
     ASSERT_TRUE(WaitFor([&] { return cal->IsShownOnScreen(); }));
-    Pump(50);
+    Settle();
     EXPECT_EQ(cal->GetFont(), cellFont);
     ASSERT_NE(cal->GetYearControl(), nullptr);
     EXPECT_EQ(cal->GetYearControl()->GetFont(), cellFont);
@@ -351,14 +382,14 @@ void Keys(std::initializer_list<int> keys) {
     wxUIActionSimulator sim;
     for (int key : keys) {
         sim.Char(key);
-        Pump(40);
+        Settle();
     }
 }
 
 void Type(const char* text) {
     wxUIActionSimulator sim;
     sim.Text(text);
-    Pump(80);
+    Settle();
 }
 
 // The box of the dark (text) pixels inside r; empty when there are none.
@@ -375,11 +406,37 @@ wxRect Ink(const wxImage& img, const RECT& r) {
     return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
+// The colour of most of the pixels inside r: the background there.
+wxColour MostPixels(const wxImage& img, const RECT& r) {
+    std::map<unsigned long, long> counts;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, img.GetHeight()); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, img.GetWidth()); ++x)
+            ++counts[wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)).GetRGB()];
+    auto most = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it->second > most->second)
+            most = it;
+    wxColour colour;
+    if (most != counts.end())
+        colour.SetRGB(static_cast<wxUint32>(most->first));
+    return colour;
+}
+
+// The pixels inside r of the colour c.
+long PixelsOf(const wxImage& img, const RECT& r, const wxColour& c) {
+    long n = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, img.GetHeight()); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, img.GetWidth()); ++x)
+            n += img.GetRed(x, y) == c.Red() && img.GetGreen(x, y) == c.Green() &&
+                 img.GetBlue(x, y) == c.Blue();
+    return n;
+}
+
 TEST_F(GridKitWindow, KeysWorkBeforeAnyCellIsClicked) {
     // The user only points at the window, as after starting the program.
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 6));
-    Pump(100);
+    Settle();
     const long row = grid->GetCurrentRow();
     Keys({WXK_DOWN, WXK_DOWN});
     EXPECT_EQ(grid->GetCurrentRow(), row + 2);
@@ -417,12 +474,19 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
         RECT text = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
         if (col == CDemoGrid::COL_DATE)
             text.right -= 2 * (r.bottom - r.top); // clear of the drop button
-        const wxRect before = Ink(CaptureClient(view->GetGridWindow()), text);
+        const wxImage shot = CaptureClient(view->GetGridWindow());
+        const wxRect before = Ink(shot, text);
         ASSERT_FALSE(before.IsEmpty());
+        const wxColour cellBack = MostPixels(shot, text);
         wxUIActionSimulator sim;
         sim.MouseDblClick();
         ASSERT_TRUE(WaitFor([&] { return view->GetEditor()->IsShown(); }));
-        Pump(150);
+        // The editor is laid out over the cell and drawn once the cell's (highlighted)
+        // background no longer shows anywhere inside the frame.
+        ASSERT_TRUE(WaitFor([&] {
+            return PixelsOf(CaptureClient(view->GetGridWindow()), text, cellBack) == 0;
+        })) << col
+            << ": the editor drawn over the cell";
         const wxString shown = view->GetEditor()->GetValue();
         CUGCell cell;
         grid->ReadCell(col, row, &cell);
@@ -463,7 +527,7 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
     grid->SetLockedRows(2);
     Click(CellScreen(CDemoGrid::COL_PRICE, 8));
     grid->SelectRange(CDemoGrid::COL_QTY, 9, CDemoGrid::COL_VALUE, 12);
-    Pump(50);
+    Settle();
     ASSERT_NE(grid->GetBottomRow(), grid->GetRowCount());
     // A notch scrolls three rows: those are drawn, with the rows beside them for the lines
     // that reach a pixel into their neighbours, and nothing else.
@@ -491,10 +555,17 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
     };
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 5));
-    Pump(50);
+    Settle();
+    // The toolkit paints all of a frame's windows in one pass: a paint of any of the three
+    // counted has painted what the others had waiting.
+    const PaintCounter paints(
+        {view->GetGridWindow(), view->GetSideHeadingWindow(), view->GetTopHeadingWindow()});
+    // What the click and the selection asked for is painted before the first step counts.
+    ASSERT_TRUE(WaitFor([&] { return NothingLeftToPaint(view, paints); }));
     for (const Step& step : steps) {
         const long top = grid->GetTopRow();
         const int left = grid->GetLeftColumn();
+        const int paintsBefore = paints.Count();
         grid->preparedRows.clear();
         ASSERT_EQ(wxExecute(wxString("xdotool ") + step.xdotool,
                             wxEXEC_SYNC | wxEXEC_NODISABLE | (step.together ? wxEXEC_NOEVENTS : 0)),
@@ -503,24 +574,28 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
         ASSERT_TRUE(WaitFor([&] {
             return grid->GetTopRow() != top || grid->GetLeftColumn() != left;
         })) << step.what;
-        // Every notch of the step arrives before the pixels are compared.
-        for (long shownTop = -1, shownLeft = -1;
-             shownTop != grid->GetTopRow() || shownLeft != grid->GetLeftColumn();) {
-            shownTop = grid->GetTopRow();
-            shownLeft = grid->GetLeftColumn();
-            wxStopWatch sw;
-            do {
-                wxTheApp->Yield(true);
-                wxMilliSleep(5);
-            } while (sw.Time() < 150);
-        }
+        // Every notch of the step arrives before the pixels are compared: xdotool has gone,
+        // and what the server made of its input comes before the answer to Settle's round
+        // trip.
+        Settle();
+        // A scroll always has the cells painted; once they have been, and nothing is left to
+        // paint, the screen shows the scrolled windows whole.
+        ASSERT_TRUE(WaitFor([&] {
+            return paints.Count() > paintsBefore && NothingLeftToPaint(view, paints);
+        })) << step.what
+            << ": painted after the scroll";
         if (step.rowsDrawn) {
             EXPECT_LE(grid->preparedRows.size(), step.rowsDrawn) << step.what;
         }
         const wxImage cells = CaptureClient(view->GetGridWindow());
         const wxImage side = CaptureClient(view->GetSideHeadingWindow());
         const wxImage top_ = CaptureClient(view->GetTopHeadingWindow());
+        const int paintsScrolled = paints.Count();
         view->Refresh(false);
+        ASSERT_TRUE(WaitFor([&] {
+            return paints.Count() > paintsScrolled && NothingLeftToPaint(view, paints);
+        })) << step.what
+            << ": painted afresh";
         const wxImage freshCells = CaptureClient(view->GetGridWindow());
         EXPECT_EQ(Differing(cells, freshCells), 0) << step.what;
         EXPECT_EQ(Differing(side, CaptureClient(view->GetSideHeadingWindow())), 0) << step.what;
@@ -531,7 +606,7 @@ TEST_F(GridKitWindow, AScrolledWindowShowsWhatAFullPaintShows) {
 TEST_F(GridKitWindow, ShiftWheelScrollsSideways) {
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));
-    Pump(50);
+    Settle();
     const int left = grid->GetLeftColumn();
     const long top = grid->GetTopRow();
     ASSERT_EQ(wxExecute("xdotool keydown shift click 5 click 5 keyup shift",
@@ -545,9 +620,9 @@ TEST_F(GridKitWindow, ADragPastTheEdgeKeepsScrolling) {
     // Pressed on a cell, the mouse goes below the cell area and stays there.
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 3));
-    Pump(50);
+    Settle();
     sim.MouseDown();
-    Pump(50);
+    Settle();
     // The top row before the pointer leaves the cells: on a busy machine the grid may have
     // scrolled to its last page by the time the move has been handled.
     const long first = grid->GetTopRow();
@@ -555,7 +630,7 @@ TEST_F(GridKitWindow, ADragPastTheEdgeKeepsScrolling) {
     sim.MouseMove(cells->ClientToScreen(wxPoint(200, cells->GetClientSize().y + 4)));
     WaitFor([&] { return grid->GetTopRow() > first + 5; });
     sim.MouseUp();
-    Pump(50);
+    Settle();
     EXPECT_GT(grid->GetTopRow(), first + 5) << "the selection went on growing downwards";
     int l, r;
     long t, b;
@@ -610,7 +685,7 @@ TEST(GridKitWindowLifetime, TheControlOutlivesItsWindow) {
     grid->CreateGrid(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 3);
     grid->Setup();
     frame->Show();
-    Pump(50);
+    Settle();
     grid->BeginEditWithKey('1');
     delete frame;
     EXPECT_EQ(grid->GetView(), nullptr);
@@ -640,7 +715,7 @@ TEST(GridKitWindowLifetime, AnOpenDropDownDoesNotOutliveItsCellType) {
         cell.SetLabelText("YAHOO\nIB\n");
         grid->SetCell(1, 1, &cell);
         frame->Show();
-        Pump(50);
+        Settle();
         auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
         ASSERT_NE(view, nullptr);
         if (calendar)
@@ -655,7 +730,7 @@ TEST(GridKitWindowLifetime, AnOpenDropDownDoesNotOutliveItsCellType) {
         delete grid;
         EXPECT_EQ(parent.GetWxWindow()->GetChildren().GetCount(), 0u) << calendar;
         frame->Destroy();
-        Pump(20);
+        Settle();
     }
 }
 
