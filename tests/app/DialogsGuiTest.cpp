@@ -26,17 +26,14 @@
 
 namespace {
 
-using testsupport::Pump;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 void Click(wxWindow* w, wxPoint offset = wxPoint(-1, -1)) {
     wxRect r = w->GetScreenRect();
     wxPoint p = offset.x < 0 ? wxPoint(r.x + r.width / 2, r.y + r.height / 2)
                              : wxPoint(r.x + offset.x, r.y + offset.y);
-    wxUIActionSimulator sim;
-    sim.MouseMove(p);
-    Pump(30);
-    sim.MouseClick();
-    Pump(80);
+    testsupport::Click(p);
 }
 
 // Replaces the text of an edit the way a user does: select all, type.
@@ -48,7 +45,7 @@ void TypeInto(wxTextCtrl* edit, const char* text) {
         sim.Text(text);
     else
         sim.Char(WXK_DELETE);
-    Pump(80);
+    Settle();
 }
 
 wxButton* Button(wxDialog* dlg, int id) {
@@ -60,12 +57,12 @@ wxButton* Button(wxDialog* dlg, int id) {
 int RunModal(wxDialog& dlg, const std::function<void()>& script) {
     bool done = false;
     dlg.CallAfter([&] {
-        testsupport::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 20000);
-        Pump(100);
+        EXPECT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); })) << "the dialog shows";
+        Settle();
         script();
         done = true;
         if (dlg.IsModal())
-            Pump(100);
+            Settle();
         if (dlg.IsModal())
             dlg.EndModal(wxID_CANCEL);
     });
@@ -221,12 +218,15 @@ TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {
             EXPECT_EQ(dlg.GetTitle(), "Rename Tab");
             EXPECT_EQ(dlg.GetNameEdit()->GetValue(), "");
             EXPECT_EQ(dlg.GetCurrentNameLabel()->GetLabel(), "Portfolio 1");
+            // Typed without a click: the name field has the keys.
+            EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == dlg.GetNameEdit(); }))
+                << "the name field has the keys";
             wxUIActionSimulator sim;
             if (*c.typed)
                 sim.Text(c.typed);
-            Pump(80);
+            Settle();
             sim.Char(WXK_RETURN);
-            Pump(80);
+            Settle();
         });
         EXPECT_EQ(rc, c.rc) << c.typed;
         EXPECT_EQ(dlg.m_strNewName, c.expected);
@@ -237,7 +237,7 @@ TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {
     int rc = RunModal(dlg, [&] {
         wxUIActionSimulator sim;
         sim.Text("Ignored");
-        Pump(80);
+        Settle();
         Click(Button(&dlg, wxID_CANCEL));
     });
     EXPECT_EQ(rc, wxID_CANCEL);

@@ -3,6 +3,7 @@
 // rows between tabs, the alert markers, printing, and the boxes of failed opens and saves.
 #include "app/AppPrompts.h"
 #include "app/DGridPFolio.h"
+#include "app/DlgRenameTab.h"
 #include "app/GridPrintout.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickDocManager.h"
@@ -44,7 +45,26 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::ReadAll;
+using testsupport::Settle;
 using testsupport::SourceDir;
+using testsupport::WaitFor;
+
+// The Rename Tab dialog on the screen once its name field has the keys; null until then.
+CDlgRenameTab* RenameDialogTakingKeys() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<CDlgRenameTab*>(w))
+            if (dlg->IsShownOnScreen() && wxWindow::FindFocus() == dlg->GetNameEdit())
+                return dlg;
+    return nullptr;
+}
+
+// Handles what is pending and paints now what a window shows invalid, so that no paint asked
+// for before is still to come.
+void PaintPending(wxWindow* w) {
+    Settle();
+    w->Update();
+    Settle();
+}
 
 class DocView : public ::testing::Test {
 protected:
@@ -86,8 +106,8 @@ protected:
 
         frame->Show();
         frame->Raise();
-        ASSERT_TRUE(Wait([&] { return view->GetWindow()->IsShownOnScreen(); }));
-        testsupport::Pump(200);
+        ASSERT_TRUE(WaitFor([&] { return view->GetWindow()->IsShownOnScreen(); }));
+        Settle();
     }
 
     void TearDown() override {
@@ -105,15 +125,11 @@ protected:
         delete worker;
         if (frame)
             frame->Destroy();
-        testsupport::Pump(20);
+        Settle();
         SetPwkMessageBox(nullptr);
         SetPwkFileDialog(nullptr);
         testsupport::SetTestMessageBox(nullptr);
         engine.TearDown();
-    }
-
-    bool Wait(const std::function<bool()>& cond, int ms = 20000) {
-        return testsupport::PumpUntil(cond, ms);
     }
 
     CUGWxView* GridWindow(CDGridPFolio* grid) { return dynamic_cast<CUGWxView*>(grid->GetView()); }
@@ -130,7 +146,7 @@ protected:
         ASSERT_NE(grid, nullptr);
         const long trailing = grid->GetNumberRows() - 1;
         testsupport::ClickAndType(CellScreen(grid, FIELD_SYMBOL, trailing), symbol);
-        ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == trailing + 2; }))
+        ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == trailing + 2; }))
             << "the symbol made a row";
     }
 
@@ -240,7 +256,7 @@ TEST_F(DocView, TypedRowsSurviveSaveNewAndOpen) {
     EXPECT_EQ(FrameTitle(), "typed.pwk - vekPallwick");
     EXPECT_EQ(manager->GetRecentFiles().at(0), (dir / "typed.pwk").string());
     // The worker was woken by the open: the rows get their prices without an engine notice.
-    ASSERT_TRUE(Wait([&] {
+    ASSERT_TRUE(WaitFor([&] {
         CDGridPFolio* grid = view->GetGrid(0);
         CPalData* row = grid->GetRowData(0);
         if (!row || !grid->GetGridData())
@@ -256,11 +272,12 @@ TEST_F(DocView, TypedRowsSurviveSaveNewAndOpen) {
 
 TEST_F(DocView, RenameTabThroughTheDialogMarksTheDocumentModified) {
     view->CallAfter([] {});
-    wxTheApp->CallAfter([this] {
-        Wait([] { return false; }, 300);
+    wxTheApp->CallAfter([] {
+        EXPECT_TRUE(WaitFor([] { return RenameDialogTakingKeys() != nullptr; }))
+            << "the dialog's name field has the keys";
         wxUIActionSimulator sim;
         sim.Text("Growth");
-        testsupport::Pump(60);
+        Settle();
         sim.Char(WXK_RETURN);
     });
     view->OnRenameTab();
@@ -311,31 +328,31 @@ TEST_F(DocView, MoveRowToAnotherTab) {
 TEST_F(DocView, AlertMarkersOnTabsAndWindow) {
     Open(Sample());
     // The sample's Growth tab holds hit alerts: the worker's first pass marks it.
-    ASSERT_TRUE(Wait([&] { return view->GetTabImage(0) == CvekPallwickView::ALERT_IMAGE; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetTabImage(0) == CvekPallwickView::ALERT_IMAGE; }));
     EXPECT_TRUE(view->IsAlertIconShown());
     EXPECT_TRUE(iconAlert);
     // The engine's prices stay put, so the worker posts no further flips: only the test's
     // messages count from here.
-    testsupport::Pump(300);
+    Settle();
     const auto id = [&](int tab) { return static_cast<WPARAM>(view->GetGrid(tab)->GetGridId()); };
     const int income = view->GetTabImage(1) == CvekPallwickView::ALERT_IMAGE;
     ASSERT_EQ(income, 0);
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(1), 1);
-    ASSERT_TRUE(Wait([&] { return view->GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }));
     // Growth's alert goes: Income still has one, so the window keeps the alert icon.
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(0), 0);
-    ASSERT_TRUE(Wait([&] { return view->GetTabImage(0) == CvekPallwickView::NO_IMAGE; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetTabImage(0) == CvekPallwickView::NO_IMAGE; }));
     EXPECT_TRUE(view->IsAlertIconShown());
     // A grid id that no tab has changes nothing.
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, 100000, 0);
-    testsupport::Pump(100);
+    Settle();
     EXPECT_TRUE(view->IsAlertIconShown());
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(1), 0);
-    ASSERT_TRUE(Wait([&] { return !view->IsAlertIconShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return !view->IsAlertIconShown(); }));
     EXPECT_FALSE(iconAlert);
     // New takes the alert icon away too.
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(2), 1);
-    ASSERT_TRUE(Wait([&] { return view->IsAlertIconShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return view->IsAlertIconShown(); }));
     doc->Modify(false);
     manager->CreateDocument(wxString(), wxDOC_NEW);
     EXPECT_FALSE(view->IsAlertIconShown());
@@ -370,19 +387,19 @@ TEST_F(DocView, LongTabTitlesShowElidedAndAreSavedWholeAndManyTabsKeepTheirMarke
     }
 
     // Every tab's alert comes and goes; the window's icon follows the last one.
-    testsupport::Pump(300);
+    Settle();
     const auto id = [&](int tab) { return static_cast<WPARAM>(view->GetGrid(tab)->GetGridId()); };
     for (int tab = 0; tab < 60; ++tab)
         PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(tab), 1);
-    ASSERT_TRUE(Wait([&] { return view->GetTabImage(59) == CvekPallwickView::ALERT_IMAGE; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetTabImage(59) == CvekPallwickView::ALERT_IMAGE; }));
     EXPECT_TRUE(view->IsAlertIconShown());
     for (int tab = 0; tab < 59; ++tab)
         PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(tab), 0);
-    ASSERT_TRUE(Wait([&] { return view->GetTabImage(58) == CvekPallwickView::NO_IMAGE; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetTabImage(58) == CvekPallwickView::NO_IMAGE; }));
     EXPECT_EQ(view->GetTabImage(0), CvekPallwickView::NO_IMAGE);
     EXPECT_TRUE(view->IsAlertIconShown()) << "the last tab still has its alert";
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED, id(59), 0);
-    ASSERT_TRUE(Wait([&] { return !view->IsAlertIconShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return !view->IsAlertIconShown(); }));
 
     // Saved, the document holds the whole title.
     doc->Modify(true);
@@ -423,7 +440,7 @@ TEST_F(DocView, TabsNotShownYetGetTheirGridsWhenNeededAndAreSavedAsRead) {
     // Its alert marks its tab without making its grid.
     PostMessage(view->GetSafeHwnd(), WM_PFOLIO_ALERTCHANGED,
                 static_cast<WPARAM>(view->GetTabGridId(30)), 1);
-    ASSERT_TRUE(Wait([&] { return view->GetTabImage(30) == CvekPallwickView::ALERT_IMAGE; }));
+    ASSERT_TRUE(WaitFor([&] { return view->GetTabImage(30) == CvekPallwickView::ALERT_IMAGE; }));
     EXPECT_TRUE(view->IsAlertIconShown());
     EXPECT_FALSE(view->IsTabGridMade(30));
 
@@ -449,7 +466,7 @@ TEST_F(DocView, TabsNotShownYetGetTheirGridsWhenNeededAndAreSavedAsRead) {
     EXPECT_EQ(Symbols(grid), "ACME BLUE ");
     EXPECT_EQ(grid->GetNumberCols(), 4);
     EXPECT_EQ(grid->GetColumnWidth(grid->FindFieldColumn(1002)), 133);
-    ASSERT_TRUE(Wait([&] { return GridWindow(grid)->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return GridWindow(grid)->IsShownOnScreen(); }));
     EXPECT_EQ(totalsShown.back(), grid->GetGridData()) << "the panes follow the tab";
     EXPECT_TRUE(boxes.empty());
 
@@ -467,12 +484,12 @@ TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {
     view->OnAddTab(); // a tab without a row set
     totalsShown.clear();
     view->GetTabWnd().SetActiveTab(1);
-    Wait([&] { return !totalsShown.empty(); });
+    WaitFor([&] { return !totalsShown.empty(); });
     ASSERT_FALSE(totalsShown.empty());
     EXPECT_EQ(totalsShown.back(), view->GetGrid(1)->GetGridData());
     EXPECT_NE(totalsShown.back(), nullptr);
     view->GetTabWnd().SetActiveTab(3);
-    Wait([&] { return totalsShown.back() == nullptr; });
+    WaitFor([&] { return totalsShown.back() == nullptr; });
     EXPECT_EQ(totalsShown.back(), nullptr) << "zeros for a tab without rows";
 }
 
@@ -492,7 +509,7 @@ TEST_F(DocView, OpenBuildsTheNewTabsOutOfSightAndPaintsNoHiddenGrid) {
     // The old document's active tab is its last: taking it out first would make another
     // old tab active.
     view->GetTabWnd().SetActiveTab(2);
-    testsupport::Pump(100);
+    PaintPending(view->GetWindow());
     const size_t windowsBefore = view->GetTabWnd().GetChildren().size();
     totalsShown.clear();
     CPaints paints;
@@ -507,8 +524,8 @@ TEST_F(DocView, OpenBuildsTheNewTabsOutOfSightAndPaintsNoHiddenGrid) {
         << "the old grids' windows are gone, and the tab strip is the same";
     EXPECT_TRUE(view->GetTabWnd().IsShown());
     wxWindow* cells = GridWindow(view->GetGrid(0))->GetGridWindow();
-    ASSERT_TRUE(Wait([&] { return paints.count[cells] > 0; }));
-    testsupport::Pump(300);
+    ASSERT_TRUE(WaitFor([&] { return paints.count[cells] > 0; }));
+    PaintPending(cells);
     for (int tab = 1; tab < 3; ++tab)
         EXPECT_EQ(paints.count[GridWindow(view->GetGrid(tab))->GetGridWindow()], 0) << tab;
     EXPECT_TRUE(boxes.empty());
@@ -548,7 +565,7 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
     previewFrame->InitializeWithModality(wxPreviewFrame_NonModal);
     previewFrame->Show();
     // The preview splits the grid when it draws its first page.
-    ASSERT_TRUE(Wait([&] { return grid->GetPrintPageCount() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetPrintPageCount() > 0; }));
     const int pages = preview->GetMaxPage();
     EXPECT_GE(pages, 2);
     EXPECT_EQ(pages, grid->GetPrintPageCount());
@@ -562,11 +579,12 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
     EXPECT_EQ(lastRow, 49);
     EXPECT_EQ(lastCol, grid->GetNumberCols() - 1);
     if (const char* shot = std::getenv("PWK_SHOT_PREVIEW")) {
-        testsupport::Pump(500);
+        ASSERT_TRUE(WaitFor([&] { return previewFrame->IsShownOnScreen(); }));
+        PaintPending(previewFrame);
         wxExecute(wxString::Format("import -window root %s", shot), wxEXEC_SYNC);
     }
     previewFrame->Close(true);
-    Wait([&] { return !view->m_bPrinting; });
+    WaitFor([&] { return !view->m_bPrinting; });
     EXPECT_FALSE(view->m_bPrinting);
 }
 
@@ -759,16 +777,16 @@ TEST_F(DocView, DraggedWidthsAndCustomizeAreChangesOfTheDocument) {
         wnd->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.right - 1, (r.top + r.bottom) / 2));
     wxUIActionSimulator sim;
     sim.MouseMove(border);
-    testsupport::Pump(60);
+    Settle();
     sim.MouseDown();
-    testsupport::Pump(60);
+    Settle();
     for (int dx = 10; dx <= 40; dx += 10) {
         sim.MouseMove(border + wxPoint(dx, 0));
-        testsupport::Pump(30);
+        Settle();
     }
     sim.MouseUp();
     // The width follows the pointer; the release makes it a change of the document.
-    Wait([&] { return grid->GetColumnWidth(0) > before + 20 && doc->IsModified(); });
+    WaitFor([&] { return grid->GetColumnWidth(0) > before + 20 && doc->IsModified(); });
     ASSERT_GT(grid->GetColumnWidth(0), before + 20);
     EXPECT_TRUE(doc->IsModified());
     const int dragged = grid->GetColumnWidth(0);

@@ -18,7 +18,8 @@
 
 namespace {
 
-using testsupport::Pump;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 struct MenuEntry {
     int menu;
@@ -39,12 +40,13 @@ protected:
         wxTheApp->SetTopWindow(m_frame);
         m_manager->CreateNewDocument();
         m_frame->Show();
-        Pump(200);
+        ASSERT_TRUE(WaitFor([&] { return m_frame->IsShownOnScreen(); })) << "the frame shows";
+        Settle();
     }
     void TearDown() override {
         m_manager->CloseDocuments(true);
         m_frame->Destroy();
-        Pump(100);
+        Settle();
         delete m_manager;
     }
 
@@ -182,13 +184,13 @@ TEST_F(MainFrame, ViewTogglesHideAndShowThePanesWithTheirCheckMarks) {
         m_frame->GetMenuBar()->UpdateMenus();
         EXPECT_TRUE(Item(id)->IsChecked()) << id;
         m_frame->ProcessCommand(BCGPToWxId(id));
-        testsupport::PumpUntil([&] { return !pane.IsVisible(); }, 20000);
+        WaitFor([&] { return !pane.IsVisible(); });
         EXPECT_FALSE(pane.IsVisible()) << id;
         m_frame->GetMenuBar()->UpdateMenus();
         EXPECT_FALSE(Item(id)->IsChecked()) << id;
         EXPECT_TRUE(Item(id)->IsEnabled()) << id;
         m_frame->ProcessCommand(BCGPToWxId(id));
-        testsupport::PumpUntil([&] { return pane.IsVisible(); }, 20000);
+        WaitFor([&] { return pane.IsVisible(); });
         EXPECT_TRUE(pane.IsVisible()) << id;
         m_frame->GetMenuBar()->UpdateMenus();
         EXPECT_TRUE(Item(id)->IsChecked()) << id;
@@ -197,7 +199,7 @@ TEST_F(MainFrame, ViewTogglesHideAndShowThePanesWithTheirCheckMarks) {
 
 TEST_F(MainFrame, CommandsNothingHandlesAreGreyed) {
     m_frame->SetFocus();
-    Pump(50);
+    Settle();
     EXPECT_FALSE(EnabledAfterUpdate(ID_EDIT_CUT));
     EXPECT_FALSE(EnabledAfterUpdate(ID_EDIT_PASTE));
     m_frame->m_wndToolBar.UpdateWindowUI();
@@ -212,23 +214,23 @@ TEST_F(MainFrame, CommandsNothingHandlesAreGreyed) {
 TEST_F(MainFrame, ClipboardAndUndoKeysReachAFocusedEditor) {
     auto* editor = new wxTextCtrl(m_frame, wxID_ANY, "hello", wxPoint(10, 10), wxSize(200, 24));
     editor->SetFocus();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == editor; }));
     editor->SelectAll();
     // With an editor focused, Cut works on it (and its item is enabled).
     EXPECT_TRUE(EnabledAfterUpdate(ID_EDIT_CUT));
     Send(ID_EDIT_CUT);
-    testsupport::PumpUntil([&] { return editor->GetValue().empty(); }, 20000);
+    WaitFor([&] { return editor->GetValue().empty(); });
     EXPECT_EQ(editor->GetValue(), "");
     Send(ID_EDIT_PASTE);
     // The entry asks the clipboard and pastes when the answer comes.
-    testsupport::PumpUntil([&] { return !editor->GetValue().empty(); }, 20000);
+    WaitFor([&] { return !editor->GetValue().empty(); });
     EXPECT_EQ(editor->GetValue(), "hello");
     // Undo is the editor's too: enabled and working where the editor can undo, greyed where
     // it cannot (a one-line GTK entry keeps no undo).
     if (editor->CanUndo()) {
         EXPECT_TRUE(EnabledAfterUpdate(ID_EDIT_UNDO));
         Send(ID_EDIT_UNDO);
-        testsupport::PumpUntil([&] { return editor->GetValue().empty(); }, 20000);
+        WaitFor([&] { return editor->GetValue().empty(); });
         EXPECT_EQ(editor->GetValue(), "");
     } else {
         EXPECT_FALSE(EnabledAfterUpdate(ID_EDIT_UNDO));

@@ -20,10 +20,12 @@
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -92,7 +94,7 @@ protected:
         view = testsupport::FillFrameWithGrid(frame, *grid);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(Wait([&] { return view->GetGridWindow()->IsShownOnScreen(); }));
-        Wait([] { return false; }, 200);
+        SettleAll();
     }
 
     void TearDown() override {
@@ -105,21 +107,24 @@ protected:
         grid = nullptr;
         if (frame)
             frame->Destroy();
-        testsupport::Pump(20);
+        testsupport::Settle();
         delete worker;
         testsupport::SetTestMessageBox(nullptr);
         engine.TearDown();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }
 
-    // Pumps the window events and the worker's messages until cond holds.
-    bool Wait(const std::function<bool()>& cond, int ms = 20000) {
-        return testsupport::PumpUntil(
-            [&] {
-                queue.Pump();
-                return cond();
-            },
-            ms);
+    // Handles the window events and the worker's messages until cond holds.
+    bool Wait(const std::function<bool()>& cond) {
+        return testsupport::WaitFor([&] {
+            queue.Pump();
+            return cond();
+        });
+    }
+    // Handles the worker's messages that have come and what the toolkit has pending.
+    void SettleAll() {
+        queue.Pump();
+        testsupport::Settle();
     }
 
     wxPoint CellScreen(int field, long row) {
@@ -143,7 +148,7 @@ protected:
 
     void TypeIntoCell(int field, long row, const std::string& text) {
         testsupport::ClickAndType(CellScreen(field, row), text);
-        testsupport::Pump(60);
+        testsupport::Settle();
     }
 
     // The cell area as painted now.
@@ -195,6 +200,12 @@ bool Greenish(int r, int g, int b) {
     return g > 100 && r < 90 && b < 90;
 }
 
+// How far apart, in pixels, the two presses of a double click may lie.
+int DoubleClickDistance() {
+    return std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_X),
+                    wxSystemSettings::GetMetric(wxSYS_DCLICK_Y));
+}
+
 } // namespace
 
 TEST_F(PFolioGridWindow, TypedSymbolShowsItsLastPriceAndThenItsArrow) {
@@ -210,7 +221,7 @@ TEST_F(PFolioGridWindow, TypedSymbolShowsItsLastPriceAndThenItsArrow) {
 
     // The engine's price goes up: after the next pass the up arrow is drawn.
     const int before = passes;
-    Wait([] { return false; }, 300);
+    SettleAll();
     WriteQuotes(dir, 13.25);
     ASSERT_TRUE(Wait([&] { return passes > before && Prepared(100, 0).GetParam() == 2; }));
     EXPECT_DOUBLE_EQ(Prepared(100, 0).GetNumber(), 13.25);
@@ -248,7 +259,7 @@ TEST_F(PFolioGridWindow, HeadingDoubleClickSortsAndTurnsTheArrow) {
     };
     wxUIActionSimulator sim;
     sim.MouseMove(HeadingScreen(100));
-    testsupport::Pump(50);
+    testsupport::Settle();
     sim.MouseDblClick();
     ASSERT_TRUE(Wait([&] { return grid->IsSorted(); }));
     EXPECT_EQ(order(), "ABC TEST ZED ");
@@ -257,9 +268,11 @@ TEST_F(PFolioGridWindow, HeadingDoubleClickSortsAndTurnsTheArrow) {
     EXPECT_EQ(heading.GetCellType(), grid->m_nSortArrowIndex);
     EXPECT_EQ(heading.GetCellTypeEx(), UGCT_SORTARROWUP);
 
-    // A new double-click, well apart from the first one.
-    sim.MouseMove(HeadingScreen(100) + wxPoint(5, 0));
-    testsupport::Pump(1000);
+    // A new double-click, well apart from the first one: farther from it than a double
+    // click's presses may lie, so that its first press starts a new click however soon it
+    // comes (near the first one, within twice the double-click time, it would be a triple).
+    sim.MouseMove(HeadingScreen(100) + wxPoint(DoubleClickDistance() + 1, 0));
+    testsupport::Settle();
     sim.MouseDblClick();
     ASSERT_TRUE(Wait([&] { return order() == "ZED TEST ABC "; })) << order();
     grid->GetCell(grid->FindFieldColumn(100), -1, &heading);
@@ -276,14 +289,14 @@ TEST_F(PFolioGridWindow, EnterStoresATypedPriceAndEscapeDropsIt) {
 
     wxUIActionSimulator sim;
     sim.MouseMove(CellScreen(1003, 0));
-    testsupport::Pump(30);
+    testsupport::Settle();
     sim.MouseClick();
-    testsupport::Pump(60);
+    testsupport::Settle();
     sim.Text("99");
     ASSERT_TRUE(Wait([&] { return grid->IsEditing(); }));
     sim.Char(WXK_ESCAPE);
     ASSERT_TRUE(Wait([&] { return !grid->IsEditing(); }));
-    Wait([] { return false; }, 200);
+    SettleAll();
     EXPECT_DOUBLE_EQ(row->GetPrice(), 1250) << "Escape keeps the price";
     EXPECT_DOUBLE_EQ(Prepared(1003, 0).GetNumber(), 1250);
 }
@@ -300,6 +313,14 @@ public:
     }
     std::set<long> prepared;
 };
+
+// Handles what is pending and paints now what a window shows invalid, so that no paint asked
+// for before is still to come.
+void PaintPending(wxWindow* w) {
+    testsupport::Settle();
+    w->Update();
+    testsupport::Settle();
+}
 
 } // namespace
 
@@ -320,7 +341,9 @@ TEST(PFolioGridPaint, RefreshRepaintsOnlyTheChangedRows) {
     for (const char* symbol : {"A", "B", "C", "D", "E"})
         rows.push_back(testsupport::AddSymbol(*grid, symbol));
     grid->RefreshFromData();
-    testsupport::Pump(300);
+    wxWindow* cells = dynamic_cast<CUGWxView*>(grid->GetView())->GetGridWindow();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return cells->IsShownOnScreen(); }));
+    PaintPending(cells);
     for (CPalData* row : rows)
         row->GetAndClearChanged();
 
@@ -328,15 +351,15 @@ TEST(PFolioGridPaint, RefreshRepaintsOnlyTheChangedRows) {
     grid->prepared.clear();
     grid->RefreshFromData();
     EXPECT_EQ(grid->prepared, std::set<long>{3});
-    testsupport::Pump(100);
+    PaintPending(cells);
     grid->prepared.clear();
     grid->RefreshFromData();
-    testsupport::Pump(100);
+    PaintPending(cells);
     EXPECT_TRUE(grid->prepared.empty()) << "nothing changed, nothing painted";
 
     delete grid;
     frame->Destroy();
-    testsupport::Pump(20);
+    testsupport::Settle();
 }
 
 int main(int argc, char** argv) {

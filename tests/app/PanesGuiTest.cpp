@@ -20,18 +20,14 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
 using testsupport::CPanesDemoFrame;
 using testsupport::CRowsGrid;
 
-using testsupport::Pump;
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
-    return testsupport::PumpUntil(cond, ms);
-}
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 void Click(const wxPoint& screen, bool dbl = false) {
     testsupport::MoveMouse(screen);
@@ -40,19 +36,19 @@ void Click(const wxPoint& screen, bool dbl = false) {
         sim.MouseDblClick();
     else
         sim.MouseClick();
-    Pump(80);
+    Settle();
 }
 
 void TypeText(const char* text) {
     wxUIActionSimulator sim;
     sim.Text(text);
-    Pump(50);
+    Settle();
 }
 
 void PressEnter() {
     wxUIActionSimulator sim;
     sim.Char(WXK_RETURN);
-    Pump(80);
+    Settle();
 }
 
 class PanesWindow : public testing::Test {
@@ -66,7 +62,7 @@ protected:
         wnd = GetPropListWnd(frame->GetFieldsPane().GetPropList());
         ASSERT_NE(wnd, nullptr);
         ASSERT_TRUE(WaitFor([&] { return wnd->IsShownOnScreen(); }));
-        Pump(200);
+        Settle();
     }
 
     void TearDown() override {
@@ -75,7 +71,7 @@ protected:
         if (wnd)
             wnd->CloseDropDown();
         frame->Destroy();
-        Pump(50);
+        Settle();
     }
 
     CBCGPPropList& Fields() { return frame->GetFieldsPane().GetPropList(); }
@@ -89,7 +85,7 @@ protected:
         const auto at = [&] {
             Fields().EnsureVisible(p);
             wnd->Refresh();
-            Pump(50);
+            Settle();
             const CRect r = button ? p->GetButtonRect() : p->GetValueRect();
             const int x = button ? r.left + r.Width() / 2 : r.left + 20;
             return wnd->ClientToScreen(wxPoint(x, r.top + r.Height() / 2));
@@ -104,8 +100,9 @@ protected:
         return last;
     }
 
-    // Clicks the button of a cell being edited once it is laid out, and not so soon after the
-    // click that opened the edit that the two make a double click.
+    // Clicks the button of a cell being edited once it is laid out. The button lies well
+    // apart from the point of the value that opened the edit, so the two clicks never make a
+    // double click, however soon one follows the other.
     void ClickButton(CBCGPProp* p) {
         // On a loaded X server a press now and then reaches the list before the editor has
         // settled, and the edit may end with it; a user would open the cell and click again.
@@ -115,9 +112,13 @@ protected:
             ASSERT_TRUE(WaitFor([&] {
                 return Fields().GetEditedItem() == p && !p->GetButtonRect().IsRectEmpty();
             })) << p->GetName();
-            Pump(500);
+            Settle();
             Click(ValueScreen(p, true));
-            if (WaitFor([&] { return wnd->GetDropDown() != nullptr; }, 4000))
+            // The press either opened the list or ended the edit.
+            ASSERT_TRUE(WaitFor([&] {
+                return wnd->GetDropDown() != nullptr || Fields().GetEditedItem() != p;
+            })) << p->GetName();
+            if (wnd->GetDropDown() != nullptr)
                 return;
         }
     }
@@ -132,7 +133,7 @@ protected:
     void SelectAllInEditor() {
         wnd->GetEditor()->SetFocus();
         wnd->GetEditor()->SelectAll();
-        Pump(30);
+        Settle();
     }
 
     CPanesDemoFrame* frame = nullptr;
@@ -247,7 +248,7 @@ TEST_F(PanesWindow, ARefusedEditKeepsItsEditorOpenAndTheRowAsItWas) {
         wxUIActionSimulator().Char(WXK_ESCAPE);
         ASSERT_TRUE(WaitFor([&] { return !wnd->GetEditor()->IsShown(); }));
     }
-    Pump(100);
+    Settle();
     EXPECT_EQ(frame->GetRowEditedCount(), 0);
 }
 
@@ -259,7 +260,7 @@ TEST_F(PanesWindow, AnEmptiedSymbolDeletesTheRowShownAndThePaneLeavesIt) {
     OpenEditor(symbol);
     SelectAllInEditor();
     wxUIActionSimulator().Char(WXK_DELETE);
-    Pump(50);
+    Settle();
     PressEnter();
     ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
     EXPECT_EQ(frame->GetGrid().GetRows().size(), 2u);
@@ -287,7 +288,7 @@ TEST_F(PanesWindow, BothListsKeepAOnePixelMarginInsideTheirPaneWhenResized) {
     ASSERT_TRUE(WaitFor([&] { return summary.IsShownOnScreen(); }));
     EXPECT_TRUE(inside(summary, summary.GetPropList()));
     frame->SetSize(wxSize(900, 520));
-    Pump(200);
+    Settle();
     EXPECT_TRUE(WaitFor([&] { return inside(summary, summary.GetPropList()); }));
     fields.ShowControlBar(true, false, true);
     EXPECT_TRUE(WaitFor([&] { return inside(fields, fields.GetPropList()); }));
@@ -300,12 +301,10 @@ TEST_F(PanesWindow, TheSummaryShowsTheTotalsOfAnEnginePass) {
     setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
     Open(true);
     CPalGridData* data = frame->GetRowSet();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            auto lock = data->Lock();
-            return frame->GetDataReadyCount() >= 1 && data->m_dTotalValue > 0;
-        },
-        30000));
+    ASSERT_TRUE(WaitFor([&] {
+        auto lock = data->Lock();
+        return frame->GetDataReadyCount() >= 1 && data->m_dTotalValue > 0;
+    }));
     ASSERT_TRUE(
         WaitFor([&] { return frame->GetSummaryPane().GetTotalItem(1)->GetValue().dblVal > 0; }));
     CFloatingTotalBar& summary = frame->GetSummaryPane();
