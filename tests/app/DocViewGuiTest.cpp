@@ -58,14 +58,6 @@ CDlgRenameTab* RenameDialogTakingKeys() {
     return nullptr;
 }
 
-// Handles what is pending and paints now what a window shows invalid, so that no paint asked
-// for before is still to come.
-void PaintPending(wxWindow* w) {
-    Settle();
-    w->Update();
-    Settle();
-}
-
 class DocView : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -509,7 +501,7 @@ TEST_F(DocView, OpenBuildsTheNewTabsOutOfSightAndPaintsNoHiddenGrid) {
     // The old document's active tab is its last: taking it out first would make another
     // old tab active.
     view->GetTabWnd().SetActiveTab(2);
-    PaintPending(view->GetWindow());
+    testsupport::PaintPending(view->GetWindow());
     const size_t windowsBefore = view->GetTabWnd().GetChildren().size();
     totalsShown.clear();
     CPaints paints;
@@ -525,7 +517,7 @@ TEST_F(DocView, OpenBuildsTheNewTabsOutOfSightAndPaintsNoHiddenGrid) {
     EXPECT_TRUE(view->GetTabWnd().IsShown());
     wxWindow* cells = GridWindow(view->GetGrid(0))->GetGridWindow();
     ASSERT_TRUE(WaitFor([&] { return paints.count[cells] > 0; }));
-    PaintPending(cells);
+    testsupport::PaintPending(cells);
     for (int tab = 1; tab < 3; ++tab)
         EXPECT_EQ(paints.count[GridWindow(view->GetGrid(tab))->GetGridWindow()], 0) << tab;
     EXPECT_TRUE(boxes.empty());
@@ -580,7 +572,7 @@ TEST_F(DocView, PrintPreviewCoversEveryRowInPages) {
     EXPECT_EQ(lastCol, grid->GetNumberCols() - 1);
     if (const char* shot = std::getenv("PWK_SHOT_PREVIEW")) {
         ASSERT_TRUE(WaitFor([&] { return previewFrame->IsShownOnScreen(); }));
-        PaintPending(previewFrame);
+        testsupport::PaintPending(previewFrame);
         wxExecute(wxString::Format("import -window root %s", shot), wxEXEC_SYNC);
     }
     previewFrame->Close(true);

@@ -314,14 +314,6 @@ public:
     std::set<long> prepared;
 };
 
-// Handles what is pending and paints now what a window shows invalid, so that no paint asked
-// for before is still to come.
-void PaintPending(wxWindow* w) {
-    testsupport::Settle();
-    w->Update();
-    testsupport::Settle();
-}
-
 } // namespace
 
 // Without the engine: after a pass in which one row changed, only that row is painted again.
@@ -343,7 +335,7 @@ TEST(PFolioGridPaint, RefreshRepaintsOnlyTheChangedRows) {
     grid->RefreshFromData();
     wxWindow* cells = dynamic_cast<CUGWxView*>(grid->GetView())->GetGridWindow();
     ASSERT_TRUE(testsupport::WaitFor([&] { return cells->IsShownOnScreen(); }));
-    PaintPending(cells);
+    testsupport::PaintPending(cells);
     for (CPalData* row : rows)
         row->GetAndClearChanged();
 
@@ -351,10 +343,10 @@ TEST(PFolioGridPaint, RefreshRepaintsOnlyTheChangedRows) {
     grid->prepared.clear();
     grid->RefreshFromData();
     EXPECT_EQ(grid->prepared, std::set<long>{3});
-    PaintPending(cells);
+    testsupport::PaintPending(cells);
     grid->prepared.clear();
     grid->RefreshFromData();
-    PaintPending(cells);
+    testsupport::PaintPending(cells);
     EXPECT_TRUE(grid->prepared.empty()) << "nothing changed, nothing painted";
 
     delete grid;

@@ -34,6 +34,8 @@
 
 namespace {
 
+using testsupport::NothingLeftToPaint;
+using testsupport::PaintCounter;
 using testsupport::Settle;
 using testsupport::WaitFor;
 
@@ -86,39 +88,6 @@ private:
     wxWindow* m_window;
     bool m_opened = false;
 };
-
-// Counts the paints of windows, for as long as it lives; the windows paint as before.
-class PaintCounter : public wxEvtHandler {
-public:
-    explicit PaintCounter(std::initializer_list<wxWindow*> windows) : m_windows(windows) {
-        for (wxWindow* w : m_windows)
-            w->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    ~PaintCounter() override {
-        for (wxWindow* w : m_windows)
-            w->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    int Count() const { return m_count; }
-
-private:
-    void OnPaint(wxPaintEvent& event) {
-        ++m_count;
-        event.Skip();
-    }
-    std::vector<wxWindow*> m_windows;
-    int m_count = 0;
-};
-
-// Whether the counted windows have painted since before and have nothing left to paint:
-// asked to paint at once whatever they still have to, they paint nothing.
-bool PaintedSince(int before, wxWindow* top, const PaintCounter& paints) {
-    if (paints.Count() <= before)
-        return false;
-    const int now = paints.Count();
-    top->Update();
-    Settle();
-    return paints.Count() == now;
-}
 
 using testsupport::ClipboardText;
 
@@ -428,7 +397,9 @@ TEST_F(GridLayerWindow, Screenshot) {
     grid->GotoCell(3, 4);
     grid->SelectRange(3, 4, 6, 7);
     // The selection is on the screen.
-    ASSERT_TRUE(WaitFor([&] { return PaintedSince(beforeSelection, frame, gridPaints); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return gridPaints.Count() > beforeSelection && NothingLeftToPaint(frame, gridPaints);
+    }));
     wxClientDC screen(frame);
     const wxSize size = frame->GetClientSize();
     wxBitmap bmp(size);
@@ -447,7 +418,8 @@ TEST_F(GridLayerWindow, Screenshot) {
     dlg.Show();
     ASSERT_TRUE(WaitFor([&] { return dlg.IsShownOnScreen(); }));
     // The dialog is on the screen.
-    ASSERT_TRUE(WaitFor([&] { return PaintedSince(0, &dlg, dlgPaints); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return dlgPaints.Count() > 0 && NothingLeftToPaint(&dlg, dlgPaints); }));
     wxClientDC dlgScreen(&dlg);
     const wxSize dlgSize = dlg.GetClientSize();
     wxBitmap dlgBmp(dlgSize);

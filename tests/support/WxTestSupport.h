@@ -21,7 +21,9 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 // Xlib's round trip and queue, declared here so that the tests need not see Xlib's macros.
 extern "C" int XSync(struct _XDisplay* display, int discard);
@@ -93,6 +95,45 @@ inline void Pump(int ms = 50) {
 
 inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
     return WaitFor(cond, ms);
+}
+
+// Handles what is pending, then paints at once what the window still shows invalid: no
+// paint asked for before is still to come.
+inline void PaintPending(wxWindow* w) {
+    Settle();
+    w->Update();
+    Settle();
+}
+
+// Counts the paints of windows, for as long as it lives; the windows paint as before.
+class PaintCounter : public wxEvtHandler {
+public:
+    explicit PaintCounter(std::initializer_list<wxWindow*> windows) : m_windows(windows) {
+        for (wxWindow* w : m_windows)
+            w->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() override {
+        for (wxWindow* w : m_windows)
+            w->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    int Count() const { return m_count; }
+
+private:
+    void OnPaint(wxPaintEvent& event) {
+        ++m_count;
+        event.Skip();
+    }
+    std::vector<wxWindow*> m_windows;
+    int m_count = 0;
+};
+
+// Whether the counted windows have nothing left to paint: made to paint at once whatever
+// they still have to, they paint nothing.
+inline bool NothingLeftToPaint(wxWindow* top, const PaintCounter& paints) {
+    const int before = paints.Count();
+    top->Update();
+    Settle();
+    return paints.Count() == before;
 }
 
 // Moves the pointer to a point of the screen and waits until the windows have seen it there.

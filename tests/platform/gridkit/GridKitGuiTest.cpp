@@ -34,40 +34,11 @@ namespace {
 
 using testsupport::CaptureClient;
 using testsupport::Click;
+using testsupport::NothingLeftToPaint;
+using testsupport::PaintCounter;
 using testsupport::SendKey;
 using testsupport::Settle;
 using testsupport::WaitFor;
-
-// Counts the paints of windows, for as long as it lives; the windows paint as before.
-class PaintCounter : public wxEvtHandler {
-public:
-    explicit PaintCounter(std::initializer_list<wxWindow*> windows) : m_windows(windows) {
-        for (wxWindow* w : m_windows)
-            w->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    ~PaintCounter() override {
-        for (wxWindow* w : m_windows)
-            w->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    int Count() const { return m_count; }
-
-private:
-    void OnPaint(wxPaintEvent& event) {
-        ++m_count;
-        event.Skip();
-    }
-    std::vector<wxWindow*> m_windows;
-    int m_count = 0;
-};
-
-// Whether the windows of the counter have nothing left to paint: asked to paint at once
-// whatever they still have to, they paint nothing.
-bool NothingLeftToPaint(wxWindow* top, const PaintCounter& paints) {
-    const int before = paints.Count();
-    top->Update();
-    Settle();
-    return paints.Count() == before;
-}
 
 class CountingGrid : public CDemoGrid {
 public:
