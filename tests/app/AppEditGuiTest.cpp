@@ -36,10 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::Pump;
-using testsupport::PumpUntil;
-
-constexpr int kWait = 20000;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 using testsupport::App;
 using testsupport::FindRow;
@@ -78,7 +76,7 @@ CDGridPFolio* GoToCell(int fieldId, const std::string& symbol) {
     auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
     EXPECT_NE(view, nullptr);
     view->GetGridWindow()->SetFocus();
-    EXPECT_TRUE(PumpUntil([&] { return view->GetGridWindow()->HasFocus(); }, kWait));
+    EXPECT_TRUE(WaitFor([&] { return view->GetGridWindow()->HasFocus(); }));
     return grid;
 }
 
@@ -87,9 +85,9 @@ CDGridPFolio* GoToCell(int fieldId, const std::string& symbol) {
 void TypeIntoCurrentCell(CDGridPFolio* grid, const std::string& text) {
     wxUIActionSimulator sim;
     sim.Text(text.c_str());
-    ASSERT_TRUE(PumpUntil(
-        [&] { return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text; }, kWait))
-        << text;
+    ASSERT_TRUE(WaitFor([&] {
+        return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text;
+    })) << text;
 }
 
 void PressKey(int key) {
@@ -100,7 +98,7 @@ void PressKey(int key) {
 // Escape ends an edit that Enter could not.
 void EscapeEdit(CDGridPFolio* grid) {
     PressKey(WXK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
 }
 
 // The Fields pane's list window, shown.
@@ -108,7 +106,7 @@ CBCGPPropListWnd* FieldsWindow() {
     CBCGPPropListWnd* wnd = GetPropListWnd(Frame().m_wndFieldList.GetPropList());
     if (wnd && !wnd->IsShownOnScreen())
         Frame().ShowControlBar(&Frame().m_wndFieldList, true, false, true);
-    EXPECT_TRUE(PumpUntil([&] { return wnd && wnd->IsShownOnScreen(); }, kWait));
+    EXPECT_TRUE(WaitFor([&] { return wnd && wnd->IsShownOnScreen(); }));
     return wnd;
 }
 
@@ -121,16 +119,16 @@ void TypeIntoFieldsLine(int fieldId, const std::string& text) {
     ASSERT_NE(line, nullptr);
     list.EnsureVisible(line);
     wnd->Refresh();
-    Pump(50);
+    Settle();
     const CRect r = line->GetValueRect();
     testsupport::Click(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return list.GetEditedItem() == line && wnd->GetEditor()->IsShown(); }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return list.GetEditedItem() == line && wnd->GetEditor()->IsShown(); }));
     wnd->GetEditor()->SetFocus();
     wnd->GetEditor()->SelectAll();
     wxUIActionSimulator sim;
     sim.Text(text.c_str());
-    ASSERT_TRUE(PumpUntil([&] { return wnd->GetEditor()->GetValue() == text; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->GetValue() == text; }));
     sim.Char(WXK_RETURN);
 }
 
@@ -138,7 +136,7 @@ void TypeIntoFieldsLine(int fieldId, const std::string& text) {
 void EscapeFieldsEdit() {
     CBCGPPropList& list = Frame().m_wndFieldList.GetPropList();
     PressKey(WXK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([&] { return list.GetEditedItem() == nullptr; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return list.GetEditedItem() == nullptr; }));
 }
 
 TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
@@ -157,7 +155,7 @@ TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
     // A quantity of 0 or more is still taken.
     TypeIntoCurrentCell(grid, "150");
     PressKey(WXK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
     EXPECT_EQ(acme->GetQuantity(), 150.0f);
 
     // In the Fields pane, which shows the same row.
@@ -166,7 +164,7 @@ TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
     EscapeFieldsEdit();
     EXPECT_EQ(acme->GetQuantity(), 150.0f);
     TypeIntoFieldsLine(FID_BUY_QTY, "200");
-    ASSERT_TRUE(PumpUntil([&] { return acme->GetQuantity() == 200.0f; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return acme->GetQuantity() == 200.0f; }));
 }
 
 TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) {
@@ -187,19 +185,18 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
         const double date = acme->GetDate();
         TypeIntoCurrentCell(grid, c.text);
         PressKey(WXK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return StatusSaysAll(c.said); }, kWait)) << StatusText();
+        ASSERT_TRUE(WaitFor([&] { return StatusSaysAll(c.said); })) << StatusText();
         EXPECT_TRUE(grid->IsEditing());
         // A click on another cell is refused the same way: the edit and the line stay.
         testsupport::Click(CellOnScreen(grid, FID_SYMBOL, FindRow(grid, "DYNX")));
-        ASSERT_TRUE(
-            PumpUntil([&] { return grid->GetEditCtrl()->GetWindowText() == c.text; }, kWait));
+        ASSERT_TRUE(WaitFor([&] { return grid->GetEditCtrl()->GetWindowText() == c.text; }));
         EXPECT_TRUE(grid->IsEditing());
         EXPECT_TRUE(StatusSaysAll(c.said)) << StatusText();
         // Escape: the old value, and the line goes with the edit.
         EscapeEdit(grid);
         EXPECT_EQ(acme->GetQuantity(), quantity);
         EXPECT_EQ(acme->GetDate(), date);
-        ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
+        ASSERT_TRUE(WaitFor([&] { return StatusText() == "Ready"; })) << StatusText();
     }
 
     // The Fields pane tells the same.
@@ -207,14 +204,11 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
     CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
     ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
     TypeIntoFieldsLine(FID_BUY_QTY, "abc");
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return StatusSaysAll({"Buy Qty", "\"abc\" is not a number", "Escape"});
-        },
-        kWait))
-        << StatusText();
+    ASSERT_TRUE(WaitFor([&] {
+        return StatusSaysAll({"Buy Qty", "\"abc\" is not a number", "Escape"});
+    })) << StatusText();
     EscapeFieldsEdit();
-    ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Ready"; }, kWait)) << StatusText();
+    ASSERT_TRUE(WaitFor([&] { return StatusText() == "Ready"; })) << StatusText();
 }
 
 TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInTheCForm) {
@@ -239,18 +233,18 @@ TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInThe
         GoToCell(c.fieldId, "DYNX");
         TypeIntoCurrentCell(grid, c.text);
         PressKey(WXK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
+        ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << StatusText();
         EXPECT_DOUBLE_EQ(c.stored(), c.value);
     }
     // An edit opened on the text the cell shows, in the user's form, and confirmed as it is
     // leaves the price as it was.
     GoToCell(FID_PURCHASE_PRICE, "DYNX");
     PressKey(WXK_DELETE);
-    ASSERT_TRUE(PumpUntil([&] { return grid->IsEditing(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return grid->IsEditing(); }));
     EXPECT_EQ(grid->GetEditCtrl()->GetWindowText().rfind("47,5", 0), 0u)
         << grid->GetEditCtrl()->GetWindowText();
     PressKey(WXK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !grid->IsEditing(); }, kWait)) << StatusText();
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << StatusText();
     EXPECT_DOUBLE_EQ(dynx->GetPrice(), 47.5);
 
     // The document stays in the C form.
@@ -272,9 +266,8 @@ TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
     CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
     CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
     // The row with its quote from the engine, in the pane.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return acme->GetQuote() && acme->GetQuote()->GetDouble(FID_LAST_PRICE) > 0; },
-        kWait));
+    ASSERT_TRUE(WaitFor(
+        [&] { return acme->GetQuote() && acme->GetQuote()->GetDouble(FID_LAST_PRICE) > 0; }));
     ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
     ASSERT_EQ(acme->GetSellDate(), 0.0);
     struct Case {
@@ -308,13 +301,10 @@ TEST(FieldsPane, ANameCutShortShowsWholeAsTheToolTipOfItsLine) {
         const CRect r = line->GetNameRect();
         wxUIActionSimulator sim;
         sim.MouseMove(wnd->ClientToScreen(wxPoint(r.left + 10, r.top + r.Height() / 2)));
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return wnd->GetToolTip() &&
-                       wnd->GetToolTip()->GetTip() == wxString::FromUTF8(line->GetName());
-            },
-            kWait))
-            << line->GetName();
+        ASSERT_TRUE(WaitFor([&] {
+            return wnd->GetToolTip() &&
+                   wnd->GetToolTip()->GetTip() == wxString::FromUTF8(line->GetName());
+        })) << line->GetName();
     }
 }
 
@@ -329,15 +319,15 @@ TEST(DateCell, TheCalendarShowsItsYearBesideTheMonthAndItsDaysAcrossThePopUp) {
     wxUIActionSimulator sim;
     sim.MouseMove(view->GetGridWindow()->ClientToScreen(wxPoint(r.right - 6, r.top + 8)));
     sim.MouseClick();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return view->GetCalendar() && view->GetCalendar()->IsShownOnScreen(); }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return view->GetCalendar() && view->GetCalendar()->IsShownOnScreen(); }));
     wxGenericCalendarCtrl* cal = view->GetCalendar();
     wxWindow* popup = cal->GetParent();
     wxWindow* month = cal->GetMonthControl();
     wxWindow* year = cal->GetYearControl();
     ASSERT_NE(month, nullptr);
     ASSERT_NE(year, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return year->IsShownOnScreen(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return year->IsShownOnScreen(); }));
     // The year control beside the month box, not under it, at its own width, in the pop-up.
     const wxRect monthRect = month->GetRect();
     const wxRect yearRect = year->GetRect();
@@ -372,7 +362,7 @@ TEST(DateCell, TheCalendarShowsItsYearBesideTheMonthAndItsDaysAcrossThePopUp) {
     const int rightRoom = client.width - (cal->GetPosition().x + last + 1);
     EXPECT_LE(std::abs(leftRoom - rightRoom), 2) << leftRoom << " left, " << rightRoom << " right";
     sim.Char(WXK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([&] { return view->GetCalendar() == nullptr; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() == nullptr; }));
 }
 
 TEST(Editing, ADocumentWithANegativeQuantityIsReadAsItIs) {

@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::Pump;
-using testsupport::PumpUntil;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 using testsupport::App;
 using testsupport::FindRow;
@@ -64,12 +64,16 @@ void TypeIntoGrid(CDGridPFolio* grid, int fieldId, long row, const std::string& 
     auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
     ASSERT_NE(view, nullptr);
     view->GetGridWindow()->SetFocus();
-    Pump(100);
+    ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->HasFocus(); }))
+        << "the grid has no keyboard focus";
     wxUIActionSimulator sim;
     sim.Text(text.c_str());
-    Pump(100);
+    ASSERT_TRUE(WaitFor([&] {
+        return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text;
+    })) << "the cell's editor does not hold "
+        << text;
     sim.Char(WXK_RETURN);
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << "the edit did not end";
 }
 
 TEST(Application, InstalledItsOwnUserInterfaceServicesAtStartAndRedrawsInANewLookThroughThem) {
@@ -94,12 +98,12 @@ TEST(Application, TheSampleDocumentShowsLivePricesAndTotals) {
     const long acme = FindRow(grid, "ACME");
     ASSERT_GE(acme, 0);
     // The worker's passes fill the last price; the Summary pane the portfolio's value.
-    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, acme); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, acme); }))
         << "no price from the engine";
     CFloatingTotalBar& totals = App().GetMainFrame()->m_wndTotalBar;
-    ASSERT_TRUE(PumpUntil(
-        [&] { return BCGPVariantToDouble(totals.GetTotalItem(1)->GetValue()) > 0.0; }, 10000));
-    testsupport::Pump(300);
+    ASSERT_TRUE(
+        WaitFor([&] { return BCGPVariantToDouble(totals.GetTotalItem(1)->GetValue()) > 0.0; }));
+    Settle();
     if (const char* dir = std::getenv("PWK_SCREENSHOT_DIR"))
         std::system((std::string("import -window root ") + dir + "/app-live.png").c_str());
 }
@@ -111,30 +115,29 @@ TEST(Application, ASymbolTypedIntoTheTrailingRowGetsItsPrice) {
     const long row = FindRow(grid, "ELMR");
     ASSERT_GE(row, 0) << "the typed symbol made no row";
     EXPECT_EQ(grid->GetNumberRows(), trailing + 2) << "a new trailing row follows";
-    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, row); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, row); }));
 }
 
 TEST(Application, ALowAlertAboveThePriceShowsTheAlertMarks) {
     CDGridPFolio* grid = View().GetGrid(1);
     View().GetTabWnd().SetActiveTab(1);
-    Pump(200);
+    Settle();
     const long blue = FindRow(grid, "BLUE");
     ASSERT_GE(blue, 0);
-    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, blue); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, blue); }));
     TypeIntoGrid(grid, 1020, blue, "1000");
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(blue)->HasAlert(); }, 30000));
-    ASSERT_TRUE(
-        PumpUntil([&] { return View().GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(blue)->HasAlert(); }));
+    ASSERT_TRUE(WaitFor([&] { return View().GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }));
     EXPECT_TRUE(App().GetMainFrame()->HasAlertIcon());
 }
 
 TEST(Application, ATabLabelWithAnAmpersandShowsItInTheMoveRowToTabMenu) {
     View().GetTabWnd().SetActiveTab(2);
-    Pump(100);
+    Settle();
     const std::string old = View().GetTabLabel(2);
     View().RenameActiveTab("R&D");
     View().GetTabWnd().SetActiveTab(0);
-    Pump(100);
+    Settle();
     // The Edit menu as it opens: the frame fills its "Move Row To Tab" list then.
     CMainFramevekPallwick* frame = App().GetMainFrame();
     wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
@@ -152,10 +155,10 @@ TEST(Application, ATabLabelWithAnAmpersandShowsItInTheMoveRowToTabMenu) {
     EXPECT_EQ(shown, (std::vector<std::string>{View().GetTabLabel(1), "R&D"}));
 
     View().GetTabWnd().SetActiveTab(2);
-    Pump(100);
+    Settle();
     View().RenameActiveTab(old);
     View().GetTabWnd().SetActiveTab(0);
-    Pump(100);
+    Settle();
 }
 
 TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
@@ -176,7 +179,7 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
                 rows.back().push_back(data->GetSymbol());
     }
     ASSERT_TRUE(App().OpenDocumentFile(file.string()));
-    PumpUntil([&] { return View().GetTabCount() == static_cast<int>(labels.size()); }, 20000);
+    WaitFor([&] { return View().GetTabCount() == static_cast<int>(labels.size()); });
     ASSERT_EQ(View().GetTabCount(), static_cast<int>(labels.size()));
     for (int tab = 0; tab < View().GetTabCount(); ++tab) {
         EXPECT_EQ(View().GetTabLabel(tab), labels[static_cast<size_t>(tab)]);
@@ -191,18 +194,18 @@ TEST(Application, ASavedDocumentComesBackWithTheSameTabsAndRows) {
 
 TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsStarted) {
     View().GetTabWnd().SetActiveTab(0);
-    Pump(100);
+    Settle();
     CDGridPFolio* grid = View().GetGrid(0);
     const long acme = FindRow(grid, "ACME");
     ASSERT_GE(acme, 0);
-    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, acme); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, acme); }));
     CPalData* row = grid->GetRowData(acme);
     const double price = row->GetQuote()->GetDouble(FID_LAST_PRICE);
     const double value = row->m_dValue;
     ASSERT_GT(value, 0.0);
     CFloatingTotalBar& totals = App().GetMainFrame()->m_wndTotalBar;
     auto totalValue = [&] { return BCGPVariantToDouble(totals.GetTotalItem(1)->GetValue()); };
-    ASSERT_TRUE(PumpUntil([&] { return totalValue() > 0.0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return totalValue() > 0.0; }));
     const double total = totalValue();
     CBCGPStatusBar& status = App().GetMainFrame()->m_wndStatusBar;
     auto lastPriceColour = [&](long r) {
@@ -226,11 +229,10 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
 
     // Noticed without an edit: the status bar says so, and the rows keep their last values,
     // greyed.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return status.GetPaneText(0).find("cannot be reached") != std::string::npos; },
-        20000))
-        << status.GetPaneText(0);
-    ASSERT_TRUE(PumpUntil([&] { return row->m_bStale; }, 20000));
+    ASSERT_TRUE(WaitFor([&] {
+        return status.GetPaneText(0).find("cannot be reached") != std::string::npos;
+    })) << status.GetPaneText(0);
+    ASSERT_TRUE(WaitFor([&] { return row->m_bStale; }));
     EXPECT_EQ(row->GetQuote()->GetDouble(FID_LAST_PRICE), price);
     EXPECT_EQ(row->m_dValue, value);
     EXPECT_EQ(lastPriceColour(acme), STALE_PRICE_COLOR);
@@ -242,18 +244,17 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
     TypeIntoGrid(grid, 1000, trailing, "GLDN");
     const long gldn = FindRow(grid, "GLDN");
     ASSERT_GE(gldn, 0);
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(gldn)->m_bStale; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(gldn)->m_bStale; }));
     EXPECT_EQ(row->GetQuote()->GetDouble(FID_LAST_PRICE), price);
     EXPECT_EQ(totalValue(), total);
 
     // An engine can be started again: the worker's next try starts it, unasked.
     setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return status.GetPaneText(0).find("reached again") != std::string::npos; }, 30000))
-        << status.GetPaneText(0);
-    ASSERT_TRUE(
-        PumpUntil([&] { return !row->m_bStale && !grid->GetRowData(gldn)->m_bStale; }, 20000));
-    ASSERT_TRUE(PumpUntil([&] { return ShowsPrice(grid, FID_LAST_PRICE, gldn); }, 20000));
+    ASSERT_TRUE(WaitFor([&] {
+        return status.GetPaneText(0).find("reached again") != std::string::npos;
+    })) << status.GetPaneText(0);
+    ASSERT_TRUE(WaitFor([&] { return !row->m_bStale && !grid->GetRowData(gldn)->m_bStale; }));
+    ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, gldn); }));
     EXPECT_NE(lastPriceColour(acme), STALE_PRICE_COLOR);
     // The totals count every row again (none of this tab's is sold).
     auto sumOfValues = [&] {
@@ -263,7 +264,7 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
                 sum += data->m_dValue;
         return sum;
     };
-    EXPECT_TRUE(PumpUntil([&] { return std::abs(totalValue() - sumOfValues()) < 0.005; }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return std::abs(totalValue() - sumOfValues()) < 0.005; }))
         << totalValue() << " " << sumOfValues();
 }
 

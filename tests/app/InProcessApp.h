@@ -75,15 +75,14 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
         return 1;
     }
     // The sample's tabs are built once the main window is shown.
-    PumpUntil([app] { return app->m_pPortfolioView && app->m_pPortfolioView->GetTabCount() >= 1; },
-              20000);
+    WaitFor([app] { return app->m_pPortfolioView && app->m_pPortfolioView->GetTabCount() >= 1; });
     const int rc = RUN_ALL_TESTS();
     // The document is changed: close without asking.
     if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
         doc->Modify(false);
     if (wxWindow* frame = app->GetMainFrame())
         frame->Destroy();
-    PumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, 20000);
+    WaitFor([] { return wxTopLevelWindows.IsEmpty(); });
     app->OnExit();
     wxEntryCleanup();
     return rc;

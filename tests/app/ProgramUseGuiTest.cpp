@@ -23,6 +23,7 @@
 #include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
+#include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
 #include "support/GridWindowSupport.h"
@@ -63,10 +64,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::Pump;
-using testsupport::PumpUntil;
-
-constexpr int kWait = 20000;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 fs::path g_home;
 
@@ -98,24 +97,41 @@ wxPoint HeadingScreen(CDGridPFolio* grid, int field) {
     return GridWindow(grid)->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.left + 20, r.top + 8));
 }
 
+// Whether the toolkit has put the window where the program placed it: shown on the screen, and
+// given the size the program set. A window just made or resized gets its place at the
+// toolkit's next layout, which its frame clock brings; until then its screen position is not
+// where a click would reach it.
+bool PlacedOnScreen(wxWindow* w) {
+    GtkWidget* widget = w ? static_cast<GtkWidget*>(w->GetHandle()) : nullptr;
+    return widget && w->IsShownOnScreen() && gtk_widget_get_mapped(widget) &&
+           gtk_widget_get_allocated_width(widget) == w->GetSize().x &&
+           gtk_widget_get_allocated_height(widget) == w->GetSize().y;
+}
+
 void ClickAt(const wxPoint& at, int button = wxMOUSE_BTN_LEFT) {
+    testsupport::MoveMouse(at);
     wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    Pump(40);
     sim.MouseClick(button);
-    Pump(120);
+    Settle();
 }
 
 void DoubleClickAt(const wxPoint& at) {
+    testsupport::MoveMouse(at);
     wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    Pump(40);
     sim.MouseDblClick();
-    // Past the double-click time: the next click starts a gesture of its own.
-    Pump(700);
+    Settle();
+    // Past the time in which a click would make this double click a triple click, twice the
+    // double-click time: the next click starts a gesture of its own. This waits for a time, not
+    // a condition: the toolkit tells the gestures apart by the time between the clicks, which
+    // the server has all had once Settle is done.
+    gint doubleClickMs = 400;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
+    const wxStopWatch sinceClick;
+    WaitFor([&] { return sinceClick.Time() > 2 * doubleClickMs; });
 }
 
 void ClickWindow(wxWindow* w) {
+    EXPECT_TRUE(WaitFor([w] { return PlacedOnScreen(w); })) << "the window is not laid out";
     const wxRect r = w->GetScreenRect();
     ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
 }
@@ -130,27 +146,37 @@ void ClickToEnd(wxDialog* dlg, wxWindow* button) {
         if (attempt > 0)
             std::fprintf(stderr, "note: the click on the dialog's button was lost; again\n");
         ClickWindow(button);
-        PumpUntil([&] { return !dlg->IsModal(); }, kWait);
+        WaitFor([&] { return !dlg->IsModal(); });
     }
 }
 
 // Clicks entry n of a list where the toolkit shows it, scrolled into view first.
 void ClickListEntry(wxListBox* list, int n) {
     list->EnsureVisible(n);
-    Pump(50);
-    const wxSize size = list->GetClientSize();
-    for (int y = 1; y < size.y; ++y)
-        if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
-            ClickAt(list->ClientToScreen(wxPoint(size.x / 2, y + 4)));
-            return;
-        }
-    ADD_FAILURE() << "entry " << n << " is not shown";
+    // The list scrolls, and a list just shown is laid out, at the toolkit's next layout.
+    int top = -1;
+    WaitFor([&] {
+        if (!PlacedOnScreen(list))
+            return false;
+        const wxSize size = list->GetClientSize();
+        for (int y = 1; y < size.y; ++y)
+            if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
+                top = y;
+                return true;
+            }
+        return false;
+    });
+    if (top < 0) {
+        ADD_FAILURE() << "entry " << n << " is not shown";
+        return;
+    }
+    ClickAt(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, top + 4)));
 }
 
 void TypeText(const std::string& text) {
     wxUIActionSimulator sim;
     sim.Text(text.c_str());
-    Pump(80);
+    Settle();
 }
 
 // Types text into an edit field as a user does, once FocusAndWait has given its window the
@@ -160,7 +186,7 @@ void TypeText(const std::string& text) {
 void TypeInto(wxTextCtrl* edit, const std::string& text) {
     const wxString before = edit->GetValue();
     TypeText(text);
-    if (PumpUntil([&] { return edit->GetValue() != before; }, kWait))
+    if (WaitFor([&] { return edit->GetValue() != before; }))
         return;
     std::fprintf(stderr, "note: the keys typed did not arrive; handed to the field\n");
     for (char c : text) {
@@ -174,7 +200,7 @@ void TypeInto(wxTextCtrl* edit, const std::string& text) {
 void PressKey(int key, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator sim;
     sim.Char(key, modifiers);
-    Pump(80);
+    Settle();
 }
 
 // Gives the window the keyboard and waits until the toolkit says it has it. The pointer goes
@@ -224,17 +250,19 @@ void FocusAndWait(wxWindow* w) {
     // without a window manager nobody else moves it. Keys sent before that would reach the
     // other window, however long one waits for them.
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w))) {
+        auto holds = [top] { return top->IsActive() && HoldsXFocus(top); };
         if (!top->IsActive())
             top->Raise();
-        if (!PumpUntil([top] { return top->IsActive() && HoldsXFocus(top); }, 2000)) {
+        // Raise asks for the keyboard as of the last input, which the server ignores once the
+        // focus has moved since: this asks as of now.
+        if (!holds())
             if (GdkWindow* gdk = gtk_widget_get_window(top->GetHandle()))
                 gdk_window_focus(gdk, GDK_CURRENT_TIME);
-            PumpUntil([top] { return top->IsActive() && HoldsXFocus(top); }, kWait);
-        }
+        WaitFor(holds);
     }
     w->SetFocus();
-    PumpUntil([w] { return wxWindow::FindFocus() == w; }, kWait);
-    Pump(50);
+    WaitFor([w] { return wxWindow::FindFocus() == w; });
+    Settle();
 }
 
 // The shown top-level window of that class, or null.
@@ -256,9 +284,9 @@ public:
                 return;
             m_timer.Stop();
             m_bRan = true;
-            Pump(200);
+            Settle();
             m_script(dlg);
-            Pump(100);
+            Settle();
             if (ShownWindow<T>() == dlg && dlg->IsModal())
                 dlg->EndModal(wxID_CANCEL);
         });
@@ -291,7 +319,7 @@ bool ChooseMenuItem(UINT nID) {
     if (!item->IsEnabled())
         return false;
     Frame().ProcessCommand(item);
-    Pump(100);
+    Settle();
     return true;
 }
 
@@ -314,7 +342,7 @@ void ChooseFromGridMenu(const wxPoint& at, int n) {
     });
     chooser.StartOnce(50);
     ClickAt(at, wxMOUSE_BTN_RIGHT);
-    PumpUntil([&] { return chosen && testsupport::MappedPopups().empty(); }, kWait);
+    WaitFor([&] { return chosen && testsupport::MappedPopups().empty(); });
     chooser.Stop();
 }
 
@@ -344,10 +372,15 @@ protected:
         if (auto* doc = View().GetDocument())
             doc->Modify(false);
         ASSERT_TRUE(App().OpenDocumentFile(path.string()));
-        ASSERT_TRUE(PumpUntil([&] { return View().GetTabCount() >= 1; }, kWait));
-        Pump(200);
+        ASSERT_TRUE(WaitFor([&] { return View().GetTabCount() >= 1; }));
+        Settle();
         Frame().Raise();
-        Pump(100);
+        // The new grid's windows, where a click reaches them.
+        ASSERT_TRUE(WaitFor([&] {
+            CDGridPFolio* grid = ActiveGrid();
+            return grid && PlacedOnScreen(GridWindow(grid)->GetGridWindow()) &&
+                   PlacedOnScreen(GridWindow(grid)->GetTopHeadingWindow());
+        })) << "the document's grid is not laid out";
     }
 
     CDGridPFolio* ActiveGrid() { return View().GetActiveGrid(); }
@@ -383,8 +416,8 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
     });
     // Right click on a heading, Customize.
     ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
-    ASSERT_TRUE(PumpUntil([&] { return customize.Ran(); }, kWait)) << "no Customize window";
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberCols() == columns + 1; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return customize.Ran(); })) << "no Customize window";
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberCols() == columns + 1; }));
     EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
     // The Symbol column leads, ahead of the list: the second listed is the grid's third.
     EXPECT_EQ(grid->QuickGetText(3, -1), movedHeading);
@@ -393,7 +426,7 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
 
     // Saved, another document opened, then this one again: the layout is back.
     ASSERT_TRUE(ChooseMenuItem(ID_FILE_SAVE));
-    ASSERT_TRUE(PumpUntil([&] { return !View().GetDocument()->IsModified(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return !View().GetDocument()->IsModified(); }));
     OpenSample("other.pwk");
     EXPECT_EQ(ActiveGrid()->GetNumberCols(), columns);
     OpenFile(m_doc.parent_path() / "layout.pwk");
@@ -413,23 +446,23 @@ TEST_F(ProgramUse, TheSummaryPaneShowsZerosForANewDocumentANewTabAndATabWithoutR
     auto priced = [] { return TotalValue(1) > 0.0; };
     // After File > New.
     OpenSample();
-    ASSERT_TRUE(PumpUntil(priced, kWait)) << "no totals from the engine";
+    ASSERT_TRUE(WaitFor(priced)) << "no totals from the engine";
     ASSERT_TRUE(ChooseMenuItem(ID_FILE_NEW));
-    ASSERT_TRUE(PumpUntil([] { return View().GetTabCount() == 1; }, kWait));
-    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+    ASSERT_TRUE(WaitFor([] { return View().GetTabCount() == 1; }));
+    EXPECT_TRUE(WaitFor(AllTotalsZero)) << "Value " << TotalValue(1);
 
     // After Edit > Tabs > Add Tab.
     OpenSample();
-    ASSERT_TRUE(PumpUntil(priced, kWait));
+    ASSERT_TRUE(WaitFor(priced));
     ASSERT_TRUE(ChooseMenuItem(ID_ADD_TAB));
     ASSERT_EQ(View().GetTabCount(), 4);
-    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+    EXPECT_TRUE(WaitFor(AllTotalsZero)) << "Value " << TotalValue(1);
 
     // Back to a tab with rows, then to the new tab without rows.
     View().GetTabWnd().SetActiveTab(0);
-    ASSERT_TRUE(PumpUntil(priced, kWait));
+    ASSERT_TRUE(WaitFor(priced));
     View().GetTabWnd().SetActiveTab(3);
-    EXPECT_TRUE(PumpUntil(AllTotalsZero, kWait)) << "Value " << TotalValue(1);
+    EXPECT_TRUE(WaitFor(AllTotalsZero)) << "Value " << TotalValue(1);
 }
 
 // ---- The Fields pane
@@ -442,7 +475,7 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
     CPropListFields& fields = Frame().m_wndFieldList;
     fields.ShowControlBar(true, false, true);
     ClickAt(CellScreen(grid, FID_BUY_QTY, 0));
-    ASSERT_TRUE(PumpUntil([&] { return fields.GetCurrentRow() == acme; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return fields.GetCurrentRow() == acme; }));
     {
         // A pass that takes long (a large document, a slow engine): the rows stay where the
         // sort puts them, and the pane on the row it shows, until it ends.
@@ -459,16 +492,16 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
         CBCGPProp* symbol = fields.FindCell(FIELD_SYMBOL);
         fields.GetPropList().EnsureVisible(symbol);
         wnd->Refresh();
-        Pump(100);
+        ASSERT_TRUE(WaitFor([&] { return PlacedOnScreen(wnd); })) << "the pane is not laid out";
         const CRect r = symbol->GetValueRect();
         ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
-        ASSERT_TRUE(PumpUntil([&] { return wnd->GetEditor()->IsShown(); }, kWait));
+        ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); }));
         wnd->GetEditor()->SetFocus();
         wnd->GetEditor()->SelectAll();
-        Pump(50);
+        Settle();
         PressKey(WXK_DELETE);
         PressKey(WXK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return Symbols(grid).size() == 2; }, kWait));
+        ASSERT_TRUE(WaitFor([&] { return Symbols(grid).size() == 2; }));
     }
     EXPECT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX"})) << "the pane showed ACME";
 }
@@ -480,7 +513,7 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     CDGridPFolio* grid = ActiveGrid();
     const int col = grid->FindFieldColumn(FID_BUY_QTY);
     ClickAt(CellScreen(grid, FID_BUY_QTY, 1));
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetCurrentRow() == 1; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetCurrentRow() == 1; }));
     CPalData* dynx = grid->GetRowData(1);
     ASSERT_EQ(dynx->GetSymbol(), "DYNX");
     ASSERT_TRUE(grid->IsSelected(col, 1));
@@ -490,21 +523,21 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     const wxRect up = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_UP));
     ASSERT_FALSE(up.IsEmpty());
     ClickAt(bar.ClientToScreen(wxPoint(up.x + up.width / 2, up.y + up.height / 2)));
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(0) == dynx; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(0) == dynx; }));
     EXPECT_EQ(grid->GetCurrentRow(), 0);
     EXPECT_TRUE(grid->IsSelected(col, 0)) << "the selection follows the row";
     EXPECT_FALSE(grid->IsSelected(col, 1)) << "the selection stays behind";
-    EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+    EXPECT_TRUE(WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }));
 
     // Edit > Move Row Down, with a block of the row's cells selected (Shift+Right).
     PressKey(WXK_RIGHT, wxMOD_SHIFT);
     ASSERT_TRUE(grid->IsSelected(col + 1, 0));
     ASSERT_TRUE(ChooseMenuItem(ID_MOVE_ROW_DOWN));
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetRowData(1) == dynx; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(1) == dynx; }));
     EXPECT_EQ(grid->GetCurrentRow(), 1);
     EXPECT_TRUE(grid->IsSelected(col, 1) && grid->IsSelected(col + 1, 1));
     EXPECT_FALSE(grid->IsSelected(col, 0) || grid->IsSelected(col + 1, 0));
-    EXPECT_TRUE(PumpUntil([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }, kWait));
+    EXPECT_TRUE(WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }));
 }
 
 // ---- The current cell's colours
@@ -519,24 +552,21 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
     // would.)
     const int alertCol = grid->FindFieldColumn(FID_ALERT_HIGH);
     grid->GotoCell(alertCol, 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return grid->GetCurrentCol() == alertCol && grid->GetCurrentRow() == 0; }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return grid->GetCurrentCol() == alertCol && grid->GetCurrentRow() == 0; }));
     FocusAndWait(GridWindow(grid)->GetGridWindow());
     TypeText("1");
     PressKey(WXK_RETURN);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            auto lock = grid->GetGridData()->Lock();
-            return acme->HasAlert();
-        },
-        kWait))
-        << acme->GetAlertHigh();
+    ASSERT_TRUE(WaitFor([&] {
+        auto lock = grid->GetGridData()->Lock();
+        return acme->HasAlert();
+    })) << acme->GetAlertHigh();
 
     // The Symbol cell becomes the current cell, with no block selected.
     const int col = grid->FindFieldColumn(FIELD_SYMBOL);
     ClickAt(CellScreen(grid, FIELD_SYMBOL, 0));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }));
     ASSERT_TRUE(grid->IsSelected(col, 0));
 
     // What the grid draws in the cell.
@@ -580,17 +610,14 @@ TEST_F(ProgramUse, AToolbarButtonsTipShowsAtTheButtonAfterAnotherButtonsTip) {
         // Straight from one button to the other: the tip of the first is still shown.
         sim.MouseMove(middle);
         sim.MouseMove(middle + wxPoint(1, 0));
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const wxRect tip = ShownToolTip();
-                // Beside the button: the toolkit keeps it off the pointer and on the
-                // screen, which may move it by a button's width or so.
-                return !tip.IsEmpty() && tip.x - 2 * r.width <= middle.x &&
-                       tip.GetRight() + 2 * r.width >= middle.x;
-            },
-            kWait))
-            << "tip at " << ShownToolTip().x << "+" << ShownToolTip().width << ", button at "
-            << middle.x;
+        ASSERT_TRUE(WaitFor([&] {
+            const wxRect tip = ShownToolTip();
+            // Beside the button: the toolkit keeps it off the pointer and on the
+            // screen, which may move it by a button's width or so.
+            return !tip.IsEmpty() && tip.x - 2 * r.width <= middle.x &&
+                   tip.GetRight() + 2 * r.width >= middle.x;
+        })) << "tip at "
+            << ShownToolTip().x << "+" << ShownToolTip().width << ", button at " << middle.x;
     }
     sim.MouseMove(Frame().GetScreenRect().GetBottomRight() - wxPoint(200, 200));
 }
@@ -606,24 +633,23 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
         greyedEmpty = !ok->IsEnabled();
         FocusAndWait(dlg->GetNameEdit());
         TypeInto(dlg->GetNameEdit(), " ");
-        greyedSpace = PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == " "; }, kWait) &&
-                      !ok->IsEnabled();
+        greyedSpace =
+            WaitFor([&] { return dlg->GetNameEdit()->GetValue() == " "; }) && !ok->IsEnabled();
         PressKey(WXK_RETURN);
         enterIgnored = dlg->IsModal();
         FocusAndWait(dlg->GetNameEdit());
         dlg->GetNameEdit()->SetInsertionPointEnd();
         TypeInto(dlg->GetNameEdit(), "Q");
-        enabledNamed = PumpUntil([&] { return ok->IsEnabled(); }, kWait);
+        enabledNamed = WaitFor([&] { return ok->IsEnabled(); });
         ClickToEnd(dlg, ok);
     });
     ASSERT_TRUE(ChooseMenuItem(ID_RENAME_TAB));
-    ASSERT_TRUE(PumpUntil([&] { return rename.Ran(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return rename.Ran(); }));
     EXPECT_TRUE(greyedEmpty);
     EXPECT_TRUE(greyedSpace);
     EXPECT_TRUE(enterIgnored);
     EXPECT_TRUE(enabledNamed);
-    EXPECT_TRUE(PumpUntil([&] { return View().GetTabLabel(0) == " Q"; }, kWait))
-        << View().GetTabLabel(0);
+    EXPECT_TRUE(WaitFor([&] { return View().GetTabLabel(0) == " Q"; })) << View().GetTabLabel(0);
 }
 
 // ---- Dialogs' window decorations
@@ -677,7 +703,7 @@ TEST_F(ProgramUse, DialogsAndTheToolkitsOwnDialogsAskForNoMinimizeOrMaximizeBox)
         });
         look.Start(50);
         ASSERT_TRUE(ChooseMenuItem(c.command));
-        ASSERT_TRUE(PumpUntil([&] { return seen && !MappedDialog(); }, kWait));
+        ASSERT_TRUE(WaitFor([&] { return seen && !MappedDialog(); }));
         look.Stop();
         EXPECT_TRUE(hinted) << "the window carries decoration hints";
         EXPECT_TRUE(decor & GDK_DECOR_TITLE);
@@ -701,13 +727,13 @@ TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAnd
     bool stayedOpen = false, errorShown = false;
     CWhenShown<CDlgPreferencesGlobal> prefs([&](CDlgPreferencesGlobal* dlg) {
         // The Alert emptied, a heading typed, the check box clicked, both sources chosen.
-        dlg->GetAlertEdit()->SetFocus();
+        FocusAndWait(dlg->GetAlertEdit());
         dlg->GetAlertEdit()->SelectAll();
-        Pump(50);
+        Settle();
         PressKey(WXK_DELETE);
-        dlg->GetHeaderText1Edit()->SetFocus();
+        FocusAndWait(dlg->GetHeaderText1Edit());
         dlg->GetHeaderText1Edit()->SelectAll();
-        Pump(50);
+        Settle();
         TypeText("Typed");
         ClickWindow(dlg->GetHistOnlyCheck());
         wxComboBox* quotes = dlg->GetDataSourceBox();
@@ -717,12 +743,12 @@ TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAnd
         quoteSource = quotes->GetStringSelection().utf8_string();
         histSource = hist->GetStringSelection().utf8_string();
         ClickWindow(dlg->FindWindow(wxID_OK));
-        errorShown = PumpUntil([&] { return dlg->GetAlertError()->IsShown(); }, kWait);
+        errorShown = WaitFor([&] { return dlg->GetAlertError()->IsShown(); });
         stayedOpen = dlg->IsModal();
         ClickWindow(dlg->FindWindow(wxID_CANCEL));
     });
     ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
-    ASSERT_TRUE(PumpUntil([&] { return prefs.Ran(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return prefs.Ran(); }));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(errorShown);
     EXPECT_EQ(theGlobalOptions.GetInt(OPTID_TS_HISTONLY), histOnly ? 0 : 1);
@@ -748,11 +774,11 @@ TEST_F(ProgramUse, PreferencesReachTheWorkersRowsWhenTheDialogEnds) {
         ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
     });
     ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
-    ASSERT_TRUE(PumpUntil([&] { return prefs.Ran(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return prefs.Ran(); }));
     EXPECT_EQ(theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT), newAlert);
     // The rows read the options the program hands the worker once the dialog has ended.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return worker->Options().Get()->m_nDefaultTrailingStop == newAlert; }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return worker->Options().Get()->m_nDefaultTrailingStop == newAlert; }));
     const std::shared_ptr<const CPalDataOptions> options = worker->Options().Get();
     EXPECT_EQ(options->m_bTrailingStopOnHistoryOnly, histOnly == 0);
     EXPECT_EQ(options->m_strDefaultSource, theGlobalOptions.GetString(OPTID_DEF_DATASOURCE));
@@ -790,27 +816,45 @@ int VisibleXWindows() {
     return n;
 }
 
-// Runs the keys after ms, inside whatever loop then runs (a dialog of the toolkit's own).
-class CKeysLater {
+// Runs the keys once, as soon as the condition holds (a dialog or a pop-up shown), inside
+// whatever loop then runs (a dialog of the toolkit's own, a pop-up menu's).
+class CKeysWhen {
 public:
-    CKeysLater(int ms, std::function<void()> keys) : m_keys(std::move(keys)) {
+    CKeysWhen(std::function<bool()> when, std::function<void()> keys)
+        : m_when(std::move(when)), m_keys(std::move(keys)) {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (testsupport::InsideYield()) {
-                m_timer.StartOnce(50);
+            if (m_bRan || testsupport::InsideYield() || !m_when())
                 return;
-            }
+            m_timer.Stop();
             m_bRan = true;
             m_keys();
         });
-        m_timer.StartOnce(ms);
+        m_timer.Start(50);
     }
     bool Ran() const { return m_bRan; }
 
 private:
+    std::function<bool()> m_when;
     std::function<void()> m_keys;
     wxTimer m_timer;
     bool m_bRan = false;
 };
+
+// The toolkit's modal dialog on the screen, or null. The program's keys go to it: without a
+// window manager the dialog does not get the X server's keyboard, which stays with the main
+// window, and the toolkit hands the keys the main window gets to the modal dialog.
+GtkWindow* ShownModalDialog() {
+    GtkWindow* dialog = MappedDialog();
+    return dialog && gtk_window_get_modal(dialog) && gtk_widget_is_drawable(GTK_WIDGET(dialog))
+               ? dialog
+               : nullptr;
+}
+
+// The text of the edit field that has the keyboard in the toolkit's dialog, or empty.
+std::string FocusedEntryText(GtkWindow* dialog) {
+    GtkWidget* focus = dialog ? gtk_window_get_focus(dialog) : nullptr;
+    return focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_text(GTK_ENTRY(focus)) : "";
+}
 
 bool MenuItemGreyed(UINT nID) {
     wxMenuBar* bar = Frame().GetMenuBar();
@@ -830,7 +874,7 @@ bool MenuItemGreyed(UINT nID) {
 bool ToolGreyed(UINT nID) {
     CBCGPToolBar& bar = Frame().m_wndToolBar;
     bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
-    Pump(100);
+    Settle();
     return !bar.GetToolEnabled(BCGPToWxId(nID));
 }
 
@@ -847,14 +891,42 @@ bool ClickTool(UINT nID, bool arrow = false) {
 
 using testsupport::ClipboardText;
 
+// Whether the main window is the program's only shown window.
+bool OnlyTheFrameShown() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != &Frame() && w->IsShown())
+            return false;
+    return true;
+}
+
 using testing::AssertionFailure;
 using testing::AssertionResult;
 using testing::AssertionSuccess;
 
 AssertionResult Waited(const std::function<bool()>& cond, const char* what) {
-    if (PumpUntil(cond, kWait))
+    if (WaitFor(cond))
         return AssertionSuccess();
     return AssertionFailure() << "not seen: " << what;
+}
+
+// Whether the engine's answer has reached the first tab: its rows have their prices, and the
+// tab shows the alert image when one of them has an alert (the image widens the tab, and moves
+// the labels after it).
+bool FirstTabShowsItsAlerts() {
+    CDGridPFolio* grid = View().GetGrid(0);
+    if (!grid || !grid->GetGridData())
+        return false;
+    bool alert = false;
+    {
+        auto lock = grid->GetGridData()->Lock();
+        for (long row = 0; row < grid->GetNumberRows(); ++row)
+            if (CPalData* data = grid->GetRowData(row)) {
+                if (!data->GetQuote() || data->GetQuote()->GetDouble(FID_LAST_PRICE) <= 0.0)
+                    return false;
+                alert = alert || data->HasAlert();
+            }
+    }
+    return (View().GetTabImage(0) == CvekPallwickView::ALERT_IMAGE) == alert;
 }
 
 class ProgramCommands : public ProgramUse {
@@ -864,14 +936,20 @@ public:
 
     // Types a path into the toolkit's file dialog once it shows, and Enter.
     void TypePathLater(const fs::path& path) {
-        m_keys = std::make_unique<CKeysLater>(1500, [path] {
-            wxUIActionSimulator sim;
-            sim.Char('a', wxMOD_CONTROL);
-            Pump(100);
-            sim.Text(path.string().c_str());
-            Pump(300);
-            sim.Char(WXK_RETURN);
-        });
+        m_keys = std::make_unique<CKeysWhen>(
+            [] { return ShownModalDialog() != nullptr; },
+            [path] {
+                wxUIActionSimulator sim;
+                sim.Char('a', wxMOD_CONTROL);
+                Settle();
+                sim.Text(path.string().c_str());
+                // Enter once the dialog's edit field holds the whole path (the toolkit may add a
+                // completion after it).
+                WaitFor([&] {
+                    return FocusedEntryText(ShownModalDialog()).rfind(path.string(), 0) == 0;
+                });
+                sim.Char(WXK_RETURN);
+            });
     }
 
     // The first tab's rows from the top, as a command left them.
@@ -880,10 +958,10 @@ public:
     // Clicks the first tab's row, in the Buy Qty cell.
     void ClickRow(long row) {
         ClickAt(CellScreen(ActiveGrid(), FID_BUY_QTY, row));
-        PumpUntil([&] { return ActiveGrid()->GetCurrentRow() == row; }, kWait);
+        WaitFor([&] { return ActiveGrid()->GetCurrentRow() == row; });
     }
 
-    std::unique_ptr<CKeysLater> m_keys;
+    std::unique_ptr<CKeysWhen> m_keys;
 };
 
 const std::vector<std::string> kSampleRows{"ACME", "DYNX", "KSTL"};
@@ -961,10 +1039,10 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              fs::remove(copy);
              t.TypePathLater(copy);
              ChooseMenuItem(ID_FILE_SAVE_AS);
-             if (!PumpUntil([&] { return fs::exists(copy); }, kWait))
+             if (!WaitFor([&] { return fs::exists(copy); }))
                  return AssertionFailure() << "no file written";
              ChooseMenuItem(ID_FILE_NEW);
-             PumpUntil([] { return View().GetTabCount() == 1; }, kWait);
+             WaitFor([] { return View().GetTabCount() == 1; });
              // The recent-file items come on the frame's next idle time.
              wxIdleEvent idle;
              Frame().ProcessWindowEvent(idle);
@@ -1004,14 +1082,18 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          [](ProgramCommands&) {
              const int before = VisibleXWindows();
              int during = before;
-             CKeysLater look(1500, [&] {
-                 during = VisibleXWindows();
-                 wxUIActionSimulator().Char(WXK_ESCAPE);
-             });
+             CKeysWhen look([] { return ShownModalDialog() != nullptr; },
+                            [&] {
+                                // The dialog's window, mapped by the server, before another
+                                // client counts the windows.
+                                Settle();
+                                during = VisibleXWindows();
+                                wxUIActionSimulator().Char(WXK_ESCAPE);
+                            });
              ChooseMenuItem(ID_FILE_PRINT_SETUP);
-             if (!PumpUntil([&] { return look.Ran(); }, kWait))
+             if (!WaitFor([&] { return look.Ran(); }))
                  return AssertionFailure() << "no look";
-             Pump(300);
+             Settle();
              if (during > before)
                  return AssertionSuccess();
              return AssertionFailure() << "no setup window: " << before << " windows";
@@ -1022,14 +1104,18 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              View().RenameActiveTab("Changed");
              const int before = VisibleXWindows();
              int during = before;
-             CKeysLater answer(1500, [&] {
-                 during = VisibleXWindows();
-                 wxUIActionSimulator().Char(WXK_ESCAPE);
-             });
+             CKeysWhen answer([] { return ShownModalDialog() != nullptr; },
+                              [&] {
+                                  // The dialog's window, mapped by the server, before another
+                                  // client counts the windows.
+                                  Settle();
+                                  during = VisibleXWindows();
+                                  wxUIActionSimulator().Char(WXK_ESCAPE);
+                              });
              ChooseMenuItem(ID_APP_EXIT);
-             if (!PumpUntil([&] { return answer.Ran(); }, kWait))
+             if (!WaitFor([&] { return answer.Ran(); }))
                  return AssertionFailure() << "no answer";
-             Pump(500);
+             Settle();
              if (during <= before)
                  return AssertionFailure() << "no question";
              if (!App().GetMainFrame() || !Frame().IsShown())
@@ -1054,12 +1140,12 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              CWhenShown<CDlgRenameTab> rename([](CDlgRenameTab* dlg) {
                  FocusAndWait(dlg->GetNameEdit());
                  TypeInto(dlg->GetNameEdit(), "Named");
-                 PumpUntil([&] { return dlg->GetNameEdit()->GetValue() == "Named"; }, kWait);
-                 PumpUntil([&] { return dlg->FindWindow(wxID_OK)->IsEnabled(); }, kWait);
+                 WaitFor([&] { return dlg->GetNameEdit()->GetValue() == "Named"; });
+                 WaitFor([&] { return dlg->FindWindow(wxID_OK)->IsEnabled(); });
                  ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
              });
              ChooseMenuItem(ID_RENAME_TAB);
-             if (PumpUntil([] { return View().GetTabLabel(0) == "Named"; }, kWait))
+             if (WaitFor([] { return View().GetTabLabel(0) == "Named"; }))
                  return AssertionSuccess();
              return AssertionFailure()
                     << "not seen: the new label; the tab reads \"" << View().GetTabLabel(0) << "\"";
@@ -1136,16 +1222,17 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              const size_t income = t.Rows(1).size(), watch = t.Rows(2).size();
              // The button: the next tab.
              ClickTool(ID_MOVE_ROW_TO_TAB);
-             if (!PumpUntil([&] { return t.Rows(1).size() == income + 1; }, kWait))
+             if (!WaitFor([&] { return t.Rows(1).size() == income + 1; }))
                  return AssertionFailure() << "the button moved nothing";
              // The list: its second entry, the third tab.
              t.ClickRow(0);
-             CKeysLater pick(800, [] {
-                 wxUIActionSimulator sim;
-                 sim.Char(WXK_DOWN);
-                 sim.Char(WXK_DOWN);
-                 sim.Char(WXK_RETURN);
-             });
+             CKeysWhen pick([] { return !testsupport::MappedPopups().empty(); },
+                            [] {
+                                wxUIActionSimulator sim;
+                                sim.Char(WXK_DOWN);
+                                sim.Char(WXK_DOWN);
+                                sim.Char(WXK_RETURN);
+                            });
              ClickTool(ID_MOVE_ROW_TO_TAB, true);
              return Waited([&] { return t.Rows(2).size() == watch + 1; }, "a row in the third tab");
          }},
@@ -1153,7 +1240,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {ID_VIEW_TOOLBAR},
          [](ProgramCommands&) {
              ChooseMenuItem(ID_VIEW_TOOLBAR);
-             if (!PumpUntil([] { return !Frame().m_wndToolBar.IsShownOnScreen(); }, kWait))
+             if (!WaitFor([] { return !Frame().m_wndToolBar.IsShownOnScreen(); }))
                  return AssertionFailure() << "still shown";
              ChooseMenuItem(ID_VIEW_TOOLBAR);
              return Waited([] { return Frame().m_wndToolBar.IsShownOnScreen(); }, "shown again");
@@ -1162,7 +1249,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {ID_VIEW_STATUS_BAR},
          [](ProgramCommands&) {
              ChooseMenuItem(ID_VIEW_STATUS_BAR);
-             if (!PumpUntil([] { return !Frame().m_wndStatusBar.IsShownOnScreen(); }, kWait))
+             if (!WaitFor([] { return !Frame().m_wndStatusBar.IsShownOnScreen(); }))
                  return AssertionFailure() << "still shown";
              ChooseMenuItem(ID_VIEW_STATUS_BAR);
              return Waited([] { return Frame().m_wndStatusBar.IsShownOnScreen(); }, "shown again");
@@ -1176,10 +1263,10 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
                  CBCGPDockingControlBar* pane = bar;
                  const bool was = pane->IsVisible();
                  ChooseMenuItem(id);
-                 if (!PumpUntil([&] { return pane->IsVisible() != was; }, kWait))
+                 if (!WaitFor([&] { return pane->IsVisible() != was; }))
                      return AssertionFailure() << id << " left the pane as it was";
                  ChooseMenuItem(id);
-                 if (!PumpUntil([&] { return pane->IsVisible() == was; }, kWait))
+                 if (!WaitFor([&] { return pane->IsVisible() == was; }))
                      return AssertionFailure() << id << " did not bring it back";
              }
              return AssertionSuccess();
@@ -1202,9 +1289,9 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
                  return w != nullptr;
              };
              ChooseMenuItem(ID_HELP_INDEX);
-             if (!PumpUntil(shown, kWait))
+             if (!WaitFor(shown))
                  return AssertionFailure() << "no help from the menu";
-             PumpUntil([] { return !ShownWindowTitled("Working with vekPallwick"); }, kWait);
+             WaitFor([] { return !ShownWindowTitled("Working with vekPallwick"); });
              ClickTool(ID_HELP_INDEX);
              return Waited(shown, "the help from the toolbar");
          }},
@@ -1212,15 +1299,17 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {ID_APP_ABOUT},
          [](ProgramCommands&) {
              bool seen = false;
-             CKeysLater look(1500, [&] {
-                 if (wxTopLevelWindow* w = ShownWindowTitled("About vekPallwick")) {
-                     seen = true;
-                     if (auto* dlg = dynamic_cast<wxDialog*>(w); dlg && dlg->IsModal())
-                         dlg->EndModal(wxID_OK);
-                 }
-             });
+             CKeysWhen look([] { return ShownWindowTitled("About vekPallwick") != nullptr; },
+                            [&] {
+                                if (wxTopLevelWindow* w = ShownWindowTitled("About vekPallwick")) {
+                                    seen = true;
+                                    if (auto* dlg = dynamic_cast<wxDialog*>(w);
+                                        dlg && dlg->IsModal())
+                                        dlg->EndModal(wxID_OK);
+                                }
+                            });
              ChooseMenuItem(ID_APP_ABOUT);
-             PumpUntil([&] { return look.Ran(); }, kWait);
+             WaitFor([&] { return look.Ran(); });
              return seen ? AssertionSuccess() : AssertionFailure() << "no About box";
          }},
         {"grid menu: Copy",
@@ -1242,11 +1331,9 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {},
          [](ProgramCommands& t) {
              DoubleClickAt(HeadingScreen(t.ActiveGrid(), FID_BUY_QTY));
-             if (!PumpUntil(
-                     [&] {
-                         return t.Rows() == std::vector<std::string>{"DYNX", "KSTL", "ACME"};
-                     },
-                     kWait))
+             if (!WaitFor([&] {
+                     return t.Rows() == std::vector<std::string>{"DYNX", "KSTL", "ACME"};
+                 }))
                  return AssertionFailure() << "not sorted by Buy Qty";
              ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 0), 2);
              return Waited([&] { return t.Rows() == kSampleRows; }, "the saved order back");
@@ -1254,8 +1341,15 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
         {"view: a click on a tab shows its rows and the panes follow",
          {},
          [](ProgramCommands&) {
-             // The second tab's label, where the tab window shows it.
+             // The second tab's label, where the tab window shows it, once the engine's
+             // answer has given the first tab its image. The strip places its tabs as it draws
+             // them: with its pending drawing done now, the search finds them where a click
+             // reaches them.
+             if (!WaitFor(FirstTabShowsItsAlerts))
+                 return AssertionFailure() << "the first tab's rows have no prices, or its image "
+                                              "does not show their alerts";
              CBCGPTabWnd& tabs = View().GetTabWnd();
+             tabs.Update();
              wxPoint at(-1, -1);
              for (int y = 4; y < 40 && at.x < 0; y += 4)
                  for (int x = 4; x < tabs.GetClientSize().x && at.x < 0; x += 4)
@@ -1274,14 +1368,14 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              t.ClickRow(0);
              CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
              CBCGPProp* qty = fields.FindCell(FID_BUY_QTY);
-             if (!PumpUntil([&] { return wnd->IsShownOnScreen(); }, kWait))
+             if (!WaitFor([&] { return PlacedOnScreen(wnd); }))
                  return AssertionFailure() << "no pane";
              fields.GetPropList().EnsureVisible(qty);
              wnd->Refresh();
-             Pump(100);
+             Settle();
              const CRect r = qty->GetValueRect();
              ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
-             if (!PumpUntil([&] { return wnd->GetEditor()->IsShown(); }, kWait))
+             if (!WaitFor([&] { return wnd->GetEditor()->IsShown(); }))
                  return AssertionFailure() << "no editor";
              wnd->GetEditor()->SetFocus();
              wnd->GetEditor()->SelectAll();
@@ -1359,7 +1453,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
             if (w != &Frame() && w->IsShown())
                 if (auto* t = dynamic_cast<wxTopLevelWindow*>(w))
                     t->Close(true);
-        Pump(200);
+        WaitFor(OnlyTheFrameShown);
     }
 }
 
@@ -1446,7 +1540,7 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
          [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
         {"Delete in an editable cell starts an edit", WXK_DELETE, wxMOD_NONE, FID_BUY_QTY, 1,
          [](ProgramCommands& t) {
-             const bool editing = PumpUntil([&] { return t.ActiveGrid()->IsEditing(); }, kWait);
+             const bool editing = WaitFor([&] { return t.ActiveGrid()->IsEditing(); });
              PressKey(WXK_ESCAPE);
              return editing ? AssertionSuccess() : AssertionFailure() << "no edit";
          }},
@@ -1458,8 +1552,8 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
         CDGridPFolio* grid = ActiveGrid();
         const int col = grid->FindFieldColumn(c.field);
         grid->GotoCell(col, c.row);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == c.row; }, kWait));
+        ASSERT_TRUE(WaitFor(
+            [&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == c.row; }));
         wxTheClipboard->Clear();
         FocusAndWait(GridWindow(grid)->GetGridWindow());
         PressKey(c.key, c.modifiers);
@@ -1468,14 +1562,7 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
             if (w != &Frame() && w->IsShown())
                 if (auto* t = dynamic_cast<wxTopLevelWindow*>(w))
                     t->Close(true);
-        PumpUntil(
-            [] {
-                for (wxWindow* w : wxTopLevelWindows)
-                    if (w != &Frame() && w->IsShown())
-                        return false;
-                return true;
-            },
-            kWait);
+        WaitFor(OnlyTheFrameShown);
     }
 }
 
@@ -1488,7 +1575,7 @@ TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTh
     ASSERT_NE(view, nullptr);
     const wxPoint grid = view->GetGridWindow()->GetScreenRect().GetBottomRight() - wxPoint(40, 40);
     sim.MouseMove(grid);
-    ASSERT_TRUE(PumpUntil([&] { return !status().empty(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return !status().empty(); }));
     const std::string idle = status();
     // The pointer on Help Topics shows its prompt.
     const wxRect r = bar.GetToolRect(BCGPToWxId(ID_HELP_INDEX));
@@ -1496,13 +1583,13 @@ TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTh
     const wxPoint button = bar.ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     sim.MouseMove(button);
     sim.MouseMove(button + wxPoint(1, 0));
-    ASSERT_TRUE(PumpUntil([&] { return status() != idle; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return status() != idle; }));
     // The click opens the help over the bar; the pointer then goes to the grid.
     sim.MouseClick();
-    ASSERT_TRUE(PumpUntil([] { return ShownWindowTitled("Working with vekPallwick"); }, kWait));
+    ASSERT_TRUE(WaitFor([] { return ShownWindowTitled("Working with vekPallwick"); }));
     sim.MouseMove(grid);
     sim.MouseMove(grid + wxPoint(1, 1));
-    EXPECT_TRUE(PumpUntil([&] { return status() == idle; }, kWait)) << status();
+    EXPECT_TRUE(WaitFor([&] { return status() == idle; })) << status();
     if (wxTopLevelWindow* help = ShownWindowTitled("Working with vekPallwick"))
         help->Hide();
 }
