@@ -13,6 +13,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/calctrl.h>
+#include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/generic/calctrlg.h>
@@ -24,19 +25,14 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <functional>
-
 using namespace testsupport;
 
 namespace {
 
 using testsupport::CaptureScreen;
-using testsupport::Pump;
 using testsupport::SendKey;
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 20000) {
-    return testsupport::PumpUntil(cond, ms);
-}
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 void Click(const wxPoint& screen) {
     testsupport::Click(screen);
@@ -56,6 +52,44 @@ int DarkPixels(const wxImage& img, const CRect& r) {
                 ++dark;
     return dark;
 }
+
+// The dark pixels of a whole picture; none when the screen could not be read.
+int Ink(const wxImage& img) {
+    return img.IsOk() ? DarkPixels(img, CRect(0, 0, img.GetWidth(), img.GetHeight())) : 0;
+}
+
+// Whether a line has been drawn where its list now has it.
+bool DrawnInPlace(const CNumberProp* p) {
+    return p->m_nDrawn > 0 && p->m_lastValueRect == p->GetValueRect();
+}
+
+// Where on the screen the last pointer move handled by a window of the program took place.
+class MotionWatch : public wxEventFilter {
+public:
+    MotionWatch() { wxEvtHandler::AddFilter(this); }
+    ~MotionWatch() override { wxEvtHandler::RemoveFilter(this); }
+    MotionWatch(const MotionWatch&) = delete;
+    MotionWatch& operator=(const MotionWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MOTION)
+            if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow))
+                m_last = w->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+        return Event_Skip;
+    }
+
+    // Moves the pointer to a point of the screen and waits until a window has handled the
+    // move there: the toolkit hands a window a move on its next frame, and drops a further
+    // move made before then.
+    bool MoveTo(const wxPoint& at) {
+        wxUIActionSimulator().MouseMove(at);
+        Settle();
+        return WaitFor([&] { return m_last == at; });
+    }
+
+private:
+    wxPoint m_last{-1, -1};
+};
 
 VARIANT Text(const char* s) {
     return MakeTextVariant(s);
@@ -97,13 +131,13 @@ protected:
         list.SetLeftColumnWidth(160);
         frame->Raise();
         ASSERT_TRUE(WaitFor([&] { return wnd->IsShownOnScreen(); }));
-        Pump(150);
+        ASSERT_TRUE(WaitFor([&] { return DrawnInPlace(qty); })) << "the list drawn";
     }
 
     void TearDown() override {
         wnd->CloseDropDown();
         frame->Destroy();
-        Pump(30);
+        Settle();
     }
 
     wxPoint ValueScreen(const CBCGPProp* p, int dx = 20) {
@@ -116,7 +150,7 @@ protected:
         wxTextCtrl* editor = wnd->GetEditor();
         ASSERT_TRUE(editor->IsShown());
         editor->SetValue(wxString::FromUTF8(text));
-        Pump(20);
+        Settle();
     }
 
     wxFrame* frame = nullptr;
@@ -133,7 +167,7 @@ TEST_F(PropListWindow, PaintsEveryValueThroughItsLineInTheValueColumn) {
     qty->m_nDrawn = 0;
     wnd->Refresh();
     wnd->Update();
-    Pump(50);
+    EXPECT_TRUE(WaitFor([&] { return qty->m_nDrawn > 0; })) << "a paint of the list";
     EXPECT_GT(qty->m_nDrawn, 0) << "the window's paint reached OnDrawValue";
     EXPECT_EQ(qty->m_lastValueRect, qty->GetValueRect());
     const wxImage img = Capture(wnd);
@@ -170,7 +204,7 @@ TEST_F(PropListWindow, TheFirstKeyTypedOnTheListStartsTheEditWithIt) {
 
 TEST_F(PropListWindow, ARefusedEndKeepsTheEditorOpenWithTheText) {
     ASSERT_TRUE(list.EditItem(qty));
-    Pump(30);
+    Settle();
     Type("lots");
     SendKey(wnd->GetEditor(), WXK_RETURN);
     EXPECT_TRUE(wnd->GetEditor()->IsShown());
@@ -191,7 +225,7 @@ TEST_F(PropListWindow, ARefusedEndKeepsTheEditorOpenWithTheText) {
 
 TEST_F(PropListWindow, EscapeDropsTheEditAndARefusingLineOpensNoEditor) {
     ASSERT_TRUE(list.EditItem(qty));
-    Pump(30);
+    Settle();
     Type("99");
     SendKey(wnd->GetEditor(), WXK_ESCAPE);
     EXPECT_FALSE(wnd->GetEditor()->IsShown());
@@ -223,8 +257,12 @@ TEST_F(PropListWindow, APickListChoiceEndsTheEditWithTheOption) {
 }
 
 TEST_F(PropListWindow, TheCalendarPicksTheDateOfADateLine) {
+    const int paints = qty->m_nDrawn;
     ASSERT_TRUE(list.EditItem(date));
-    Pump(30);
+    // The editor showing has the toolkit lay the frame out again, which may widen the list
+    // over the frame: the date's button stays where it is once the list has been drawn since.
+    ASSERT_TRUE(WaitFor([&] { return qty->m_nDrawn > paints && DrawnInPlace(qty); }))
+        << "the list drawn with the editor open";
     const CRect button = date->GetButtonRect();
     ASSERT_FALSE(button.IsRectEmpty());
     Click(wnd->ClientToScreen(wxPoint(button.left + 4, button.top + 4)));
@@ -248,7 +286,7 @@ TEST_F(PropListWindow, AChangedValueIsReportedToTheParent) {
     frame->Bind(BCGM_PROPERTY_CHANGED,
                 [&](wxCommandEvent& e) { reported = static_cast<CBCGPProp*>(e.GetClientData()); });
     ASSERT_TRUE(list.EditItem(price));
-    Pump(20);
+    Settle();
     Type("90");
     SendKey(wnd->GetEditor(), WXK_RETURN);
     EXPECT_EQ(reported, price);
@@ -259,18 +297,25 @@ TEST_F(PropListWindow, TheColumnLineCanBeDragged) {
     const wxPoint from = wnd->ClientToScreen(wxPoint(160, r.top + r.Height() / 2));
     wxUIActionSimulator sim;
     sim.MouseMove(from);
-    Pump(30);
+    Settle();
     sim.MouseDown();
-    Pump(30);
+    Settle();
     sim.MouseMove(from + wxPoint(60, 0));
-    Pump(60);
+    Settle();
     sim.MouseUp();
-    Pump(60);
+    Settle();
     EXPECT_NEAR(list.GetLeftColumnWidth(), 220, 2);
     EXPECT_FALSE(list.IsTrackingSplitter());
 }
 
 // ---- The demo frame
+
+// Whether a demo frame is on the screen, laid out and drawn: the lines of its shown property
+// pane have been drawn where they are.
+bool Drawn(const CDemoFrame* f) {
+    return DrawnInPlace(f->m_wndTotalBar.m_totals.front()) ||
+           DrawnInPlace(f->m_wndFieldList.m_pQty);
+}
 
 class DockFrame : public testing::Test {
 protected:
@@ -278,25 +323,25 @@ protected:
         // The pointer away from where the frame comes up: over a button it would put that
         // button's prompt into the status bar.
         wxUIActionSimulator().MouseMove(wxPoint(1200, 780));
-        Pump(30);
+        Settle();
         frame = new CDemoFrame;
         ASSERT_TRUE(
             frame->Create(nullptr, nullptr, wxID_ANY, "dock", wxPoint(0, 0), wxSize(1000, 700)));
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
-        Pump(200);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(frame); })) << "the frame laid out and drawn";
     }
     void TearDown() override {
         if (frame)
             frame->Destroy();
-        Pump(50);
+        Settle();
     }
     void Command(UINT id) {
         wxCommandEvent e(wxEVT_MENU, BCGPToWxId(id));
         e.SetEventObject(frame);
         frame->ProcessWindowEvent(e);
-        Pump(30);
+        Settle();
     }
     bool Checked(UINT id) {
         wxUpdateUIEvent e(BCGPToWxId(id));
@@ -367,7 +412,7 @@ TEST_F(DockFrame, TheDocksCloseButtonHidesTheActivePageOnly) {
     close.SetPane(&frame->GetDockManager().GetPane(group));
     close.SetCanVeto(true);
     frame->ProcessWindowEvent(close);
-    Pump(30);
+    Settle();
     EXPECT_FALSE(frame->m_wndTotalBar.IsVisible());
     EXPECT_TRUE(frame->m_wndFieldList.IsVisible());
     EXPECT_TRUE(frame->GetDockManager().GetPane(group).IsShown());
@@ -598,7 +643,7 @@ void Keys(std::initializer_list<int> keys) {
     wxUIActionSimulator sim;
     for (int key : keys) {
         sim.Char(key);
-        Pump(120);
+        Settle();
     }
 }
 
@@ -628,7 +673,8 @@ protected:
     // The Edit menu by the keyboard, then its last entry's sub-menu ("Move Row To Tab").
     void OpenMoveRowToTab() {
         Keys({WXK_F10, WXK_RIGHT, WXK_UP, WXK_RIGHT});
-        Pump(200);
+        EXPECT_TRUE(WaitFor([] { return testsupport::MappedPopups().size() == 2; }))
+            << "the Edit menu and its sub-menu on the screen";
     }
 };
 
@@ -639,6 +685,9 @@ TEST_F(DockFrameInUse, TheMoveRowToTabMenuListsTheOtherTabsEachTimeItOpens) {
     // Two entries, each the height of a line of text, with their labels to read.
     const wxRect sub = popups.back();
     EXPECT_GE(sub.height, 2 * frame->GetCharHeight()) << "the sub-menu is sized for its entries";
+    // The toolkit draws a menu on its next frame, after it maps it.
+    EXPECT_TRUE(WaitFor([&] { return Ink(CaptureScreen(sub)) > 60; }))
+        << "the sub-menu's entries drawn";
     const wxImage shown = CaptureScreen(sub);
     ASSERT_TRUE(shown.IsOk());
     EXPECT_GT(DarkPixels(shown, CRect(0, 0, shown.GetWidth(), shown.GetHeight())), 60);
@@ -648,13 +697,13 @@ TEST_F(DockFrameInUse, TheMoveRowToTabMenuListsTheOtherTabsEachTimeItOpens) {
 
     // Another tab active: the list follows.
     frame->m_pTabs->SetActiveTab(1);
-    Pump(50);
+    Settle();
     OpenMoveRowToTab();
     Keys({WXK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return frame->m_commands.size() == 2; }));
     EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST) << "Portfolio 1 first";
     frame->m_pTabs->SetActiveTab(0);
-    Pump(50);
+    Settle();
     OpenMoveRowToTab();
     Keys({WXK_DOWN, WXK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return frame->m_commands.size() == 3; }));
@@ -666,7 +715,7 @@ TEST_F(DockFrameInUse, APaneShownAgainBehindTheActiveTabStaysHidden) {
     // View > Summary (Totals), twice: the Summary tab goes and comes back behind Fields.
     for (int i = 0; i < 2; ++i) {
         Keys({WXK_F10, WXK_RIGHT, WXK_RIGHT, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
-        Pump(100);
+        Settle();
     }
     ASSERT_TRUE(frame->m_wndTotalBar.IsVisible());
     ASSERT_EQ(group->GetActivePane(), &frame->m_wndFieldList);
@@ -678,9 +727,15 @@ TEST_F(DockFrameInUse, APaneShownAgainBehindTheActiveTabStaysHidden) {
     const CRect list = frame->m_wndFieldList.m_wndPropList.GetWindowRect();
     const wxPoint origin(list.left, list.top);
     const int lineHeight = rows.Height();
-    const wxRect below(
-        frame->m_wndFieldList.ClientToScreen(wxPoint(origin.x, origin.y + 11 * lineHeight)),
-        wxSize(frame->m_wndFieldList.GetClientSize().x - 2, 3 * lineHeight));
+    // Where those lines show once the toolkit has placed and drawn the pane it now shows.
+    const auto linesBelow = [&] {
+        return wxRect(
+            frame->m_wndFieldList.ClientToScreen(wxPoint(origin.x, origin.y + 11 * lineHeight)),
+            wxSize(frame->m_wndFieldList.GetClientSize().x - 2, 3 * lineHeight));
+    };
+    EXPECT_TRUE(WaitFor([&] { return Ink(CaptureScreen(linesBelow())) > 40; }))
+        << "the Fields list drawn";
+    const wxRect below = linesBelow();
     const wxImage img = CaptureScreen(below);
     ASSERT_TRUE(img.IsOk());
     EXPECT_GT(DarkPixels(img, CRect(0, 0, img.GetWidth(), img.GetHeight())), 40);
@@ -689,7 +744,7 @@ TEST_F(DockFrameInUse, APaneShownAgainBehindTheActiveTabStaysHidden) {
     Command(ID_VIEW_SUMMARY);
     Command(ID_VIEW_SUMMARY);
     group->Activate(&frame->m_wndTotalBar);
-    Pump(50);
+    Settle();
     EXPECT_TRUE(frame->m_wndTotalBar.IsShownOnScreen());
     EXPECT_FALSE(frame->m_wndFieldList.IsShown());
 }
@@ -704,11 +759,12 @@ TEST_F(DockFrameInUse, ToolbarImagesHaveNoBackgroundColour) {
 TEST_F(DockFrameInUse, TheStatusBarShowsThePromptOfWhatTheMouseIsOver) {
     CBCGPToolBar& bar = frame->m_wndToolBar;
     CBCGPStatusBar& status = frame->m_wndStatusBar;
+    MotionWatch moves;
     auto over = [&](UINT id) {
         const wxRect r = bar.GetToolRect(BCGPToWxId(id));
-        wxUIActionSimulator sim;
-        sim.MouseMove(bar.ClientToScreen(wxPoint(r.x + r.width / 3, r.y + r.height / 2)));
-        Pump(120);
+        EXPECT_TRUE(
+            moves.MoveTo(bar.ClientToScreen(wxPoint(r.x + r.width / 3, r.y + r.height / 2))))
+            << "the bar saw the pointer over the button";
     };
     ASSERT_EQ(status.GetPaneText(0), "Ready");
     over(ID_FILE_NEW);
@@ -716,8 +772,8 @@ TEST_F(DockFrameInUse, TheStatusBarShowsThePromptOfWhatTheMouseIsOver) {
     over(ID_MOVE_ROW_TO_TAB);
     EXPECT_EQ(status.GetPaneText(0), "Move Row To Tab");
     wxUIActionSimulator sim;
-    sim.MouseMove(frame->m_pTabs->ClientToScreen(wxPoint(400, 300)));
-    Pump(120);
+    EXPECT_TRUE(moves.MoveTo(frame->m_pTabs->ClientToScreen(wxPoint(400, 300))))
+        << "the view saw the pointer";
     EXPECT_EQ(status.GetPaneText(0), "Ready") << "the message comes back";
 
     // A press on the button's face sends its command, named by the program's own id.
@@ -748,7 +804,7 @@ TEST(DockCreation, AFailingOnCreateFailsTheWindowsCreation) {
     auto* failing = new FailingFrame;
     EXPECT_FALSE(
         failing->Create(nullptr, nullptr, wxID_ANY, "no", wxPoint(0, 0), wxSize(300, 200)));
-    Pump(50); // the frame goes by itself
+    Settle(); // the frame goes by itself
 
     auto* frame = new CDemoFrame;
     ASSERT_TRUE(frame->Create(nullptr, nullptr, wxID_ANY, "f", wxPoint(0, 0), wxSize(900, 600)));
@@ -761,7 +817,7 @@ TEST(DockCreation, AFailingOnCreateFailsTheWindowsCreation) {
     }
     EXPECT_NE(frame->GetControlBar(ID_VIEW_SUMMARY), nullptr);
     frame->Destroy();
-    Pump(50);
+    Settle();
 }
 
 // ---- The workspace with a real frame
@@ -776,24 +832,24 @@ TEST(DockWorkspace, TheLayoutComesBackAtTheNextStart) {
         ASSERT_TRUE(
             first->Create(nullptr, nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(900, 600)));
         first->Show();
-        Pump(100);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(first); })) << "the first frame drawn";
         first->ShowControlBar(&first->m_wndTotalBar, false, false, false);
         first->ShowControlBar(&first->m_wndToolBar, false, false, false);
         first->Destroy();
-        Pump(100);
+        Settle();
     }
     auto* second = new CDemoFrame;
     ASSERT_TRUE(
         second->Create(nullptr, nullptr, wxID_ANY, "second", wxPoint(0, 0), wxSize(900, 600)));
     second->Show();
-    Pump(100);
+    Settle();
     EXPECT_FALSE(second->m_wndTotalBar.IsVisible());
     EXPECT_TRUE(second->m_wndFieldList.IsVisible());
     EXPECT_FALSE(second->m_wndToolBar.IsVisible());
     EXPECT_TRUE(second->m_wndStatusBar.IsShown());
     EXPECT_EQ(second->m_wndFieldList.GetDockGroup()->GetNotebook()->GetPageCount(), 1u);
     second->Destroy();
-    Pump(100);
+    Settle();
     workspace.CleanState();
 }
 
@@ -808,34 +864,39 @@ TEST(DockWorkspace, AFloatingDockComesBackFloatingWithItsContent) {
         ASSERT_TRUE(
             first->Create(nullptr, nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(900, 600)));
         first->Show();
-        Pump(150);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(first); })) << "the first frame drawn";
         // The dock's caption dragged into the middle of the frame.
         CBCGPDockGroup* group = first->m_wndFieldList.GetDockGroup();
         const wxPoint caption = group->GetScreenPosition() + wxPoint(40, -8);
         wxUIActionSimulator sim;
-        sim.MouseMove(caption);
-        Pump(50);
+        MotionWatch moves;
+        ASSERT_TRUE(moves.MoveTo(caption)) << "the frame saw the pointer on the caption";
         sim.MouseDown();
-        Pump(50);
-        for (int step = 1; step <= 10; ++step) {
-            sim.MouseMove(caption + wxPoint(-50 * step, 25 * step));
-            Pump(30);
-        }
+        Settle();
+        for (int step = 1; step <= 10; ++step)
+            ASSERT_TRUE(moves.MoveTo(caption + wxPoint(-50 * step, 25 * step)))
+                << "the drag's step " << step << " seen";
         sim.MouseUp();
-        Pump(200);
+        Settle();
         const wxAuiPaneInfo& pane = first->GetDockManager().GetPane(group);
         ASSERT_TRUE(pane.IsFloating());
         ASSERT_NE(pane.frame, nullptr);
         floated = pane.frame->GetScreenRect();
         first->Destroy();
-        Pump(100);
+        Settle();
     }
     auto* second = new CDemoFrame;
     ASSERT_TRUE(
         second->Create(nullptr, nullptr, wxID_ANY, "second", wxPoint(0, 0), wxSize(900, 600)));
     second->Show();
-    Pump(300);
     CBCGPDockGroup* group = second->m_wndFieldList.GetDockGroup();
+    // The dock floats again once the frame shows, its active page filling the floating window.
+    ASSERT_TRUE(WaitFor([&] {
+        const wxAuiPaneInfo& dock = second->GetDockManager().GetPane(group);
+        const CBCGPDockingControlBar* shown = group->GetActivePane();
+        return dock.IsFloating() && dock.frame && dock.frame->IsShownOnScreen() && shown &&
+               shown->GetSize().x > floated.width / 2 && shown->GetSize().y > floated.height / 2;
+    })) << "the dock floating with its content";
     const wxAuiPaneInfo& pane = second->GetDockManager().GetPane(group);
     ASSERT_TRUE(pane.IsFloating());
     ASSERT_NE(pane.frame, nullptr);
@@ -850,14 +911,20 @@ TEST(DockWorkspace, AFloatingDockComesBackFloatingWithItsContent) {
     EXPECT_GT(active->GetSize().x, floated.width / 2);
     EXPECT_GT(active->GetSize().y, floated.height / 2);
     const CRect line = second->m_wndTotalBar.m_totals[0]->GetRect();
-    const wxRect firstLines(active->ClientToScreen(wxPoint(0, 0)),
-                            wxSize(active->GetSize().x, line.bottom));
+    // Where those lines show once the toolkit has placed and drawn the floating window.
+    const auto linesShown = [&] {
+        return wxRect(active->ClientToScreen(wxPoint(0, 0)),
+                      wxSize(active->GetSize().x, line.bottom));
+    };
+    EXPECT_TRUE(WaitFor([&] { return Ink(CaptureScreen(linesShown())) > 40; }))
+        << "the totals drawn in the floating window";
+    const wxRect firstLines = linesShown();
     const wxImage img = CaptureScreen(firstLines);
     ASSERT_TRUE(img.IsOk());
     EXPECT_GT(DarkPixels(img, CRect(0, 0, img.GetWidth(), img.GetHeight())), 40)
         << "the totals show above the main window";
     second->Destroy();
-    Pump(100);
+    Settle();
     workspace.CleanState();
 }
 
@@ -865,7 +932,7 @@ TEST(DockWorkspace, ADockLayoutOfOtherPanesIsNotApplied) {
     auto* frame = new CDemoFrame;
     ASSERT_TRUE(frame->Create(nullptr, nullptr, wxID_ANY, "f", wxPoint(0, 0), wxSize(900, 600)));
     frame->Show();
-    Pump(50);
+    Settle();
     CBCGPWorkspaceLayout layout;
     ASSERT_TRUE(frame->GetWorkspaceLayout(layout));
     const std::vector<std::string> names = DockLayoutPaneNames(layout.m_strDockLayout);
@@ -877,12 +944,12 @@ TEST(DockWorkspace, ADockLayoutOfOtherPanesIsNotApplied) {
                               "row=0;pos=0;prop=100000;bestw=10;besth=10;minw=-1;minh=-1;"
                               "maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|";
     EXPECT_TRUE(frame->SetWorkspaceLayout(foreign));
-    Pump(30);
+    Settle();
     EXPECT_TRUE(frame->GetDockManager().GetPane(frame->m_wndFieldList.GetDockGroup()).IsShown());
     EXPECT_EQ(frame->GetDockManager().GetPane(frame->m_wndFieldList.GetDockGroup()).dock_direction,
               wxAUI_DOCK_RIGHT);
     frame->Destroy();
-    Pump(50);
+    Settle();
 }
 
 TEST(DockLayoutNames, ReadsThePaneNamesOfALayout) {

@@ -15,7 +15,8 @@
 
 namespace {
 
-using testsupport::PumpUntil;
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 } // namespace
 
@@ -41,8 +42,7 @@ TEST(WxMsgTarget, PostsFromThreadsArriveOnTheUiThreadInOrder) {
         EXPECT_TRUE(PostMessage(&target, WM_USER, static_cast<WPARAM>(i), -1));
     for (std::thread& t : threads)
         t.join();
-    ASSERT_TRUE(PumpUntil([&] { return got.size() == kThreads * kEach + 10; }, 10000))
-        << got.size();
+    ASSERT_TRUE(WaitFor([&] { return got.size() == kThreads * kEach + 10; })) << got.size();
     EXPECT_TRUE(allOnUiThread);
     std::vector<WPARAM> next(kThreads + 1, 0);
     for (const MSG& m : got) {
@@ -65,7 +65,8 @@ TEST(WxMsgTarget, AGoneTargetTakesNoPostAndDeliversNothingQueued) {
     target.reset(); // with two messages still queued
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_FALSE(PostMessage(hWnd, WM_USER, 3, 0));
-    testsupport::Pump(100);
+    // Settling hands out every queued event: what the target had kept would arrive here.
+    Settle();
     EXPECT_EQ(delivered, 0) << "nothing reached the destroyed target";
 
     // A newer target never takes the old handle's posts.
@@ -73,7 +74,7 @@ TEST(WxMsgTarget, AGoneTargetTakesNoPostAndDeliversNothingQueued) {
     EXPECT_NE(other.GetSafeHwnd(), hWnd);
     EXPECT_FALSE(PostMessage(hWnd, WM_USER, 4, 0));
     EXPECT_FALSE(PostMessage(nullptr, WM_USER, 4, 0));
-    testsupport::Pump(50);
+    Settle();
     EXPECT_EQ(delivered, 0);
 }
 
@@ -94,7 +95,7 @@ TEST(WxMsgTarget, AWorkerPostingWhileTheTargetGoesNeverReachesIt) {
             std::this_thread::yield();
         target.reset();
         worker.join();
-        testsupport::Pump(10);
+        Settle();
         EXPECT_EQ(delivered, 0);
         EXPECT_LE(accepted.load(), 2000);
     }
@@ -109,7 +110,7 @@ TEST(WxMsgTarget, AHandlerMayPostAgain) {
             PostMessage(&target, WM_USER, m.wParam + 1, 0);
     });
     PostMessage(&target, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return got.size() == 6; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return got.size() == 6; }));
     EXPECT_EQ(got, (std::vector<WPARAM>{0, 1, 2, 3, 4, 5}));
 }
 
