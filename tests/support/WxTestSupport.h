@@ -82,21 +82,6 @@ inline bool WaitFor(const std::function<bool()>& cond, int ms = kWaitMs) {
     return true;
 }
 
-// Lets the toolkit handle its pending events, input sent before included, and then keeps
-// handling them for at least ms milliseconds.
-inline void Pump(int ms = 50) {
-    Settle();
-    wxStopWatch sw;
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (sw.Time() < ms);
-}
-
-inline bool PumpUntil(const std::function<bool()>& cond, int ms) {
-    return WaitFor(cond, ms);
-}
-
 // Handles what is pending, then paints at once what the window still shows invalid: no
 // paint asked for before is still to come.
 inline void PaintPending(wxWindow* w) {
