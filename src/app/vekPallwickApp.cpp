@@ -361,14 +361,13 @@ int CvekPallwickApp::ExitInstance() {
         m_pDocManager->Clear(true);
     }
     m_pPortfolioView = nullptr;
+    CloseHelp();
     if (m_pMainWnd) {
         wxWindow* frame = m_pMainWnd;
         m_pMainWnd = nullptr;
         delete frame;
     }
     StopWorker();
-    delete m_pHelp;
-    m_pHelp = nullptr;
     delete m_pDocManager;
     m_pDocManager = nullptr;
     // The kit's clean-up.
@@ -421,6 +420,20 @@ void CvekPallwickApp::OnAppAbout() {
 void CvekPallwickApp::OnHelpTopics() {
     HtmlHelp(std::string(), HH_DISPLAY_TOC);
     HtmlHelp(PWK_HELP_TOPIC, HH_DISPLAY_TOPIC);
+}
+
+// A help window still open when the main window goes would be closed by the toolkit from the
+// main window's destructor, which deletes it at once while it walks the list of top-level
+// windows (the help window does not keep the program running) and then reads the freed entry:
+// an exit with the help open crashed now and then. Closing it first leaves nothing to walk.
+void CvekPallwickApp::OnClosingMainFrame(CBCGPFrameImpl* pFrameImpl) {
+    CloseHelp();
+    CBCGPWorkspace::OnClosingMainFrame(pFrameImpl);
+}
+
+void CvekPallwickApp::CloseHelp() {
+    delete m_pHelp;
+    m_pHelp = nullptr;
 }
 
 void CvekPallwickApp::HtmlHelp(const std::string& strTopic, UINT nCmd) {

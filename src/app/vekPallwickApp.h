@@ -55,6 +55,9 @@ public:
     void OnHelpTopics();
     // HTML Help: HH_DISPLAY_TOC shows the contents, HH_DISPLAY_TOPIC the topic named.
     void HtmlHelp(const std::string& strTopic, UINT nCmd);
+    // The help window goes before the main window that is its parent.
+    void OnClosingMainFrame(CBCGPFrameImpl* pFrameImpl) override;
+    void CloseHelp();
     void ApplyVisualLook(int nLook);
     // The program's options changed (Preferences): the worker's rows get their new values.
     void OptionsChanged();
