@@ -87,6 +87,8 @@ add_custom_target(threaded_tests)
 add_custom_target(all_tests)
 # Every fuzz target, so the fuzz build builds them alone.
 add_custom_target(all_fuzz)
+# Every benchmark program, so the benchmark script builds them alone.
+add_custom_target(all_bench)
 
 # pwk_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(pwk_library name)
@@ -216,6 +218,7 @@ function(pwk_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench
     ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_ui benchmark::benchmark Threads::Threads)
+  add_dependencies(all_bench ${name})
 endfunction()
 
 # pwk_fuzz(name SOURCES ... [LIBS ...]): a libFuzzer target, built only in the fuzz build.

@@ -6,9 +6,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-# clang, as the test command builds this tree (cmake/Pch.cmake).
-cmake -S . -B build -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# clang, as the test command builds this tree (cmake/Pch.cmake). A tree configured before is
+# not configured again: the build below re-runs CMake itself when a CMakeLists.txt changed.
+if ! [ -f build/build.ninja ] || ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' build/CMakeCache.txt; then
+  cmake -S . -B build -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 # Only what is started: the program, the engine and the data both read beside them (the
 # tests, benchmarks and demos are built by scripts/test.sh).
 cmake --build build -j "$(nproc)" --target vekPallwick app_data vekengine vekengine_data

@@ -31,6 +31,7 @@
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/print.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 

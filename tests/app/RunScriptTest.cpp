@@ -91,6 +91,36 @@ TEST_F(RunScript, BuildsOnlyTheProgramTheEngineAndTheirDataThenStartsTheProgram)
     EXPECT_EQ(ReadAll(m_root / "started.log"), "/tmp/some.pwk\n");
 }
 
+TEST_F(RunScript, ConfiguresWithClangOnlyATreeNotConfiguredWithIt) {
+    struct Case {
+        const char* name;
+        const char* cache; // null: no tree configured yet
+        bool configures;
+    };
+    for (const Case& c :
+         {Case{"fresh tree", nullptr, true},
+          Case{"configured with clang", "CMAKE_CXX_COMPILER:STRING=/usr/bin/clang++\n", false},
+          Case{"configured with gcc", "CMAKE_CXX_COMPILER:STRING=/usr/bin/c++\n", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_root / "cmake.log");
+        fs::remove(m_root / "build" / "build.ninja");
+        fs::remove(m_root / "build" / "CMakeCache.txt");
+        if (c.cache) {
+            std::ofstream(m_root / "build" / "build.ninja") << "\n";
+            std::ofstream(m_root / "build" / "CMakeCache.txt") << c.cache;
+        }
+        ASSERT_EQ(Run(""), 0);
+        std::vector<std::string> configures;
+        for (const std::string& line : Lines(ReadAll(m_root / "cmake.log")))
+            if (line.rfind("--build", 0) != 0)
+                configures.push_back(line);
+        ASSERT_EQ(configures.size(), c.configures ? 1u : 0u) << ReadAll(m_root / "cmake.log");
+        if (c.configures)
+            EXPECT_NE(configures.front().find("-DCMAKE_CXX_COMPILER=clang++"), std::string::npos)
+                << configures.front();
+    }
+}
+
 TEST_F(RunScript, WithoutADocumentStartsTheSample) {
     ASSERT_EQ(Run(""), 0);
     EXPECT_EQ(ReadAll(m_root / "started.log"), (m_root / "res" / "sample.pwk").string() + "\n");
