@@ -246,12 +246,11 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
         }
         return;
     }
+    // A row without a position (the trailing row) is left to its columns: a formatted
+    // column shows its format's rendering of an empty cell.
     const CRowInfo* link = FindRowLink(row);
-    if (!link || !link->m_pData) {
-        // A row without a position shows nothing, not the formats' rendering of no value.
-        cell->ClearPropertySetFlag(UGCELL_FORMAT_SET);
+    if (!link || !link->m_pData)
         return;
-    }
     if (field == FIELD_SOURCE || field == FIELD_HIST_SOURCE) {
         cell->SetCellType(UGCT_DROPLIST);
         cell->SetCellTypeEx(UGCT_HIDEBUTTON);
