@@ -1,12 +1,10 @@
 #include "app/DGridPFolio.h"
 
 #include "display/RowCell.h"
-#include "platform/ole/OleDateTime.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/RowFieldTable.h"
 #include "quotes/GlobalOptions.h"
-#include "quotes/NumberHelpers.h"
 
 #include <cstring>
 #include <utility>
@@ -31,10 +29,6 @@ std::vector<int> OptionalFieldIds() {
     for (int id = 189; id <= 197; ++id)
         ids.push_back(id);
     return ids;
-}
-
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
 }
 
 } // namespace
@@ -252,12 +246,11 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
         }
         return;
     }
+    // A row without a position (the trailing row) is left to its columns: a formatted
+    // column shows its format's rendering of an empty cell.
     const CRowInfo* link = FindRowLink(row);
-    if (!link || !link->m_pData) {
-        // A row without a position shows nothing, not the formats' rendering of no value.
-        cell->ClearPropertySetFlag(UGCELL_FORMAT_SET);
+    if (!link || !link->m_pData)
         return;
-    }
     if (field == FIELD_SOURCE || field == FIELD_HIST_SOURCE) {
         cell->SetCellType(UGCT_DROPLIST);
         cell->SetCellTypeEx(UGCT_HIDEBUTTON);
@@ -328,11 +321,6 @@ bool CDGridPFolio::OnBeginCellEdit(int col, long row, CWnd* edit) {
 
 bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText,
                                   ERefusedEdit* pWhy) {
-    auto refuse = [pWhy](ERefusedEdit why) {
-        if (pWhy)
-            *pWhy = why;
-        return false;
-    };
     const CRowField* field = CRowFieldTable::Find(nFieldId);
     if (!field)
         return true;
@@ -340,27 +328,13 @@ bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::stri
     case ERowFieldInput::Text:
         field->pfnSetText(*pData, strText);
         break;
-    case ERowFieldInput::Number: {
-        // A typed number reads in the form the cell shows it, the user's, or as the system
-        // reads display numbers; an empty text is 0.
-        double number = 0.0;
-        if (!IsBlank(strText) && !TryParseTypedNumber(strText.c_str(), &number))
-            return refuse(ERefusedEdit::NotANumber);
-        // A short position is the Long/Short column's; a quantity is never below zero.
-        if (field->kind == ERowFieldKind::Quantity && number < 0.0)
-            return refuse(ERefusedEdit::BelowZero);
-        field->pfnSetNumber(*pData, number);
-        break;
-    }
+    case ERowFieldInput::Number:
     case ERowFieldInput::Date: {
-        double date = 0.0;
-        if (!strText.empty()) {
-            COleDateTime parsed;
-            if (!parsed.ParseDateTime(strText.c_str()))
-                return refuse(ERefusedEdit::NotADate);
-            date = parsed.m_dt;
-        }
-        field->pfnSetNumber(*pData, date);
+        // The table reads the text and holds it to the field's range.
+        double value = 0.0;
+        if (!field->ReadTypedText(strText, &value, pWhy))
+            return false;
+        field->pfnSetNumber(*pData, value);
         break;
     }
     case ERowFieldInput::PickList:

@@ -7,10 +7,12 @@
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
 #include "app/vekPallwickDoc.h"
+#include "grid/GridBitmaps.h"
 #include "platform/dockkit/core/BCGPPopupMenu.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPTabWnd.h"
+#include "platform/gdi/wx/WxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalDataThread.h"
@@ -22,7 +24,6 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
@@ -36,19 +37,12 @@ wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
 
 namespace {
 
-// The tab image strip: one 9-pixel image, the alert marker (a red diamond).
-wxBitmap MakeTabImages() {
-    wxBitmap bmp(9, 9, 24);
-    {
-        wxMemoryDC dc(bmp);
-        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
-        dc.Clear();
-        dc.SetPen(wxPen(wxColour(160, 0, 0)));
-        dc.SetBrush(wxBrush(wxColour(230, 30, 30)));
-        const wxPoint diamond[] = {{4, 0}, {8, 4}, {4, 8}, {0, 4}};
-        dc.DrawPolygon(4, diamond);
-    }
-    return bmp;
+// The tab image strip: one 9-pixel image, the alert marker, the very bitmap the alert cells
+// draw; its pixels of the transparent colour, and only those, are masked.
+wxBitmap MakeTabImages(COLORREF clrTransparent) {
+    CBitmap alert;
+    LoadGridBitmap(IDB_ALERT, alert);
+    return wxBitmap(CWxDC::ToImage(alert, clrTransparent));
 }
 
 } // namespace
@@ -98,7 +92,7 @@ bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
         return false;
     }
     m_pTabs = pTabs;
-    m_pTabs->SetImageList(MakeTabImages(), 9, RGB(255, 0, 255));
+    m_pTabs->SetImageList(MakeTabImages(RGB(255, 0, 255)), 9, RGB(255, 0, 255));
     m_pWnd->Bind(wxEVT_SIZE, &CvekPallwickView::OnSize, this);
     m_pWnd->Bind(BCGM_CHANGING_ACTIVE_TAB,
                  [this](wxCommandEvent& event) { OnChangingActiveTab(event.GetInt()); });

@@ -2,14 +2,9 @@
 // that Escape brings the old value back. The grid and the Fields pane share the wording.
 #pragma once
 
-#include <string>
+#include "portfolio/RowFieldTable.h"
 
-enum class ERefusedEdit {
-    NotANumber,
-    NotADate,
-    BelowZero,
-    TooLarge,
-};
+#include <string>
 
 // The line for a value typed into the field of that name; a long text is cut short.
 std::string DescribeRefusedEdit(const std::string& strField, const std::string& strText,

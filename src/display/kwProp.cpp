@@ -12,7 +12,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 namespace {
@@ -224,15 +223,14 @@ bool CTotalsProp::PushChar(UINT nChar) {
 
 bool CTotalsProp::OnUpdateValue() {
     const CRowField* field = CRowFieldTable::Find(m_nFieldId);
-    if (!field || field->kind != ERowFieldKind::Quantity)
+    if (!field || field->input != ERowFieldInput::Number)
         return CBCGPProp::OnUpdateValue();
     VARIANT old;
     VariantInit(&old);
     VariantCopy(&old, &m_varValue);
     bool ok = CBCGPProp::OnUpdateValue();
-    // A short position is the Long/Short line's: a quantity is never below zero.
-    const double quantity = BCGPVariantToDouble(m_varValue);
-    if (ok && !(quantity >= 0.0 && quantity <= std::numeric_limits<float>::max())) {
+    // The row field table's range: a number outside it is refused, not narrowed or taken.
+    if (ok && !field->AcceptsTypedNumber(BCGPVariantToDouble(m_varValue))) {
         VariantCopy(&m_varValue, &old);
         ok = false;
     }
@@ -244,7 +242,10 @@ ERefusedEdit CTotalsProp::WhyRefused(const std::string& strText) const {
     double d = 0.0;
     if (!BCGPParseNumber(strText, d))
         return ERefusedEdit::NotANumber;
-    return d < 0.0 ? ERefusedEdit::BelowZero : ERefusedEdit::TooLarge;
+    ERefusedEdit why = ERefusedEdit::NotANumber;
+    if (const CRowField* field = CRowFieldTable::Find(m_nFieldId))
+        field->AcceptsTypedNumber(d, &why);
+    return why;
 }
 
 bool CTotalsProp::IsPickList(int nFieldId) {

@@ -101,7 +101,8 @@ public:
 
     bool OnEdit(LPPOINT lptClick) override;
     bool PushChar(UINT nChar) override;
-    // Refuses a negative quantity, and one a float cannot hold rather than narrowing it.
+    // Refuses a typed number outside its field's range in the row field table (a negative
+    // quantity, price or fee; a quantity a float cannot hold) rather than narrowing it.
     bool OnUpdateValue() override;
 
     // A field chosen from a list (the row field table's pick lists): its line opens even

@@ -1,7 +1,9 @@
 #include "portfolio/RowFieldTable.h"
 
+#include "platform/ole/OleDateTime.h"
 #include "portfolio/PalData.h"
 #include "quotes/FieldIds.h"
+#include "quotes/NumberHelpers.h"
 
 #include <array>
 #include <cfloat>
@@ -13,7 +15,58 @@ constexpr auto K_TEXT = ERowFieldKind::Text;
 constexpr auto K_NUMBER = ERowFieldKind::Number;
 constexpr auto K_DATE = ERowFieldKind::Date;
 
+// The typed range's lower ends: any number, or none below zero.
+constexpr double LO_ANY = -DBL_MAX;
+constexpr double LO_ZERO = 0.0;
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+bool Refuse(ERefusedEdit why, ERefusedEdit* pWhy) {
+    if (pWhy)
+        *pWhy = why;
+    return false;
+}
+
 } // namespace
+
+bool CRowField::AcceptsTypedNumber(double dValue, ERefusedEdit* pWhy) const {
+    if (std::isnan(dValue))
+        return Refuse(ERefusedEdit::NotANumber, pWhy);
+    if (dValue < dTypedMin)
+        return Refuse(ERefusedEdit::BelowZero, pWhy);
+    if (dValue > dTypedMax)
+        return Refuse(ERefusedEdit::TooLarge, pWhy);
+    return true;
+}
+
+bool CRowField::ReadTypedText(const std::string& strText, double* pValue,
+                              ERefusedEdit* pWhy) const {
+    double value = 0.0;
+    switch (input) {
+    case ERowFieldInput::Number:
+        // In the form the cell shows it, the user's, or as the system reads display numbers.
+        if (!IsBlank(strText) && !TryParseTypedNumber(strText.c_str(), &value))
+            return Refuse(ERefusedEdit::NotANumber, pWhy);
+        if (!AcceptsTypedNumber(value, pWhy))
+            return false;
+        break;
+    case ERowFieldInput::Date:
+        if (!strText.empty()) {
+            COleDateTime parsed;
+            if (!parsed.ParseDateTime(strText.c_str()))
+                return Refuse(ERefusedEdit::NotADate, pWhy);
+            value = parsed.m_dt;
+        }
+        break;
+    default:
+        // Texts are taken as typed; the other fields take no typed text.
+        return Refuse(ERefusedEdit::NotANumber, pWhy);
+    }
+    *pValue = value;
+    return true;
+}
 
 std::span<const CRowField> CRowFieldTable::Fields() {
     using R = CPalData;
@@ -22,19 +75,23 @@ std::span<const CRowField> CRowFieldTable::Fields() {
 #define PWK_TEXT(id, input, xml, marks, member, setter)                                            \
     CRowField {                                                                                    \
         id, K_TEXT, input, xml, marks, [](const R& r) -> S { return r.member; }, nullptr, nullptr, \
-            [](R& r, S s) { r.setter(s); }, nullptr, [](R& r, S s) { r.member = s; }, nullptr      \
+            [](R& r, S s) { r.setter(s); }, nullptr, [](R& r, S s) { r.member = s; }, nullptr,     \
+            0.0, 0.0                                                                               \
     }
-    // A number or date input held in a double member, with its setter.
-#define PWK_INPUT(id, kind, input, xml, member, setter, hit)                                       \
+    // A number or date input held in a double member, with its setter and the lower end of
+    // its typed range.
+#define PWK_INPUT(id, kind, input, xml, member, setter, hit, lo)                                   \
     CRowField {                                                                                    \
         id, kind, input, xml, false, nullptr, [](const R& r) { return r.member; }, hit, nullptr,   \
-            [](R& r, double d) { r.setter(d); }, nullptr, [](R& r, double d) { r.member = d; }     \
+            [](R& r, double d) { r.setter(d); }, nullptr, [](R& r, double d) { r.member = d; },    \
+            lo, DBL_MAX                                                                            \
     }
     // A value the row works out or the engine gives.
 #define PWK_VALUE(id, kind, member)                                                                \
     CRowField {                                                                                    \
         id, kind, ERowFieldInput::None, nullptr, false, nullptr,                                   \
-            [](const R& r) { return r.member; }, nullptr, nullptr, nullptr, nullptr, nullptr       \
+            [](const R& r) { return r.member; }, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, \
+            0.0                                                                                    \
     }
     constexpr auto I_TEXT = ERowFieldInput::Text;
     constexpr auto I_NUMBER = ERowFieldInput::Number;
@@ -51,32 +108,40 @@ std::span<const CRowField> CRowFieldTable::Fields() {
                   // reads as 0.
                   [](R& r, double d) {
                       r.m_fQuantity = std::fabs(d) <= FLT_MAX ? static_cast<float>(d) : 0.0f;
-                  }},
-        PWK_INPUT(FID_PURCHASE_PRICE, K_NUMBER, I_NUMBER, "Price", m_dPrice, SetPrice, nullptr),
-        PWK_INPUT(FID_BUY_FEES, K_NUMBER, I_NUMBER, "Fees", m_dFees, SetFees, nullptr),
-        PWK_INPUT(FID_PURCHASE_DATE, K_DATE, I_DATE, "Date", m_dDate, SetDate, nullptr),
+                  },
+                  // Typed, it is held to what a float can hold, not narrowed to it.
+                  LO_ZERO, FLT_MAX},
+        PWK_INPUT(FID_PURCHASE_PRICE, K_NUMBER, I_NUMBER, "Price", m_dPrice, SetPrice, nullptr,
+                  LO_ZERO),
+        PWK_INPUT(FID_BUY_FEES, K_NUMBER, I_NUMBER, "Fees", m_dFees, SetFees, nullptr, LO_ZERO),
+        PWK_INPUT(FID_PURCHASE_DATE, K_DATE, I_DATE, "Date", m_dDate, SetDate, nullptr, LO_ANY),
         PWK_INPUT(FID_SELL_PRICE, K_NUMBER, I_NUMBER, "SellPrice", m_dSellPrice, SetSellPrice,
-                  nullptr),
-        PWK_INPUT(FID_SELL_FEES, K_NUMBER, I_NUMBER, "SellFees", m_dSellFees, SetSellFees, nullptr),
-        PWK_INPUT(FID_SELL_DATE, K_DATE, I_DATE, "SellDate", m_dSellDate, SetSellDate, nullptr),
-        PWK_INPUT(FID_ALERT_HIGH, K_NUMBER, I_NUMBER, "AlertHigh", m_dAlertHigh, SetAlertHigh,
-                  [](const R& r) { return r.m_bAlertHighHit; }),
-        PWK_INPUT(FID_ALERT_LOW, K_NUMBER, I_NUMBER, "AlertLow", m_dAlertLow, SetAlertLow,
-                  [](const R& r) { return r.m_bAlertLowHit; }),
-        PWK_INPUT(FID_ALERT_TS_PCT, K_NUMBER, I_NUMBER, "AlertTrailingStop", m_dAlertTrailingStop,
-                  SetAlertTrailingStop, [](const R& r) { return r.m_bAlertTrailingStopHit; }),
+                  nullptr, LO_ZERO),
+        PWK_INPUT(FID_SELL_FEES, K_NUMBER, I_NUMBER, "SellFees", m_dSellFees, SetSellFees, nullptr,
+                  LO_ZERO),
+        PWK_INPUT(FID_SELL_DATE, K_DATE, I_DATE, "SellDate", m_dSellDate, SetSellDate, nullptr,
+                  LO_ANY),
+        PWK_INPUT(
+            FID_ALERT_HIGH, K_NUMBER, I_NUMBER, "AlertHigh", m_dAlertHigh, SetAlertHigh,
+            [](const R& r) { return r.m_bAlertHighHit; }, LO_ANY),
+        PWK_INPUT(
+            FID_ALERT_LOW, K_NUMBER, I_NUMBER, "AlertLow", m_dAlertLow, SetAlertLow,
+            [](const R& r) { return r.m_bAlertLowHit; }, LO_ANY),
+        PWK_INPUT(
+            FID_ALERT_TS_PCT, K_NUMBER, I_NUMBER, "AlertTrailingStop", m_dAlertTrailingStop,
+            SetAlertTrailingStop, [](const R& r) { return r.m_bAlertTrailingStopHit; }, LO_ANY),
         PWK_TEXT(FID_HIST_SYMBOL, I_TEXT, "HistoricSymbol", true, m_strHistoricSymbol,
                  SetHistoricSymbol),
         PWK_TEXT(FID_HIST_SOURCE, I_PICK, "HistoricSource", false, m_strHistoricSource,
                  SetHistoricSource),
         PWK_TEXT(FID_CUSTOM_TEXT1, I_TEXT, "CustomText1", true, m_strCustomText1, SetCustomText1),
         PWK_INPUT(FID_CUSTOM_VALUE1, K_NUMBER, I_NUMBER, "CustomValue1", m_dCustomValue1,
-                  SetCustomValue1, nullptr),
+                  SetCustomValue1, nullptr, LO_ANY),
         // Written only for a short position.
         CRowField{FID_LONG_SHORT, ERowFieldKind::Flag, I_PICK, "Short", false, nullptr,
                   [](const R& r) { return r.m_bShort ? 1.0 : 0.0; }, nullptr,
                   [](R& r, S s) { r.SetShort(s); }, nullptr, nullptr,
-                  [](R& r, double d) { r.m_bShort = d != 0; }},
+                  [](R& r, double d) { r.m_bShort = d != 0; }, 0.0, 0.0},
         // Worked out from the inputs.
         PWK_VALUE(FID_COST, K_NUMBER, m_dCost),
         PWK_VALUE(FID_VALUE, K_NUMBER, m_dValue),

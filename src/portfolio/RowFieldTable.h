@@ -1,7 +1,7 @@
 // The fields a portfolio row holds itself, each described once: its id, its kind, how it is
-// read and written, its attribute in the document, and how a typed text goes in. The grid, the
-// Fields pane, the rows' display values and the document all read this one table; every
-// other field id is the row's quote record's.
+// read and written, its attribute in the document, and how a typed text goes in with the
+// range a typed number must keep to. The grid, the Fields pane, the rows' display values and
+// the document all read this one table; every other field id is the row's quote record's.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,14 @@ enum class ERowFieldInput {
     PickList, // chosen from a list (a source, long or short), never typed into the grid
 };
 
+// Why a typed text cannot go into its field.
+enum class ERefusedEdit {
+    NotANumber,
+    NotADate,
+    BelowZero,
+    TooLarge,
+};
+
 struct CRowField {
     int nId;
     ERowFieldKind kind;
@@ -49,6 +57,20 @@ struct CRowField {
     // the reader recalculates once the whole row is in.
     void (*pfnPutText)(CPalData& row, const std::string& strText);
     void (*pfnPutNumber)(CPalData& row, double dValue);
+    // The range a typed number must lie in (Number input only): a quantity is a float and
+    // never below zero, prices and fees are never below zero. The document's values are not
+    // held to it: a document is read as it is.
+    double dTypedMin;
+    double dTypedMax;
+
+    // Whether a typed number is in the field's range; otherwise false, and *pWhy says why.
+    bool AcceptsTypedNumber(double dValue, ERefusedEdit* pWhy = nullptr) const;
+    // Reads a text typed into a Number or Date field into the value its setter takes: a number
+    // in the user's form or the system's, in the field's range (blank: 0); a date without
+    // time in the user's form (empty: no date, 0). False, with *pWhy, for a text the field
+    // refuses; *pValue is then left alone.
+    bool ReadTypedText(const std::string& strText, double* pValue,
+                       ERefusedEdit* pWhy = nullptr) const;
 
     bool IsEditable() const { return input != ERowFieldInput::None; }
     bool IsText() const { return kind == ERowFieldKind::Text; }

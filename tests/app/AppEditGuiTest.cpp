@@ -7,10 +7,12 @@
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickView.h"
+#include "display/kwProp.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "portfolio/PalData.h"
+#include "portfolio/PalGridData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
 #include "support/ScopedLocale.h"
@@ -25,6 +27,7 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +212,77 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
     })) << StatusText();
     EscapeFieldsEdit();
     ASSERT_TRUE(WaitFor([&] { return StatusText() == "Ready"; })) << StatusText();
+}
+
+TEST(Editing, ANegativePriceOrFeeAndAQuantityBeyondAFloatAreRefusedInTheGridAndTheFieldsPane) {
+    CDGridPFolio* grid = GoToCell(FID_BUY_QTY, "ACME");
+    CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
+    ASSERT_NE(acme, nullptr);
+    const auto summaryCost = [] {
+        return BCGPVariantToDouble(Frame().m_wndTotalBar.GetTotalItem(0)->GetValue());
+    };
+    const auto rowsCost = [&] {
+        auto lock = grid->GetGridData()->Lock();
+        double sum = 0.0;
+        for (long row = 0; row < grid->GetNumberRows(); ++row)
+            if (const CPalData* data = grid->GetRowData(row))
+                sum += data->m_dCost;
+        return sum;
+    };
+    // The Summary pane has the tab's totals from a pass over every row.
+    ASSERT_TRUE(WaitFor([&] {
+        return summaryCost() > 0.0 && std::abs(summaryCost() - rowsCost()) < 1e-6;
+    })) << summaryCost()
+        << " " << rowsCost();
+    const double totalBefore = summaryCost();
+    const auto inputs = [&] {
+        auto lock = grid->GetGridData()->Lock();
+        return std::vector<double>{acme->GetQuantity(),  acme->GetPrice(),    acme->GetFees(),
+                                   acme->GetSellPrice(), acme->GetSellFees(), acme->m_dCost};
+    };
+    const std::vector<double> before = inputs();
+    struct Case {
+        int fieldId;
+        const char* text;
+        std::vector<std::string> said;
+    } cases[] = {
+        {FID_PURCHASE_PRICE, "-53", {"\"-53\" is below zero", "Escape"}},
+        {FID_BUY_FEES, "-1", {"\"-1\" is below zero", "Escape"}},
+        {FID_SELL_PRICE, "(20)", {"\"(20)\" is below zero", "Escape"}},
+        {FID_SELL_FEES, "-0.5", {"\"-0.5\" is below zero", "Escape"}},
+        {FID_BUY_QTY, "1e39", {"Buy Qty", "\"1e39\" is too large", "Escape"}},
+        {FID_BUY_QTY, "3.5e38", {"\"3.5e38\" is too large", "Escape"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // In the grid: Enter leaves the edit open and the status bar says why.
+        GoToCell(c.fieldId, "ACME");
+        TypeIntoCurrentCell(grid, c.text);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return StatusSaysAll(c.said); })) << StatusText();
+        EXPECT_TRUE(grid->IsEditing());
+        EscapeEdit(grid);
+        EXPECT_EQ(inputs(), before);
+        ASSERT_TRUE(WaitFor([&] { return StatusText() == "Ready"; })) << StatusText();
+
+        // In the Fields pane, which shows the same row: the same line.
+        ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+        TypeIntoFieldsLine(c.fieldId, c.text);
+        ASSERT_TRUE(WaitFor([&] { return StatusSaysAll(c.said); })) << StatusText();
+        EscapeFieldsEdit();
+        EXPECT_EQ(inputs(), before);
+        ASSERT_TRUE(WaitFor([&] { return StatusText() == "Ready"; })) << StatusText();
+    }
+
+    // One more share, taken: the next pass's total is the old one and that share's cost, so
+    // nothing refused reached the totals.
+    const std::string more = std::to_string(static_cast<int>(before[0]) + 1);
+    GoToCell(FID_BUY_QTY, "ACME");
+    TypeIntoCurrentCell(grid, more);
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << StatusText();
+    EXPECT_TRUE(WaitFor([&] { return std::abs(summaryCost() - (totalBefore + before[1])) < 1e-6; }))
+        << summaryCost() << " for " << totalBefore << " + " << before[1];
 }
 
 TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInTheCForm) {

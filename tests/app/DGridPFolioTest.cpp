@@ -272,6 +272,60 @@ TEST_F(PFolioGrid, TextsThatAreNoNumberOrNoDateAreRefusedAndTheEditStaysOpen) {
     }
 }
 
+TEST_F(PFolioGrid, ANumberOutsideItsFieldsRangeIsRefusedWithItsReasonAndTheTotalsStay) {
+    CPalData* row = AddSymbol(*grid, "IBM");
+    TypeInto(*grid, 1004, 0, "100");
+    TypeInto(*grid, 1003, 0, "12");
+    TypeInto(*grid, 1005, 0, "5");
+    TypeInto(*grid, 1011, 0, "20");
+    TypeInto(*grid, 1018, 0, "4");
+    host.Pass();
+    CPalGridData* set = host.sets[kGridId].get();
+    const auto values = [&] {
+        return std::vector<double>{row->GetQuantity(),  row->GetPrice(),    row->GetFees(),
+                                   row->GetSellPrice(), row->GetSellFees(), row->m_dCost};
+    };
+    const std::vector<double> before = values();
+    ASSERT_EQ(before.back(), 1205.0);
+    const double totalCost = set->m_dTotalCost;
+    struct Case {
+        int field;
+        const char* text;
+        const char* said; // "" when taken
+    } cases[] = {
+        {1003, "-53", "Purchase @: \"-53\" is below zero"},
+        {1003, "(53.00)", "Purchase @: \"(53.00)\" is below zero"},
+        {1005, "-1", "Buy Fees: \"-1\" is below zero"},
+        {1011, "-20", "Sell Price: \"-20\" is below zero"},
+        {1018, "-0.01", "Sell Fees: \"-0.01\" is below zero"},
+        {1004, "-5", "Buy Qty: \"-5\" is below zero"},
+        {1004, "3.5e38", "Buy Qty: \"3.5e38\" is too large"},
+        {1004, "1e39", "Buy Qty: \"1e39\" is too large"},
+        {1004, "-1e39", "Buy Qty: \"-1e39\" is below zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
+        EXPECT_EQ(TypeInto(*grid, c.field, 0, c.text), UG_REFUSED);
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_EQ(host.refusal.rfind(c.said, 0), 0u) << host.refusal;
+        EXPECT_NE(host.refusal.find("press Escape"), std::string::npos) << host.refusal;
+        grid->EndEdit(true);
+        EXPECT_EQ(host.refusal, "");
+        host.Pass();
+        EXPECT_EQ(values(), before);
+        EXPECT_EQ(set->m_dTotalCost, totalCost);
+    }
+    // Zero and up, up to the largest float for a quantity, are taken.
+    const std::pair<int, const char*> taken[] = {{1003, "0"}, {1005, "0"},      {1011, "0"},
+                                                 {1018, "0"}, {1004, "3.4e38"}, {1020, "-1"}};
+    for (const auto& [field, text] : taken) {
+        EXPECT_EQ(TypeInto(*grid, field, 0, text), UG_SUCCESS) << field << " " << text;
+        EXPECT_EQ(host.refusal, "");
+    }
+    EXPECT_EQ(row->GetQuantity(), 3.4e38f);
+    EXPECT_EQ(row->GetAlertLow(), -1.0);
+}
+
 TEST_F(PFolioGrid, EscapeStoresNothing) {
     CPalData* row = AddSymbol(*grid, "IBM");
     TypeInto(*grid, 1003, 0, "12");
@@ -439,9 +493,16 @@ TEST_F(PFolioGrid, PreparedCellsCarryTheListsTheCheckBoxAndCustomHeadings) {
     EXPECT_EQ(cell.GetCellTypeEx(), 4352);
     grid->ReadCell(Col(1001), 1, &cell);
     EXPECT_NE(cell.GetCellType(), UGCT_DROPLIST) << "the trailing row has no list";
-    for (int field : {1008, 1009, 1003, 100}) {
+    // The trailing row shows what its columns give an empty cell: a formatted column its
+    // format's zero, any other nothing.
+    const std::pair<int, const char*> trailing[] = {
+        {1008, "0.00"}, {1009, "0.00%"}, {1013, "0.00"}, {1014, "0.00%"}, {1003, ""},
+        {1004, ""},     {1006, ""},      {1007, ""},     {100, ""},       {1020, ""},
+    };
+    for (const auto& [field, shown] : trailing) {
         grid->ReadCell(Col(field), 1, &cell);
-        EXPECT_EQ(cell.GetText(), "") << "the trailing row shows nothing in " << field;
+        EXPECT_EQ(cell.GetText(), shown) << "in the trailing row, field " << field;
+        EXPECT_EQ(cell.GetTextColor(), 0u) << field;
     }
 
     EXPECT_EQ(Heading(1024), "Custom Text1");

@@ -34,6 +34,7 @@ public:
         ReadShownRow();
     }
     void EndPendingFieldEdits() override { ++endEdits; }
+    void ReportEditRefusal(const std::string& strWhy) override { refusal = strWhy; }
 
     // What the worker does on its next pass: rows marked deleted are freed. Then the pane
     // reads the row it shows, as it does after every pass.
@@ -49,6 +50,8 @@ public:
     int showCalls = 0;
     int endEdits = 0;
     CPalData* shown = nullptr;
+    // The last refusal line the grid gave ("" once an edit ended).
+    std::string refusal;
     std::map<int, std::unique_ptr<CPalGridData>> sets;
 };
 

@@ -12,6 +12,7 @@
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickView.h"
 #include "display/kwProp.h"
+#include "grid/GridBitmaps.h"
 #include "grid/wx/GridPrefsDlg.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
@@ -30,9 +31,11 @@
 #include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -1592,6 +1595,93 @@ TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTh
     EXPECT_TRUE(WaitFor([&] { return status() == idle; })) << status();
     if (wxTopLevelWindow* help = ShownWindowTitled("Working with vekPallwick"))
         help->Hide();
+}
+
+// ---- The trailing row and the tab's alert marker
+
+TEST_F(ProgramUse, TheTrailingRowShowsWhatItsColumnsFormatsGiveAnEmptyCell) {
+    OpenSample("trailing.pwk");
+    CDGridPFolio* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    const long trailing = grid->GetNumberRows() - 1;
+    ASSERT_EQ(grid->GetRowData(trailing), nullptr);
+    const std::pair<int, const char*> cases[] = {
+        {FID_GAIN, "0.00"},           {FID_GAIN_PCT, "0.00%"},  {FID_SELL_GAIN, "0.00"},
+        {FID_SELL_GAIN_PCT, "0.00%"}, {FID_PURCHASE_PRICE, ""}, {FID_VALUE, ""},
+    };
+    for (const auto& [field, shown] : cases) {
+        SCOPED_TRACE(field);
+        // The column scrolled into view from the first row, then the trailing row's cell as
+        // the grid draws it: its text and its ink.
+        const int col = grid->FindFieldColumn(field);
+        grid->GotoCell(col, 0);
+        ASSERT_TRUE(
+            WaitFor([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }));
+        CUGCell cell;
+        grid->ReadCell(col, trailing, &cell);
+        EXPECT_EQ(cell.GetText(), shown);
+        const wxImage img = testsupport::PaintCellArea(*grid);
+        const int ink = testsupport::CountCellPixels(
+            img, *grid, col, trailing, [](int r, int g, int b) { return r + g + b < 300; });
+        EXPECT_EQ(ink > 0, *shown != '\0') << ink << " dark pixels";
+    }
+}
+
+TEST_F(ProgramUse, TheTabsAlertMarkerIsTheAlertCellsDiscPixelForPixel) {
+    OpenSample("alerttab.pwk");
+    CBCGPTabWnd& tabs = View().GetTabWnd();
+    tabs.SetActiveTab(0);
+    CDGridPFolio* grid = View().GetGrid(0);
+    ASSERT_TRUE(WaitFor([&] { return ActiveGrid() == grid; }));
+    // A high alert far below any price: the portfolio's alert is on at the next pass and its
+    // tab takes the marker.
+    const int alertCol = grid->FindFieldColumn(FID_ALERT_HIGH);
+    grid->GotoCell(alertCol, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return grid->GetCurrentCol() == alertCol && grid->GetCurrentRow() == 0; }));
+    FocusAndWait(GridWindow(grid)->GetGridWindow());
+    TypeText("1");
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return tabs.GetTabIcon(0) == 0; }));
+
+    CBitmap alert;
+    ASSERT_TRUE(LoadGridBitmap(IDB_ALERT, alert));
+    // The tab's image: the alert bitmap's pixels, none of them masked (it holds no magenta).
+    const wxImage image = tabs.GetPageBitmap(0).ConvertToImage();
+    ASSERT_EQ(image.GetSize(), wxSize(alert.GetWidth(), alert.GetHeight()));
+    for (int y = 0; y < alert.GetHeight(); ++y)
+        for (int x = 0; x < alert.GetWidth(); ++x) {
+            const COLORREF c = alert.GetPixel(x, y);
+            EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)),
+                      wxColour(GetRValue(c), GetGValue(c), GetBValue(c)))
+                << x << "," << y;
+            EXPECT_FALSE(image.IsTransparent(x, y)) << x << "," << y;
+        }
+
+    // On the screen: the tab strip shows those pixels as they are, with no fringe.
+    wxWindow* strip = nullptr;
+    for (wxWindow* child : tabs.GetChildren())
+        if (dynamic_cast<wxAuiTabCtrl*>(child) && child->IsShownOnScreen())
+            strip = child;
+    ASSERT_NE(strip, nullptr);
+    const auto shownOnStrip = [&] {
+        const wxImage shot = testsupport::CaptureRoot(strip->GetScreenRect());
+        for (int top = 0; top + alert.GetHeight() <= shot.GetHeight(); ++top)
+            for (int left = 0; left + alert.GetWidth() <= shot.GetWidth(); ++left) {
+                bool same = true;
+                for (int y = 0; same && y < alert.GetHeight(); ++y)
+                    for (int x = 0; same && x < alert.GetWidth(); ++x) {
+                        const COLORREF c = alert.GetPixel(x, y);
+                        same = shot.GetRed(left + x, top + y) == GetRValue(c) &&
+                               shot.GetGreen(left + x, top + y) == GetGValue(c) &&
+                               shot.GetBlue(left + x, top + y) == GetBValue(c);
+                    }
+                if (same)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(shownOnStrip)) << "the alert disc is not on the tab strip";
 }
 
 } // namespace

@@ -431,6 +431,34 @@ TEST_F(GridLayerWindow, Screenshot) {
         dlgBmp.ConvertToImage().SaveFile(std::string(path) + ".dialog.png", wxBITMAP_TYPE_PNG));
 }
 
+// The grids' bitmaps in the toolkit's form, as the cells and the tab strip draw them: the
+// transparent colour's pixels, and no others, are left unpainted.
+TEST(ToolkitBitmap, OnlyTheExactTransparentColourIsMasked) {
+    const COLORREF magenta = RGB(255, 0, 255);
+    const COLORREF pixels[] = {magenta, RGB(254, 0, 255), RGB(255, 1, 255), RGB(255, 0, 254),
+                               RGB(255, 255, 255)};
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.Create(static_cast<int>(std::size(pixels)), 1));
+    for (int x = 0; x < bmp.GetWidth(); ++x)
+        bmp.SetPixel(x, 0, pixels[x]);
+    const wxImage image = CWxDC::ToImage(bmp, magenta);
+    wxBitmap target(bmp.GetWidth(), 1, 24);
+    {
+        wxMemoryDC mdc(target);
+        mdc.SetBackground(*wxGREEN_BRUSH);
+        mdc.Clear();
+        mdc.DrawBitmap(wxBitmap(image), 0, 0, true);
+    }
+    const wxImage drawn = target.ConvertToImage();
+    for (int x = 0; x < bmp.GetWidth(); ++x) {
+        const COLORREF expected = x == 0 ? RGB(0, 255, 0) : pixels[x];
+        EXPECT_EQ(image.IsTransparent(x, 0), x == 0) << x;
+        EXPECT_EQ(wxColour(drawn.GetRed(x, 0), drawn.GetGreen(x, 0), drawn.GetBlue(x, 0)),
+                  CWxDC::ToColour(expected))
+            << x;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

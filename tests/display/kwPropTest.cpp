@@ -251,7 +251,7 @@ TEST_F(PaneEdit, EachEditableMemberIsWrittenAndBothNoticesPosted) {
         {1019, "1,250.75", [](const CPalData& r) { return r.GetAlertHigh() == 1250.75; }},
         {1021, "12", [](const CPalData& r) { return r.GetAlertTrailingStop() == 12; }},
         {1003, "81.25", [](const CPalData& r) { return r.GetPrice() == 81.25; }},
-        {1005, "(4.5)", [](const CPalData& r) { return r.GetFees() == -4.5; }},
+        {1005, "4.5", [](const CPalData& r) { return r.GetFees() == 4.5; }},
         {1018, "3", [](const CPalData& r) { return r.GetSellFees() == 3; }},
         {1011, "99.125", [](const CPalData& r) { return r.GetSellPrice() == 99.125; }},
         {1004, "1,500.5", [](const CPalData& r) { return r.GetQuantity() == 1500.5f; }},
@@ -381,6 +381,63 @@ TEST_F(PaneEdit, ARefusedTextKeepsTheEditOpenAndWritesNothing) {
     // The largest float still goes in.
     ASSERT_TRUE(TypeAndConfirm(1004, "3.4e38"));
     EXPECT_EQ(row.GetQuantity(), 3.4e38f);
+}
+
+TEST_F(PaneEdit, ANumberOutsideItsFieldsRangeIsRefusedWithTheReasonTheGridGives) {
+    std::vector<std::string> said;
+    pane.SetRefusalHandler([&](const std::string& why) { said.push_back(why); });
+    row.SetQuantity(10);
+    row.SetPrice(12);
+    row.SetFees(1);
+    row.SetSellPrice(20);
+    row.SetSellFees(2);
+    pane.ShowRow(&row);
+    const auto values = [this] {
+        return std::vector<double>{row.GetQuantity(), row.GetPrice(), row.GetFees(),
+                                   row.GetSellPrice(), row.GetSellFees()};
+    };
+    constexpr bool kTaken = true;
+    struct Case {
+        int id;
+        const char* text;
+        bool taken;
+        ERefusedEdit why; // when refused
+    } cases[] = {
+        {1003, "-53", false, ERefusedEdit::BelowZero},
+        {1003, "(53.00)", false, ERefusedEdit::BelowZero},
+        {1005, "-1", false, ERefusedEdit::BelowZero},
+        {1011, "-20", false, ERefusedEdit::BelowZero},
+        {1018, "-0.01", false, ERefusedEdit::BelowZero},
+        {1004, "-5", false, ERefusedEdit::BelowZero},
+        {1004, "3.5e38", false, ERefusedEdit::TooLarge},
+        {1004, "1e39", false, ERefusedEdit::TooLarge},
+        {1003, "abc", false, ERefusedEdit::NotANumber},
+        // Zero and up, and the signed fields' negatives, are taken.
+        {1003, "0", kTaken, {}},
+        {1018, "0", kTaken, {}},
+        {1004, "3.4e38", kTaken, {}},
+        {1020, "-1", kTaken, {}},
+        {1025, "-7", kTaken, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        CBCGPProp* p = Cell(c.id);
+        const std::vector<double> old = values();
+        ASSERT_TRUE(pane.GetPropList().EditItem(p));
+        ASSERT_TRUE(p->SetEditText(c.text));
+        EXPECT_EQ(pane.GetPropList().EndEditItem(true), c.taken);
+        ASSERT_FALSE(said.empty());
+        if (c.taken) {
+            EXPECT_EQ(said.back(), "") << "an accepted edit clears the line";
+            EXPECT_EQ(Posted(), kNotices);
+            continue;
+        }
+        EXPECT_EQ(said.back(), DescribeRefusedEdit(p->GetName(), c.text, c.why));
+        EXPECT_EQ(pane.GetPropList().GetEditedItem(), p) << "the edit goes on";
+        pane.GetPropList().EndEditItem(false);
+        EXPECT_EQ(values(), old) << "nothing written";
+        EXPECT_TRUE(Posted().empty());
+    }
 }
 
 TEST_F(PaneEdit, EmptiedSymbolDeletesTheRowShownAndPostsBoth) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -128,4 +130,94 @@ TEST(RowFieldTable, EveryDocumentFieldReadsBackAsWritten) {
         EXPECT_EQ(std::string(e2->GetAttribute(i)->GetName()), e->GetAttribute(i)->GetName());
         EXPECT_STREQ(e2->GetAttribute(i)->GetStringValue(), e->GetAttribute(i)->GetStringValue());
     }
+}
+
+TEST(RowFieldTable, ATypedTextIsReadAndHeldToItsFieldsRange) {
+    constexpr auto kBelowZero = ERefusedEdit::BelowZero;
+    constexpr auto kTooLarge = ERefusedEdit::TooLarge;
+    constexpr auto kNotANumber = ERefusedEdit::NotANumber;
+    constexpr auto kNotADate = ERefusedEdit::NotADate;
+    const double march5 = 39146; // 05-Mar-07
+    struct Case {
+        int id;
+        const char* text;
+        bool accepted;
+        double value; // what the setter is handed, when accepted
+        ERefusedEdit why;
+    } cases[] = {
+        {FID_BUY_QTY, "150", true, 150, {}},
+        {FID_BUY_QTY, " ", true, 0, {}},
+        {FID_BUY_QTY, "3.4e38", true, 3.4e38, {}}, // the largest float still goes in
+        {FID_BUY_QTY, "-5", false, 0, kBelowZero},
+        {FID_BUY_QTY, "(5)", false, 0, kBelowZero},
+        {FID_BUY_QTY, "3.5e38", false, 0, kTooLarge}, // beyond a float: refused, not narrowed
+        {FID_BUY_QTY, "1e39", false, 0, kTooLarge},
+        {FID_BUY_QTY, "-1e39", false, 0, kBelowZero},
+        {FID_PURCHASE_PRICE, "0", true, 0, {}},
+        {FID_PURCHASE_PRICE, "1,234.5", true, 1234.5, {}},
+        {FID_PURCHASE_PRICE, "1e39", true, 1e39, {}}, // a double holds it
+        {FID_PURCHASE_PRICE, "-53", false, 0, kBelowZero},
+        {FID_PURCHASE_PRICE, "(53.00)", false, 0, kBelowZero},
+        {FID_PURCHASE_PRICE, "abc", false, 0, kNotANumber},
+        {FID_PURCHASE_PRICE, "1e999", false, 0, kNotANumber},
+        {FID_BUY_FEES, "9.95", true, 9.95, {}},
+        {FID_BUY_FEES, "-0.01", false, 0, kBelowZero},
+        {FID_SELL_PRICE, "22.4", true, 22.4, {}},
+        {FID_SELL_PRICE, "-22.4", false, 0, kBelowZero},
+        {FID_SELL_FEES, "-9.95", false, 0, kBelowZero},
+        // Signed by nature: alerts and the custom value take any number.
+        {FID_ALERT_LOW, "-1", true, -1, {}},
+        {FID_ALERT_TS_PCT, "-5", true, -5, {}},
+        {FID_CUSTOM_VALUE1, "-7", true, -7, {}},
+        {FID_PURCHASE_DATE, "05-Mar-07", true, march5, {}},
+        {FID_PURCHASE_DATE, "", true, 0, {}},
+        {FID_SELL_DATE, "31-Feb-07", false, 0, kNotADate},
+        {FID_SYMBOL, "ACME", false, 0, kNotANumber}, // a text field reads no typed number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " \"" + c.text + "\"");
+        const CRowField* field = CRowFieldTable::Find(c.id);
+        ASSERT_NE(field, nullptr);
+        double value = -12345;
+        // Another reason than the one expected, so that a reason not given shows.
+        ERefusedEdit why = c.why == kTooLarge ? kBelowZero : kTooLarge;
+        EXPECT_EQ(field->ReadTypedText(c.text, &value, &why), c.accepted);
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        } else {
+            EXPECT_EQ(value, -12345) << "a refused text leaves the value alone";
+            EXPECT_EQ(why, c.why);
+        }
+    }
+}
+
+TEST(RowFieldTable, ARangeHoldsTypedNumbersOnlyNotTheDocument) {
+    // The range check alone, as the Fields pane asks it of a number it read itself.
+    const CRowField* quantity = CRowFieldTable::Find(FID_BUY_QTY);
+    ERefusedEdit why{};
+    EXPECT_TRUE(quantity->AcceptsTypedNumber(0));
+    EXPECT_TRUE(quantity->AcceptsTypedNumber(FLT_MAX));
+    EXPECT_FALSE(quantity->AcceptsTypedNumber(std::nextafter(double(FLT_MAX), DBL_MAX), &why));
+    EXPECT_EQ(why, ERefusedEdit::TooLarge);
+    EXPECT_FALSE(quantity->AcceptsTypedNumber(-0.5, &why));
+    EXPECT_EQ(why, ERefusedEdit::BelowZero);
+    EXPECT_FALSE(quantity->AcceptsTypedNumber(std::nan(""), &why));
+    EXPECT_EQ(why, ERefusedEdit::NotANumber);
+
+    // A document's negative price, fees and quantity are read unchanged.
+    COXParserElement grid("Grid");
+    COXParserElement* data = grid.AddElement("Data");
+    for (const auto& [name, value] : {std::pair{"Quantity", "-5"},
+                                      {"Price", "-53"},
+                                      {"Fees", "-1.5"},
+                                      {"SellPrice", "-2"},
+                                      {"SellFees", "-0.25"}})
+        data->AddAttribute(name, value);
+    CPalData row;
+    row.LoadFromXml("ACME", data);
+    EXPECT_EQ(row.GetQuantity(), -5.0f);
+    EXPECT_EQ(row.GetPrice(), -53.0);
+    EXPECT_EQ(row.GetFees(), -1.5);
+    EXPECT_EQ(row.GetSellPrice(), -2.0);
+    EXPECT_EQ(row.GetSellFees(), -0.25);
 }

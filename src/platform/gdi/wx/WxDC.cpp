@@ -257,22 +257,25 @@ CSize CWxDC::GetTextExtent(const std::string& text, const CFont* font) {
     return CSize(w, h);
 }
 
+wxImage CWxDC::ToImage(const CBitmap& bmp, COLORREF transparent) {
+    wxImage image(bmp.GetWidth(), bmp.GetHeight());
+    for (int by = 0; by < bmp.GetHeight(); ++by)
+        for (int bx = 0; bx < bmp.GetWidth(); ++bx) {
+            COLORREF c = bmp.GetPixel(bx, by);
+            image.SetRGB(bx, by, GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+    image.SetMaskColour(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent));
+    return image;
+}
+
 void CWxDC::DrawTransparent(const CBitmap& bmp, int x, int y, COLORREF transparent) {
     if (!bmp.GetSafeHandle())
         return;
     auto& cache = BitmapCache();
     auto key = std::make_pair(bmp.GetId(), transparent);
     auto it = cache.find(key);
-    if (it == cache.end()) {
-        wxImage image(bmp.GetWidth(), bmp.GetHeight());
-        for (int by = 0; by < bmp.GetHeight(); ++by)
-            for (int bx = 0; bx < bmp.GetWidth(); ++bx) {
-                COLORREF c = bmp.GetPixel(bx, by);
-                image.SetRGB(bx, by, GetRValue(c), GetGValue(c), GetBValue(c));
-            }
-        image.SetMaskColour(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent));
-        it = cache.emplace(key, wxBitmap(image)).first;
-    }
+    if (it == cache.end())
+        it = cache.emplace(key, wxBitmap(ToImage(bmp, transparent))).first;
     m_dc.DrawBitmap(it->second, x, y, true);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 
 #include <map>
 #include <tuple>
@@ -32,6 +33,9 @@ public:
     static wxColour ToColour(COLORREF c) {
         return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
     }
+    // The bitmap as a toolkit image whose mask is exactly the pixels of the transparent
+    // colour.
+    static wxImage ToImage(const CBitmap& bmp, COLORREF transparent);
     // The toolkit font for a description (cached by the description's id).
     static const wxFont& ToFont(const CFont& font);
 
