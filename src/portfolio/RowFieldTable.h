@@ -28,6 +28,13 @@ enum class ERowFieldInput {
     PickList, // chosen from a list (a source, long or short), never typed into the grid
 };
 
+// The engine's answer a field's value rests on: a value without that answer is missing, not 0.
+enum class ERowFieldAnswer {
+    None,    // the user's input, or worked out from inputs alone
+    Price,   // the live request's last price
+    History, // the historic request's last close
+};
+
 struct CRowField {
     int nId;
     ERowFieldKind kind;
@@ -49,6 +56,7 @@ struct CRowField {
     // the reader recalculates once the whole row is in.
     void (*pfnPutText)(CPalData& row, const std::string& strText);
     void (*pfnPutNumber)(CPalData& row, double dValue);
+    ERowFieldAnswer answer;
 
     bool IsEditable() const { return input != ERowFieldInput::None; }
     bool IsText() const { return kind == ERowFieldKind::Text; }

@@ -66,6 +66,8 @@ struct Row : CPalData {
         m_dHighestVolumeDate = kJuly5 + 4;
         m_dLowestVolumeDate = kJuly5 + 5;
         m_nTickDirection = 2;
+        m_bHasPrice = true;
+        m_bHasHistory = true;
         m_pQuote->SetDouble(100, 104.125);
         m_pQuote->SetString(112, "International Business Machines");
         // Trade Time (106) is a date field every record holds.

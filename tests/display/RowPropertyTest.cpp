@@ -59,6 +59,9 @@ TEST(FillProperty, RowMembersByFieldId) {
     row.SetAlertLow(1.5);
     row.SetAlertTrailingStop(20);
     row.SetCustomValue1(-8);
+    // As a pass with the engine's answers leaves it.
+    row.m_bHasPrice = true;
+    row.m_bHasHistory = true;
     row.m_dLastClose = 2.5;
     row.m_dHighestHigh = 7;
     row.m_dLowestLow = 0.75;
@@ -121,6 +124,7 @@ TEST(FillProperty, QuoteFieldsComeFromTheRecordByTheCatalogue) {
     CPalData row;
     row.SetSymbol("ACME");
     ASSERT_NE(row.m_pQuote, nullptr);
+    row.m_bHasPrice = true;
     row.m_pQuote->SetString(112, "Acme Widgets");
     row.m_pQuote->SetDouble(100, 25.5);
     auto name = CellOf(112);
@@ -149,6 +153,7 @@ TEST(FillProperty, LongEngineTextsShowABoundedPrefixAndTheRecordKeepsThemWhole) 
     std::string longName;
     for (int i = 0; i < (1 << 19); ++i)
         longName += "\xC3\xA9";
+    row.m_bHasPrice = true;
     row.m_pQuote->SetString(112, longName);
     auto name = CellOf(112);
     FillProperty(row, name.get());

@@ -40,9 +40,11 @@ struct TotalsTest : ::testing::Test {
         EXPECT_EQ(info.m_pData, row);
         return row;
     }
-    // Puts the computed values the totals read straight into the row.
+    // Puts the computed values the totals read straight into the row, priced as an answered
+    // pass leaves it.
     static void Fix(CPalData* row, double cost, double value, double gain, double sellDate = 0,
                     double realizedValue = 0, double realizedGain = 0) {
+        row->m_bHasPrice = true;
         row->m_dCost = cost;
         row->m_dValue = value;
         row->m_dGain = gain;
@@ -55,7 +57,7 @@ struct TotalsTest : ::testing::Test {
 } // namespace
 
 TEST_F(TotalsTest, SoldUnsoldAndOverall) {
-    // Rows without a symbol are summed with the values they hold: Recalculate leaves them.
+    // The rows are summed with the values they hold: without a symbol, Recalculate leaves them.
     Fix(Add(""), 100, 120, 20);
     Fix(Add(""), 50, 60, 10, 39000, 70, 20);
     data.CalculateTotals(&worker);
