@@ -1002,9 +1002,10 @@ TEST_F(ProgramUse, ASlowEnginesRowsShowBlankUntilTheirFirstAnswer) {
     } resume{engine};
     OpenSample("slow.pwk");
     CDGridPFolio* grid = ActiveGrid();
-    ClickAt(CellScreen(grid, FIELD_SYMBOL, 0));
+    // The Fields pane shows the row made current.
+    ClickAt(CellScreen(grid, FIELD_SYMBOL, 1));
     ASSERT_TRUE(
-        WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == grid->GetRowData(0); }));
+        WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == grid->GetRowData(1); }));
     for (long row = 0; row < grid->GetNumberRows(); ++row) {
         if (!grid->GetRowData(row))
             continue;
@@ -1014,11 +1015,16 @@ TEST_F(ProgramUse, ASlowEnginesRowsShowBlankUntilTheirFirstAnswer) {
     }
     for (int field : {FID_LAST_PRICE, FID_VALUE, FID_GAIN, FID_GAIN_PCT})
         EXPECT_EQ(ShownFieldText(field), "") << field;
+    EXPECT_NE(ShownFieldText(FID_COST), "");
     EXPECT_TRUE(AllTotalsZero());
+    {
+        auto lock = grid->GetGridData()->Lock();
+        EXPECT_FALSE(grid->GetRowData(1)->m_bAnswered) << "no answer came yet";
+    }
 
     // Its answers fill them.
     ::kill(engine, SIGCONT);
-    EXPECT_TRUE(WaitFor([&] { return !ShownCellText(grid, FID_VALUE, 0).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return !ShownCellText(grid, FID_VALUE, 1).empty(); }));
     EXPECT_TRUE(WaitFor([&] { return !ShownFieldText(FID_LAST_PRICE).empty(); }));
 }
 
