@@ -263,9 +263,6 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
     if (m_pTab->pGridData) {
         auto lock = m_pTab->pGridData->Lock();
         FillCell(*link->m_pData, field, cell);
-        // A price the engine gave before it could no longer be reached.
-        if (field == FID_LAST_PRICE && link->m_pData->m_bStale)
-            cell->SetTextColor(STALE_PRICE_COLOR);
     }
 }
 

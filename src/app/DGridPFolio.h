@@ -32,8 +32,6 @@ constexpr int FIELD_HIST_SOURCE = FID_HIST_SOURCE;
 constexpr int FIELD_CUSTOM_TEXT1 = FID_CUSTOM_TEXT1;
 constexpr int FIELD_CUSTOM_VALUE1 = FID_CUSTOM_VALUE1;
 constexpr int FIELD_SHORT = FID_LONG_SHORT;
-// A last price kept while the engine cannot be reached.
-constexpr COLORREF STALE_PRICE_COLOR = 0x909090;
 
 class CDGridPFolio : public CDGridBaseEdit {
 public:

@@ -153,6 +153,13 @@ bool CDlgPreferencesGlobal::StoreValues() {
     return bAlertRead;
 }
 
+bool CDlgPreferencesGlobal::SaveValues() {
+    const bool read = StoreValues();
+    if (m_fnStored)
+        m_fnStored();
+    return read;
+}
+
 void CDlgPreferencesGlobal::OnOK(wxCommandEvent&) {
     if (SaveValues())
         EndModal(wxID_OK);

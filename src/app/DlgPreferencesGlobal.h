@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <string>
 
 class wxButton;
@@ -41,7 +42,11 @@ public:
     // 999 (the dialog then says so beside the field): the Alert and the headings read after it
     // keep their stored values, the check box and the two sources are stored.
     bool StoreValues();
-    bool SaveValues() { return StoreValues(); }
+    bool SaveValues();
+
+    // Called after OK or Apply has stored the options, while the dialog may stay open: what
+    // reads a copy of the options renews it then.
+    void SetStoredHandler(std::function<void()> handler) { m_fnStored = std::move(handler); }
 
     // The Alert text as a percentage in range, or -1.
     static int ParseAlert(const std::string& strText);
@@ -69,6 +74,7 @@ private:
     static bool SelectExact(wxComboBox* pBox, const std::string& strText);
 
     CGlobalOptionsPallwick* m_pOptions;
+    std::function<void()> m_fnStored;
     wxTextCtrl* m_pEditAlert = nullptr;
     wxSpinButton* m_pSpinAlert = nullptr;
     wxTextCtrl* m_pEditHeaderText1 = nullptr;

@@ -422,9 +422,13 @@ void CMainFramevekPallwick::OnUpdateViewFieldList(wxUpdateUIEvent& event) {
 
 void CMainFramevekPallwick::OnPreferences(wxCommandEvent&) {
     CDlgPreferencesGlobal dlg;
+    // The rows read the worker's copy of the options: Apply renews it at once, for the passes
+    // that run behind the open dialog.
+    dlg.SetStoredHandler([] {
+        if (CvekPallwickApp* app = CvekPallwickApp::Get())
+            app->OptionsChanged();
+    });
     dlg.ShowModal();
-    if (CvekPallwickApp* app = CvekPallwickApp::Get())
-        app->OptionsChanged();
 }
 
 void CMainFramevekPallwick::OnResetToolbar(wxCommandEvent& event) {

@@ -19,6 +19,16 @@ int QuantityDecimals(float fQuantity) {
     return fraction >= 0.001 - slack ? 3 : 0;
 }
 
+namespace {
+
+// No value: blank whatever the column's format.
+void ShowMissing(CUGCell* cell) {
+    cell->ClearPropertySetFlag(UGCELL_NUMBER_SET);
+    cell->SetText("");
+}
+
+} // namespace
+
 void FillCell(const CPalData& row, int nFieldId, CUGCell* cell) {
     if (!row.GetQuote())
         return;
@@ -27,9 +37,13 @@ void FillCell(const CPalData& row, int nFieldId, CUGCell* cell) {
         if (std::isfinite(value))
             cell->SetNumber(value);
         else
-            cell->SetText("");
+            ShowMissing(cell);
     };
-    if (const CRowField* field = CRowFieldTable::Find(nFieldId)) {
+    if (!row.HasAnswerFor(nFieldId)) {
+        ShowMissing(cell);
+        if (nFieldId == FID_LAST_PRICE)
+            cell->SetParam(0);
+    } else if (const CRowField* field = CRowFieldTable::Find(nFieldId)) {
         switch (field->kind) {
         case ERowFieldKind::Text:
             if (nFieldId == FID_SYMBOL)
@@ -60,8 +74,11 @@ void FillCell(const CPalData& row, int nFieldId, CUGCell* cell) {
         }
     } else {
         PutFieldInCell(*row.GetQuote(), nFieldId, cell);
-        if (nFieldId == FID_LAST_PRICE)
+        if (nFieldId == FID_LAST_PRICE) {
             cell->SetParam(row.m_nTickDirection);
+            if (row.m_bStale)
+                cell->SetTextColor(STALE_VALUE_COLOR);
+        }
     }
     cell->SetBackColor(row.GetSellDate() > 0 ? ROW_SOLD_BACK : ROW_BACK);
 }

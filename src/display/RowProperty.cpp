@@ -1,11 +1,13 @@
 #include "display/RowProperty.h"
 
 #include "display/QuoteProperty.h"
+#include "display/RowCell.h"
 #include "display/kwProp.h"
 #include "portfolio/PalData.h"
 #include "portfolio/RowFieldTable.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 
 namespace {
 
@@ -20,6 +22,13 @@ void SetText(CBCGPProp* pItem, const std::string& text) {
 
 void SetNumber(CBCGPProp* pItem, double d) {
     pItem->SetValue(MakeDoubleVariant(d));
+}
+
+// No value: the cell shows nothing.
+void SetMissing(CBCGPProp* pItem) {
+    VARIANT v;
+    VariantInit(&v);
+    pItem->SetValue(v);
 }
 
 } // namespace
@@ -42,7 +51,17 @@ void FillProperty(const CPalData& row, CBCGPProp* pItem) {
     // The dates the user gives are the date lines'; a plain line shows the quote record's.
     if (field && field->kind == ERowFieldKind::Date && field->IsEditable())
         field = nullptr;
-    if (field && field->kind == ERowFieldKind::Text) {
+    // The last price the engine gave before it could no longer be reached is greyed, as in
+    // the grid.
+    prop->SetValueColor(id == FID_LAST_PRICE && row.m_bStale && row.HasAnswerFor(id)
+                            ? STALE_VALUE_COLOR
+                            : KWPROP_LIST_COLOR);
+    const bool missing = row.GetQuote() && !row.HasAnswerFor(id);
+    if (missing && row.GetFieldTable() && row.GetFieldTable()->IsTextField(id)) {
+        SetText(prop, std::string());
+    } else if (missing) {
+        SetMissing(prop);
+    } else if (field && field->kind == ERowFieldKind::Text) {
         SetText(prop, field->pfnGetText(row));
     } else if (field && field->kind == ERowFieldKind::Flag) {
         SetText(prop, field->pfnGetNumber(row) != 0 ? "Short" : "Long");

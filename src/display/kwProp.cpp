@@ -35,6 +35,9 @@ int DecimalsOf(int nFormatType) {
 
 // Fixed decimals with "." whatever the locale.
 std::string Fixed(double d, int decimals) {
+    // A negative zero is zero: no sign.
+    if (d == 0)
+        d = 0.0;
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(buf, end) : std::string();
@@ -125,6 +128,9 @@ std::string CkwProp::FormatNumber(double dValue, int nFormatType) {
 std::string CkwProp::FormatProperty() {
     if (m_nFormatType == FIELDTYPE_TEXT || m_nFormatType == KWPROP_FORMAT_TEXT_LEFT)
         return CBCGPProp::FormatProperty();
+    // No value at all: nothing, where 0 would claim one.
+    if (GetValue().vt == VT_EMPTY)
+        return std::string();
     const double value = BCGPVariantToDouble(GetValue());
     // A date kept as a count: none is blank, as for the other dates.
     if (m_nFieldId == FID_DIVIDEND_PAY_DATE && value == 0.0)
@@ -141,8 +147,19 @@ void CkwProp::OnDrawValue(CDC* pDC, CRect rect) {
     if (m_nFormatType != KWPROP_FORMAT_TEXT_LEFT)
         format |= DT_RIGHT;
     const CFont* font = GetValueFont();
-    pDC->DrawText(text, rect, format, font, GetValueTextColor());
+    pDC->DrawText(text, rect, format, font, GetValueColor());
     m_bValueIsTruncated = pDC->GetTextExtent(text, font).cx > rect.Width();
+}
+
+void CkwProp::SetValueColor(COLORREF clr) {
+    if (clr == m_clrValue)
+        return;
+    m_clrValue = clr;
+    Redraw();
+}
+
+COLORREF CkwProp::GetValueColor() const {
+    return m_clrValue == KWPROP_LIST_COLOR ? GetValueTextColor() : m_clrValue;
 }
 
 bool CkwProp::UpdateNumber(double x) {

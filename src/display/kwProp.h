@@ -24,6 +24,9 @@ constexpr int KWPROP_FORMAT_TEXT_LEFT = 11;
 // into 0.
 constexpr double KWPROP_NO_DATE = 367.0;
 
+// A cell's value colour that is the list's own.
+constexpr COLORREF KWPROP_LIST_COLOR = 0xFFFFFFFF;
+
 class CkwProp : public CBCGPProp {
 public:
     // A field's cell: its long name, format by its data type, editable as the catalogue says.
@@ -44,6 +47,9 @@ public:
     CFieldsPropList* GetOwner() const { return m_pOwner; }
     // Replaces the value when it differs from x; true when it did.
     bool UpdateNumber(double x);
+    // The colour the value is drawn in: KWPROP_LIST_COLOR for the list's own.
+    void SetValueColor(COLORREF clr);
+    COLORREF GetValueColor() const;
 
     // The text of a value by format type, as the cell shows it.
     static std::string FormatNumber(double dValue, int nFormatType);
@@ -53,6 +59,7 @@ protected:
     bool m_bEditing = false;
     CFieldsPropList* m_pOwner;
     int m_nFieldId;
+    COLORREF m_clrValue = KWPROP_LIST_COLOR;
 };
 
 // A pane's date line: the kit's date cell with the owner, field and edit state a CkwProp

@@ -36,6 +36,9 @@ std::string FormatFixed(double v, int d) {
         return "nan";
     if (std::isinf(v))
         return v < 0 ? "-inf" : "inf";
+    // A negative zero is zero: no sign.
+    if (v == 0)
+        v = 0.0;
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
     return std::string(buf, r.ptr);

@@ -1,6 +1,7 @@
 #include "portfolio/PalData.h"
 
 #include "portfolio/PalDataOptions.h"
+#include "portfolio/RowFieldTable.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/FieldIds.h"
@@ -32,9 +33,35 @@ void CPalData::ClearLastUpdate() {
 }
 
 void CPalData::SetSymbol(const std::string& strSymbol) {
+    // What the engine said of another symbol says nothing of this one.
+    if (strSymbol != m_strSymbol)
+        ForgetAnswers();
     m_strSymbol = strSymbol;
     ClearLastUpdate();
     Recalculate(nullptr);
+}
+
+void CPalData::ForgetAnswers() {
+    if (m_bHasPrice || m_bHasHistory)
+        m_bFetchChanged = true;
+    m_bHasPrice = false;
+    m_bHasHistory = false;
+}
+
+bool CPalData::HasAnswerFor(int nFieldId) const {
+    const CRowField* field = CRowFieldTable::Find(nFieldId);
+    // Every field the row does not hold is its quote record's, which a live answer fills.
+    if (!field)
+        return m_bHasPrice;
+    switch (field->answer) {
+    case ERowFieldAnswer::Price:
+        return m_bHasPrice;
+    case ERowFieldAnswer::History:
+        return m_bHasHistory;
+    case ERowFieldAnswer::None:
+        break;
+    }
+    return true;
 }
 
 #define PWK_SETTER(Name, Type, member)                                                             \
@@ -163,6 +190,10 @@ double CPalData::PrepareQuote(const std::string& strSource, const CPalDataOption
     if (m_pQuote && m_pQuote->GetString(FID_SOURCE) != code)
         m_pQuote.reset();
     if (!m_pQuote) {
+        // A new record holds no price.
+        if (m_bHasPrice)
+            m_bFetchChanged = true;
+        m_bHasPrice = false;
         m_pQuote = std::make_unique<CBaseQuote2>();
         m_pQuote->SetFieldTable(m_pFieldTable);
         m_pQuote->Init(m_strSymbol, code);

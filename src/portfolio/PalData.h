@@ -121,6 +121,14 @@ public:
     bool m_bStale = false;
     // The engine answered the row at least once.
     bool m_bAnswered = false;
+    // The engine's last answer to the row's live request held a last price, and its last
+    // answer to the historic one a last close (kept while the engine cannot be reached). A
+    // missing answer is not a price of 0: without a last price the quote values, the market
+    // value and the gains are missing, and without a last close the historic values are.
+    bool m_bHasPrice = false;
+    bool m_bHasHistory = false;
+    // False when the field's value rests on an answer the row does not have (above).
+    bool HasAnswerFor(int nFieldId) const;
     // The worker's pass when the engine gave no answer: the row keeps what it has.
     bool RecalculateUnanswered();
     // Read-only and the same for every row: one catalogue serves them all.
@@ -187,5 +195,7 @@ private:
     // Everything after the fetch.
     bool Calculate();
     void ClearLastUpdate();
+    // The row has no answer of the engine any more.
+    void ForgetAnswers();
     bool IsSold() const { return m_dSellDate > 0; }
 };

@@ -95,6 +95,12 @@ void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast
     const CEngineRequestBatch& live = *answered.m_pLive;
     const CEngineRequestBatch& hist = *answered.m_pHist;
     bool changed = m_pQuote->Refresh(live);
+    const bool hasPrice = live.HasNumberResult(100, 0, 0, 0, 0);
+    const bool hasHistory = hist.HasNumberResult(300, -1, 0, 0, 0);
+    if (hasPrice != m_bHasPrice || hasHistory != m_bHasHistory)
+        changed = true;
+    m_bHasPrice = hasPrice;
+    m_bHasHistory = hasHistory;
 
     const double last = live.GetDoubleResult(100, 0, 0, 0, 0);
     if (!(last == dPreviousLast)) {

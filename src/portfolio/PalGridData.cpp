@@ -122,19 +122,24 @@ void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
 
     for (const auto& entry : m_mapRows) {
         const CPalData* row = entry.second;
-        // A row the engine never answered while it cannot be reached has no value to add.
-        if (row->m_bStale && !row->m_bAnswered)
-            continue;
         if (row->HasAlert())
             anyAlert = true;
+        // A row without a last price has no market value and no gain: an open position adds
+        // nothing, not even its cost (the gain would no longer be value less cost); a sold
+        // one adds its cost and realised values, which rest on no price.
+        const bool priced = row->m_bHasPrice;
         if (row->GetSellDate() == 0) {
+            if (!priced)
+                continue;
             unsoldCost += row->m_dCost;
             unsoldValue += row->m_dValue;
             unsoldGain += row->m_dGain;
         } else {
             soldCost += row->m_dCost;
-            soldValue += row->m_dValue;
-            soldGain += row->m_dGain;
+            if (priced) {
+                soldValue += row->m_dValue;
+                soldGain += row->m_dGain;
+            }
             realizedValue += row->m_dRealizedValue;
             realizedGain += row->m_dRealizedGain;
         }

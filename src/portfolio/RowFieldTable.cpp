@@ -76,7 +76,7 @@ std::span<const CRowField> CRowFieldTable::Fields() {
     CRowField {                                                                                    \
         id, K_TEXT, input, xml, marks, [](const R& r) -> S { return r.member; }, nullptr, nullptr, \
             [](R& r, S s) { r.setter(s); }, nullptr, [](R& r, S s) { r.member = s; }, nullptr,     \
-            0.0, 0.0                                                                               \
+            0.0, 0.0, ERowFieldAnswer::None                                                        \
     }
     // A number or date input held in a double member, with its setter and the lower end of
     // its typed range.
@@ -84,14 +84,14 @@ std::span<const CRowField> CRowFieldTable::Fields() {
     CRowField {                                                                                    \
         id, kind, input, xml, false, nullptr, [](const R& r) { return r.member; }, hit, nullptr,   \
             [](R& r, double d) { r.setter(d); }, nullptr, [](R& r, double d) { r.member = d; },    \
-            lo, DBL_MAX                                                                            \
+            lo, DBL_MAX, ERowFieldAnswer::None                                                     \
     }
     // A value the row works out or the engine gives.
-#define PWK_VALUE(id, kind, member)                                                                \
+#define PWK_VALUE(id, kind, member, answer)                                                        \
     CRowField {                                                                                    \
         id, kind, ERowFieldInput::None, nullptr, false, nullptr,                                   \
             [](const R& r) { return r.member; }, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, \
-            0.0                                                                                    \
+            0.0, ERowFieldAnswer::answer                                                           \
     }
     constexpr auto I_TEXT = ERowFieldInput::Text;
     constexpr auto I_NUMBER = ERowFieldInput::Number;
@@ -110,7 +110,7 @@ std::span<const CRowField> CRowFieldTable::Fields() {
                       r.m_fQuantity = std::fabs(d) <= FLT_MAX ? static_cast<float>(d) : 0.0f;
                   },
                   // Typed, it is held to what a float can hold, not narrowed to it.
-                  LO_ZERO, FLT_MAX},
+                  LO_ZERO, FLT_MAX, ERowFieldAnswer::None},
         PWK_INPUT(FID_PURCHASE_PRICE, K_NUMBER, I_NUMBER, "Price", m_dPrice, SetPrice, nullptr,
                   LO_ZERO),
         PWK_INPUT(FID_BUY_FEES, K_NUMBER, I_NUMBER, "Fees", m_dFees, SetFees, nullptr, LO_ZERO),
@@ -141,30 +141,30 @@ std::span<const CRowField> CRowFieldTable::Fields() {
         CRowField{FID_LONG_SHORT, ERowFieldKind::Flag, I_PICK, "Short", false, nullptr,
                   [](const R& r) { return r.m_bShort ? 1.0 : 0.0; }, nullptr,
                   [](R& r, S s) { r.SetShort(s); }, nullptr, nullptr,
-                  [](R& r, double d) { r.m_bShort = d != 0; }, 0.0, 0.0},
+                  [](R& r, double d) { r.m_bShort = d != 0; }, 0.0, 0.0, ERowFieldAnswer::None},
         // Worked out from the inputs.
-        PWK_VALUE(FID_COST, K_NUMBER, m_dCost),
-        PWK_VALUE(FID_VALUE, K_NUMBER, m_dValue),
-        PWK_VALUE(FID_GAIN, K_NUMBER, m_dGain),
-        PWK_VALUE(FID_GAIN_PCT, K_NUMBER, m_dGainPercent),
-        PWK_VALUE(FID_REALIZED_VALUE, K_NUMBER, m_dRealizedValue),
-        PWK_VALUE(FID_SELL_GAIN, K_NUMBER, m_dRealizedGain),
-        PWK_VALUE(FID_SELL_GAIN_PCT, K_NUMBER, m_dRealizedPercent),
-        PWK_VALUE(FID_HIGHEST_CLOSE, K_NUMBER, m_dHighestClose),
-        PWK_VALUE(FID_TRAILING_STOP, K_NUMBER, m_dTrailingDrawdown),
-        PWK_VALUE(FID_LOWEST_CLOSE, K_NUMBER, m_dLowestClose),
+        PWK_VALUE(FID_COST, K_NUMBER, m_dCost, None),
+        PWK_VALUE(FID_VALUE, K_NUMBER, m_dValue, Price),
+        PWK_VALUE(FID_GAIN, K_NUMBER, m_dGain, Price),
+        PWK_VALUE(FID_GAIN_PCT, K_NUMBER, m_dGainPercent, Price),
+        PWK_VALUE(FID_REALIZED_VALUE, K_NUMBER, m_dRealizedValue, None),
+        PWK_VALUE(FID_SELL_GAIN, K_NUMBER, m_dRealizedGain, None),
+        PWK_VALUE(FID_SELL_GAIN_PCT, K_NUMBER, m_dRealizedPercent, None),
+        PWK_VALUE(FID_HIGHEST_CLOSE, K_NUMBER, m_dHighestClose, History),
+        PWK_VALUE(FID_TRAILING_STOP, K_NUMBER, m_dTrailingDrawdown, History),
+        PWK_VALUE(FID_LOWEST_CLOSE, K_NUMBER, m_dLowestClose, History),
         // The historic values over the holding period, as the engine gave them.
-        PWK_VALUE(FID_DAY_LAST_CLOSE, K_NUMBER, m_dLastClose),
-        PWK_VALUE(FID_DAY_HIGHEST_HIGH, K_NUMBER, m_dHighestHigh),
-        PWK_VALUE(FID_DAY_LOWEST_LOW, K_NUMBER, m_dLowestLow),
-        PWK_VALUE(FID_DAY_HIGHEST_VOLUME, K_NUMBER, m_dHighestVolume),
-        PWK_VALUE(FID_DAY_LOWEST_VOLUME, K_NUMBER, m_dLowestVolume),
-        PWK_VALUE(FID_DAY_HIGHEST_HIGH_DATE, K_DATE, m_dHighestHighDate),
-        PWK_VALUE(FID_DAY_LOWEST_LOW_DATE, K_DATE, m_dLowestLowDate),
-        PWK_VALUE(FID_DAY_HIGHEST_CLOSE_DATE, K_DATE, m_dHighestCloseDate),
-        PWK_VALUE(FID_DAY_LOWEST_CLOSE_DATE, K_DATE, m_dLowestCloseDate),
-        PWK_VALUE(FID_DAY_HIGHEST_VOLUME_DATE, K_DATE, m_dHighestVolumeDate),
-        PWK_VALUE(FID_DAY_LOWEST_VOLUME_DATE, K_DATE, m_dLowestVolumeDate),
+        PWK_VALUE(FID_DAY_LAST_CLOSE, K_NUMBER, m_dLastClose, History),
+        PWK_VALUE(FID_DAY_HIGHEST_HIGH, K_NUMBER, m_dHighestHigh, History),
+        PWK_VALUE(FID_DAY_LOWEST_LOW, K_NUMBER, m_dLowestLow, History),
+        PWK_VALUE(FID_DAY_HIGHEST_VOLUME, K_NUMBER, m_dHighestVolume, History),
+        PWK_VALUE(FID_DAY_LOWEST_VOLUME, K_NUMBER, m_dLowestVolume, History),
+        PWK_VALUE(FID_DAY_HIGHEST_HIGH_DATE, K_DATE, m_dHighestHighDate, History),
+        PWK_VALUE(FID_DAY_LOWEST_LOW_DATE, K_DATE, m_dLowestLowDate, History),
+        PWK_VALUE(FID_DAY_HIGHEST_CLOSE_DATE, K_DATE, m_dHighestCloseDate, History),
+        PWK_VALUE(FID_DAY_LOWEST_CLOSE_DATE, K_DATE, m_dLowestCloseDate, History),
+        PWK_VALUE(FID_DAY_HIGHEST_VOLUME_DATE, K_DATE, m_dHighestVolumeDate, History),
+        PWK_VALUE(FID_DAY_LOWEST_VOLUME_DATE, K_DATE, m_dLowestVolumeDate, History),
     };
 #undef PWK_TEXT
 #undef PWK_INPUT

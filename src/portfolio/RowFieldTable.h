@@ -36,6 +36,13 @@ enum class ERefusedEdit {
     TooLarge,
 };
 
+// The engine's answer a field's value rests on: a value without that answer is missing, not 0.
+enum class ERowFieldAnswer {
+    None,    // the user's input, or worked out from inputs alone
+    Price,   // the live request's last price
+    History, // the historic request's last close
+};
+
 struct CRowField {
     int nId;
     ERowFieldKind kind;
@@ -62,6 +69,8 @@ struct CRowField {
     // held to it: a document is read as it is.
     double dTypedMin;
     double dTypedMax;
+
+    ERowFieldAnswer answer;
 
     // Whether a typed number is in the field's range; otherwise false, and *pWhy says why.
     bool AcceptsTypedNumber(double dValue, ERefusedEdit* pWhy = nullptr) const;

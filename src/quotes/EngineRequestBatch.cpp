@@ -2,6 +2,7 @@
 
 #include "quotes/TextHelpers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +179,15 @@ double CEngineRequestBatch::GetDoubleResult(int nFieldId, int p1, int p2, int p3
     if (v->vt == VT_I4)
         return static_cast<double>(v->lVal);
     return 0.0;
+}
+
+bool CEngineRequestBatch::HasNumberResult(int nFieldId, int p1, int p2, int p3, int p4) const {
+    const VARIANT* v = ResultCell(Key{nFieldId, p1, p2, p3, p4});
+    if (!v)
+        return false;
+    if (v->vt == VT_R8)
+        return std::isfinite(v->dblVal);
+    return v->vt == VT_I4 && v->lVal != 0;
 }
 
 std::string CEngineRequestBatch::GetStringResult(int nFieldId) const {

@@ -31,6 +31,9 @@ public:
 
     // VT_R8 as is, VT_I4 converted; anything else (no such request, no answer) 0.0.
     double GetDoubleResult(int nFieldId, int p1, int p2, int p3, int p4) const;
+    // Whether the engine answered the request with a finite number: VT_R8, or VT_I4 other than
+    // the 0 a request starts with. What GetDoubleResult reads as 0 is then a true 0.
+    bool HasNumberResult(int nFieldId, int p1, int p2, int p3, int p4) const;
     // The text answer of the request (id, 0, 0, 0, 0); "" for anything but VT_BSTR.
     std::string GetStringResult(int nFieldId) const;
     // A copy of the result cell under the key (the caller clears it); VT_EMPTY when the key

@@ -343,6 +343,10 @@ TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
     ASSERT_TRUE(WaitFor(
         [&] { return acme->GetQuote() && acme->GetQuote()->GetDouble(FID_LAST_PRICE) > 0; }));
     ASSERT_EQ(Frame().m_wndFieldList.GetCurrentRow(), acme);
+    // The pane shows the quote once the pass that brought it has ended (before it, no value).
+    ASSERT_TRUE(WaitFor([&] {
+        return !Frame().m_wndFieldList.FindCell(FID_LAST_PRICE)->FormatProperty().empty();
+    }));
     ASSERT_EQ(acme->GetSellDate(), 0.0);
     struct Case {
         int fieldId;

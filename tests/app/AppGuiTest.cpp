@@ -8,6 +8,7 @@
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
 #include "app/vekPallwickView.h"
+#include "display/RowCell.h"
 #include "display/kwProp.h"
 #include "platform/dockkit/wx/BCGPStatusBar.h"
 #include "platform/engine/EngineConnection.h"
@@ -235,8 +236,16 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
     ASSERT_TRUE(WaitFor([&] { return row->m_bStale; }));
     EXPECT_EQ(row->GetQuote()->GetDouble(FID_LAST_PRICE), price);
     EXPECT_EQ(row->m_dValue, value);
-    EXPECT_EQ(lastPriceColour(acme), STALE_PRICE_COLOR);
+    EXPECT_EQ(lastPriceColour(acme), STALE_VALUE_COLOR);
     EXPECT_EQ(totalValue(), total);
+    // The Fields pane greys it as the grid does, once it shows the row.
+    CPropListFields& fields = App().GetMainFrame()->m_wndFieldList;
+    auto* paneLast = dynamic_cast<CkwProp*>(fields.FindCell(FID_LAST_PRICE));
+    ASSERT_NE(paneLast, nullptr);
+    grid->GotoCell(grid->m_columns.GetFieldPosition(FID_SYMBOL), acme);
+    ASSERT_TRUE(WaitFor([&] { return fields.GetCurrentRow() == row; }));
+    EXPECT_TRUE(WaitFor([&] { return paneLast->GetValueColor() == STALE_VALUE_COLOR; }));
+    EXPECT_NE(paneLast->FormatProperty(), "");
 
     // A position added now has no price: it adds nothing to the totals, and the others keep
     // theirs.
@@ -247,6 +256,15 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
     ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(gldn)->m_bStale; }));
     EXPECT_EQ(row->GetQuote()->GetDouble(FID_LAST_PRICE), price);
     EXPECT_EQ(totalValue(), total);
+    // Its cells are blank, not a price of 0 and a total loss; so are the Fields pane's.
+    for (int field : {FID_LAST_PRICE, FID_VALUE, FID_GAIN, FID_GAIN_PCT}) {
+        CUGCell cell;
+        grid->ReadCell(grid->m_columns.GetFieldPosition(field), gldn, &cell);
+        EXPECT_EQ(cell.GetText(), "") << field;
+    }
+    ASSERT_TRUE(WaitFor([&] { return fields.GetCurrentRow() == grid->GetRowData(gldn); }));
+    EXPECT_EQ(paneLast->FormatProperty(), "");
+    EXPECT_NE(paneLast->GetValueColor(), STALE_VALUE_COLOR);
 
     // An engine can be started again: the worker's next try starts it, unasked.
     setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
@@ -255,7 +273,7 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
     })) << status.GetPaneText(0);
     ASSERT_TRUE(WaitFor([&] { return !row->m_bStale && !grid->GetRowData(gldn)->m_bStale; }));
     ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, gldn); }));
-    EXPECT_NE(lastPriceColour(acme), STALE_PRICE_COLOR);
+    EXPECT_NE(lastPriceColour(acme), STALE_VALUE_COLOR);
     // The totals count every row again (none of this tab's is sold).
     auto sumOfValues = [&] {
         double sum = 0.0;

@@ -171,6 +171,8 @@ TEST_F(PFolioGrid, NonFiniteValuesShowBlankCells) {
         grid->ReadCell(Col(field), 0, &cell);
         return cell.GetText();
     };
+    // Values from the engine's answers, as a pass leaves them.
+    row->m_bHasPrice = true;
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         row->m_pQuote->SetDouble(100, bad); // Last, from the engine
         row->m_dValue = bad;                // and the values made from it

@@ -171,6 +171,7 @@ TEST_F(FieldsPane, ShowsARowAndTheBlankRow) {
     row.SetPrice(20);
     row.SetDate(COleDateTime(2007, 3, 5, 0, 0, 0).m_dt);
     row.SetShort("1");
+    row.m_bHasPrice = true;
     row.m_pQuote->SetString(112, "Acme Widgets");
     row.m_pQuote->SetDouble(100, 25.5);
     pane.ShowRow(&row);

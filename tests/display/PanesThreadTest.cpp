@@ -24,6 +24,8 @@ TEST(PanesThread, EditsRefreshesAndTotalsRunBesideThePass) {
     for (size_t i = 0; i < links.size(); ++i) {
         links[i].m_nRowId = static_cast<int>(i) + 1;
         rows.push_back(data.AddRow(&links[i], i % 2 ? "ACME" : "BLUE", nullptr));
+        // Priced, as a pass with the engine's answers leaves a row: its cost counts.
+        rows.back()->m_bHasPrice = true;
     }
     CMsgQueue queue;
     CBCGPWndHost host;

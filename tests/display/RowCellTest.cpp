@@ -1,6 +1,7 @@
 #include "display/RowCell.h"
 #include "display/QuoteCell.h"
 #include "display/kwProp.h"
+#include "grid/NumFormats.h"
 
 #include "platform/ole/OleDateTime.h"
 #include "portfolio/PalData.h"
@@ -66,6 +67,8 @@ struct Row : CPalData {
         m_dHighestVolumeDate = kJuly5 + 4;
         m_dLowestVolumeDate = kJuly5 + 5;
         m_nTickDirection = 2;
+        m_bHasPrice = true;
+        m_bHasHistory = true;
         m_pQuote->SetDouble(100, 104.125);
         m_pQuote->SetString(112, "International Business Machines");
         // Trade Time (106) is a date field every record holds.
@@ -323,6 +326,61 @@ TEST_F(RowCells, NonFiniteEngineValuesShowAsMissing) {
         for (int type : {0, 2, 7, FIELDTYPE_DATE, FIELDTYPE_DATETIME})
             EXPECT_EQ(CkwProp::FormatNumber(bad, type), "") << type << " " << bad;
     }
+}
+
+TEST_F(RowCells, ValuesRestingOnAnAnswerTheEngineHasNotGivenShowBlank) {
+    Row row;
+    row.m_bHasPrice = false;
+    CNumFormatBracketRed bracket;
+    CNumFormatPercentRed percent;
+    // Shown as the grid shows them: G/(L) and G/(L) % through their columns' formats.
+    auto shown = [&](int id) {
+        CUGCell cell;
+        cell.SetDecimals(2);
+        FillCell(row, id, &cell);
+        if (id == 1008)
+            bracket.FormatCellText(&cell);
+        else if (id == 1009)
+            percent.FormatCellText(&cell);
+        return cell;
+    };
+    // No last price: the quote values (a number, a date, a text), the market value and the
+    // gains.
+    for (int id : {100, 101, 106, 112, 1007, 1008, 1009}) {
+        const CUGCell cell = shown(id);
+        EXPECT_EQ(cell.GetText(), "") << id;
+        EXPECT_FALSE(cell.IsPropertySet(UGCELL_NUMBER_SET)) << id;
+        EXPECT_EQ(cell.GetBackColor(), ROW_BACK) << id;
+    }
+    EXPECT_EQ(shown(100).GetParam(), 0) << "no arrow without a price";
+    // What rests on the inputs alone, and on the history the row has, still shows.
+    const struct {
+        int id;
+        const char* text;
+    } kept[] = {{1000, "IBM"},    {1004, "250"},   {1006, "25384.95"}, {1012, "11.50"},
+                {1013, "-12.50"}, {300, "103.50"}, {1015, "120.25"},   {1016, "14.50"}};
+    for (const auto& c : kept)
+        EXPECT_EQ(shown(c.id).GetText(), c.text) << c.id;
+
+    // No last close: the historic values and the drawdown worked out from them.
+    row.m_bHasHistory = false;
+    for (int id : {300, 1015, 1016, 1026, 334, 336, 344, 347})
+        EXPECT_EQ(shown(id).GetText(), "") << id;
+    row.m_bHasPrice = true;
+    row.m_bHasHistory = true;
+    EXPECT_EQ(shown(1008).GetText(), "615.30");
+    EXPECT_EQ(shown(1009).GetText(), "2.42%");
+    EXPECT_EQ(shown(300).GetText(), "103.50");
+}
+
+TEST_F(RowCells, TheLastPriceOfAStaleRowIsGreyed) {
+    Row row;
+    row.m_bStale = true;
+    EXPECT_EQ(Filled(row, 100).GetTextColor(), STALE_VALUE_COLOR);
+    EXPECT_DOUBLE_EQ(Filled(row, 100).GetNumber(), 104.125) << "the last price kept";
+    EXPECT_FALSE(Filled(row, 1007).IsPropertySet(UGCELL_TEXTCOLOR_SET));
+    row.m_bStale = false;
+    EXPECT_FALSE(Filled(row, 100).IsPropertySet(UGCELL_TEXTCOLOR_SET));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // catalogue's kind of field, and the date cells with their no-date value.
 #include "display/RowProperty.h"
 #include "display/QuoteProperty.h"
+#include "display/RowCell.h"
 #include "display/kwProp.h"
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
@@ -59,6 +60,9 @@ TEST(FillProperty, RowMembersByFieldId) {
     row.SetAlertLow(1.5);
     row.SetAlertTrailingStop(20);
     row.SetCustomValue1(-8);
+    // As a pass with the engine's answers leaves it.
+    row.m_bHasPrice = true;
+    row.m_bHasHistory = true;
     row.m_dLastClose = 2.5;
     row.m_dHighestHigh = 7;
     row.m_dLowestLow = 0.75;
@@ -121,6 +125,7 @@ TEST(FillProperty, QuoteFieldsComeFromTheRecordByTheCatalogue) {
     CPalData row;
     row.SetSymbol("ACME");
     ASSERT_NE(row.m_pQuote, nullptr);
+    row.m_bHasPrice = true;
     row.m_pQuote->SetString(112, "Acme Widgets");
     row.m_pQuote->SetDouble(100, 25.5);
     auto name = CellOf(112);
@@ -149,6 +154,7 @@ TEST(FillProperty, LongEngineTextsShowABoundedPrefixAndTheRecordKeepsThemWhole) 
     std::string longName;
     for (int i = 0; i < (1 << 19); ++i)
         longName += "\xC3\xA9";
+    row.m_bHasPrice = true;
     row.m_pQuote->SetString(112, longName);
     auto name = CellOf(112);
     FillProperty(row, name.get());
@@ -176,6 +182,73 @@ TEST(FillProperty, ARowWithoutAQuoteRecordGivesEmptyTextOrZero) {
     FillProperty(blank, last.get());
     EXPECT_EQ(TextIn(*name), "");
     EXPECT_EQ(NumberIn(*last), 0.0);
+}
+
+TEST(FillProperty, ValuesRestingOnAnAnswerTheEngineHasNotGivenShowBlank) {
+    CPalData row;
+    row.SetSymbol("ACME");
+    row.SetQuantity(10);
+    row.SetPrice(5);
+    row.m_bHasHistory = true;
+    row.m_dLastClose = 4.5;
+    row.m_pQuote->SetString(112, "Acme Widgets");
+    // No last price: the quote values, the market value and the gains have no value at all;
+    // the quote texts are empty.
+    for (int id : {100, 101, 1007, 1008, 1009}) {
+        auto cell = CellOf(id);
+        FillProperty(row, cell.get());
+        EXPECT_EQ(cell->GetValue().vt, VT_EMPTY) << id;
+        EXPECT_EQ(cell->FormatProperty(), "") << id;
+    }
+    auto name = CellOf(112);
+    FillProperty(row, name.get());
+    EXPECT_EQ(TextIn(*name), "");
+    // The inputs, what rests on them alone, and the history the row has.
+    for (int id : {1004, 1006, 300}) {
+        auto cell = CellOf(id);
+        FillProperty(row, cell.get());
+        EXPECT_EQ(cell->GetValue().vt, VT_R8) << id;
+    }
+    auto cost = CellOf(1006);
+    FillProperty(row, cost.get());
+    EXPECT_EQ(cost->FormatProperty(), "50.000 ");
+    // No last close: the historic values go too.
+    row.m_bHasHistory = false;
+    for (int id : {300, 1015, 1016, 334, 336}) {
+        auto cell = CellOf(id);
+        FillProperty(row, cell.get());
+        EXPECT_EQ(cell->FormatProperty(), "") << id;
+    }
+    // A price, once given, fills them.
+    row.m_bHasPrice = true;
+    row.m_pQuote->SetDouble(100, 6);
+    row.Recalculate(nullptr);
+    auto value = CellOf(1007);
+    FillProperty(row, value.get());
+    EXPECT_EQ(NumberIn(*value), 60.0);
+    FillProperty(row, name.get());
+    EXPECT_EQ(TextIn(*name), "Acme Widgets");
+}
+
+TEST(FillProperty, TheLastPriceOfAStaleRowIsGreyedAsInTheGrid) {
+    CPalData row;
+    row.SetSymbol("ACME");
+    row.m_bHasPrice = true;
+    row.m_pQuote->SetDouble(100, 25.5);
+    auto last = CellOf(100);
+    auto name = CellOf(112);
+    FillProperty(row, last.get());
+    const COLORREF live = last->GetValueColor();
+    EXPECT_NE(live, STALE_VALUE_COLOR);
+    row.m_bStale = true;
+    FillProperty(row, last.get());
+    FillProperty(row, name.get());
+    EXPECT_EQ(last->GetValueColor(), STALE_VALUE_COLOR);
+    EXPECT_EQ(NumberIn(*last), 25.5) << "the last price kept";
+    EXPECT_NE(name->GetValueColor(), STALE_VALUE_COLOR);
+    row.m_bStale = false;
+    FillProperty(row, last.get());
+    EXPECT_EQ(last->GetValueColor(), live);
 }
 
 TEST(FillProperty, DateCellsShowNoDateAs1901AndOthersAreLeftAlone) {

@@ -39,6 +39,7 @@ TEST(NumFormatPercentRed, ShowsTheValueUnscaledRedWhenNegative) {
         {1234.5, 1, true, "1234.5%", 0},
         {7, -1, true, "7.000000%", 0},
         {-0.001, 2, true, "-0.00%", 255},
+        {-0.0, 2, true, "0.00%", 0},
         {99.999, 0, true, "100%", 0},
         // Negative decimals (an alignment code of text columns) read as none.
         {12.25, -2, true, "12%", 0},
@@ -59,6 +60,7 @@ TEST(NumFormatBracketRed, GroupsThousandsAndBracketsNegatives) {
         {-123.45, 2, true, "(123.45)", 255},
         {-0.001, 2, true, "(0.00)", 255},
         {0, 2, true, "0.00", 0},
+        {-0.0, 2, true, "0.00", 0},
         {1234, -1, true, "1,234.000000", 0},
         {-1234, 0, true, "(1,234)", 255},
         {999, 0, true, "999", 0},

@@ -3,9 +3,11 @@
 #include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "quotes/BaseQuote.h"
+#include "quotes/FieldIds.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 
 using namespace testsupport;
@@ -105,6 +107,66 @@ TEST_F(FetchTest, SourceChangeOnTheUserInterfaceKeepsTheTick) {
     EXPECT_EQ(row.GetQuote()->GetDouble(100), 0.0) << "a new, empty record";
     EXPECT_TRUE(Pass(row)) << "the first price after 0 is a change";
     EXPECT_EQ(row.m_nTickDirection, 2) << "but sets no direction";
+}
+
+TEST_F(FetchTest, APriceAndAHistoryComeOnlyFromAnswersThatHoldThem) {
+    CPalData row(&worker.Options());
+    row.SetSymbol("IBM");
+    row.SetQuantity(10);
+    row.SetPrice(5);
+    const auto priceFields = {FID_LAST_PRICE, FID_NAME, FID_BID, FID_VALUE, FID_GAIN, FID_GAIN_PCT};
+    const auto historyFields = {FID_DAY_LAST_CLOSE, FID_HIGHEST_CLOSE, FID_LOWEST_CLOSE,
+                                FID_TRAILING_STOP, FID_DAY_HIGHEST_HIGH_DATE};
+    const auto inputFields = {FID_SYMBOL,         FID_BUY_QTY,   FID_COST,
+                              FID_REALIZED_VALUE, FID_SELL_GAIN, FID_ALERT_LOW};
+
+    // A symbol the engine does not know: answered with no price and no history.
+    Pass(row);
+    EXPECT_FALSE(row.m_bHasPrice);
+    EXPECT_FALSE(row.m_bHasHistory);
+    for (int id : priceFields)
+        EXPECT_FALSE(row.HasAnswerFor(id)) << id;
+    for (int id : historyFields)
+        EXPECT_FALSE(row.HasAnswerFor(id)) << id;
+    for (int id : inputFields)
+        EXPECT_TRUE(row.HasAnswerFor(id)) << id;
+
+    // Known, at a price of 0: an answered 0 is a price. The change redraws the row.
+    (void)row.GetAndClearChanged();
+    engine.quotes["IBM"].last = 0;
+    EXPECT_TRUE(Pass(row));
+    EXPECT_TRUE(row.GetAndClearChanged());
+    EXPECT_TRUE(row.m_bHasPrice);
+    EXPECT_FALSE(row.m_bHasHistory);
+    engine.history["IBM:300|-1|0"] = 45;
+    EXPECT_TRUE(Pass(row));
+    EXPECT_TRUE(row.m_bHasHistory);
+    for (int id : priceFields)
+        EXPECT_TRUE(row.HasAnswerFor(id)) << id;
+    for (int id : historyFields)
+        EXPECT_TRUE(row.HasAnswerFor(id)) << id;
+
+    // The engine forgets the symbol: its price and history go with it.
+    engine.quotes.clear();
+    engine.history.clear();
+    EXPECT_TRUE(Pass(row));
+    EXPECT_FALSE(row.m_bHasPrice);
+    EXPECT_FALSE(row.m_bHasHistory);
+
+    // A new record (another source's) has no price yet; another symbol has neither.
+    engine.quotes["IBM"].last = 10;
+    engine.history["IBM:300|-1|0"] = 45;
+    Pass(row);
+    ASSERT_TRUE(row.m_bHasPrice && row.m_bHasHistory);
+    row.SetSource("MSN");
+    EXPECT_FALSE(row.m_bHasPrice);
+    EXPECT_TRUE(row.m_bHasHistory);
+    Pass(row);
+    row.SetSymbol("IBM");
+    EXPECT_TRUE(row.m_bHasPrice && row.m_bHasHistory) << "the same symbol keeps its answers";
+    row.SetSymbol("MSFT");
+    EXPECT_FALSE(row.m_bHasPrice);
+    EXPECT_FALSE(row.m_bHasHistory);
 }
 
 TEST_F(FetchTest, HistoricRequestsFollowTheDates) {

@@ -40,9 +40,11 @@ struct TotalsTest : ::testing::Test {
         EXPECT_EQ(info.m_pData, row);
         return row;
     }
-    // Puts the computed values the totals read straight into the row.
+    // Puts the computed values the totals read straight into the row, priced as an answered
+    // pass leaves it.
     static void Fix(CPalData* row, double cost, double value, double gain, double sellDate = 0,
                     double realizedValue = 0, double realizedGain = 0) {
+        row->m_bHasPrice = true;
         row->m_dCost = cost;
         row->m_dValue = value;
         row->m_dGain = gain;
@@ -55,7 +57,7 @@ struct TotalsTest : ::testing::Test {
 } // namespace
 
 TEST_F(TotalsTest, SoldUnsoldAndOverall) {
-    // Rows without a symbol are summed with the values they hold: Recalculate leaves them.
+    // The rows are summed with the values they hold: without a symbol, Recalculate leaves them.
     Fix(Add(""), 100, 120, 20);
     Fix(Add(""), 50, 60, 10, 39000, 70, 20);
     data.CalculateTotals(&worker);
@@ -126,6 +128,63 @@ TEST_F(TotalsTest, AnyAlertIsPostedOnlyWhenItFlips) {
     queue.Pump();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1].lParam, 0);
+}
+
+// A missing answer is not a price of 0: an open position without a last price adds nothing
+// to the totals, a sold one only what rests on no price, until the engine gives one.
+TEST_F(TotalsTest, ARowWithoutAPriceAddsNoValueOrGainUntilItsPriceComes) {
+    FakeEngine engine;
+    FakeLocator locator(&engine);
+    ScopedLocator scoped(&locator);
+    ASSERT_TRUE(worker.ConnectEngine());
+    engine.quotes["ACME"].last = 12;
+    auto position = [this](const std::string& symbol, float quantity, double price) {
+        CPalData* row = Add(symbol);
+        row->SetQuantity(quantity);
+        row->SetPrice(price);
+        return row;
+    };
+    position("ACME", 10, 10); // cost 100, value 120
+    CPalData* unknown = position("NOSUCH", 5, 10);
+    data.CalculateTotals(&worker);
+    ASSERT_TRUE(unknown->m_bAnswered);
+    ASSERT_FALSE(unknown->m_bHasPrice);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldCost, 100);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 120);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldGain, 20);
+    EXPECT_DOUBLE_EQ(data.m_dTotalGainPercent, 20);
+
+    // Sold without a price: its cost and realised values count, no market value or gain.
+    CPalData* sold = position("GONE", 10, 5);
+    sold->SetSellDate(39000);
+    sold->SetSellPrice(7);
+    data.CalculateTotals(&worker);
+    EXPECT_DOUBLE_EQ(data.m_dSoldCost, 50);
+    EXPECT_DOUBLE_EQ(data.m_dSoldValue, 0);
+    EXPECT_DOUBLE_EQ(data.m_dSoldGain, 0);
+    EXPECT_DOUBLE_EQ(data.m_dRealizedValue, 70);
+    EXPECT_DOUBLE_EQ(data.m_dRealizedGain, 20);
+    EXPECT_DOUBLE_EQ(data.m_dTotalCost, 150);
+    EXPECT_DOUBLE_EQ(data.m_dTotalValue, 190);
+    EXPECT_DOUBLE_EQ(data.m_dTotalGain, 40);
+
+    // The engine comes to know the symbol: the row counts at its price.
+    engine.quotes["NOSUCH"].last = 8;
+    data.CalculateTotals(&worker);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldCost, 150);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 160);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldGain, 10);
+
+    // The engine cannot be reached: the rows it priced keep counting at their last price; one
+    // added now has none.
+    engine.transportFailure = RPC_E_DISCONNECTED;
+    CPalData* added = position("BLUE", 100, 1);
+    data.CalculateTotals(&worker);
+    ASSERT_TRUE(unknown->m_bStale);
+    ASSERT_TRUE(added->m_bStale);
+    EXPECT_FALSE(added->m_bHasPrice);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldCost, 150);
+    EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 160);
 }
 
 TEST_F(TotalsTest, AddRowFromAnElementAndDuplicateIds) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace testsupport;
 
 TEST(EngineRequestBatch, LiveBatchLayout) {
@@ -104,6 +106,20 @@ TEST(EngineRequestBatch, ResultTypes) {
     i2.iVal = 3;
     VariantCopy(Cell(b, 1, RowOf(b, 103)), &i2);
     EXPECT_EQ(b.GetDoubleResult(103, 0, 0, 0, 0), 0.0);
+
+    // Whether a number came: the VT_I4 0 every request starts with is none; an answered 0
+    // is one; a NaN or an infinity is no number the engine could have meant.
+    AnswerDouble(b, 104, 0.0);
+    AnswerDouble(b, 105, std::nan(""));
+    AnswerDouble(b, 107, -HUGE_VAL);
+    const struct {
+        int id;
+        bool answered;
+    } numbers[] = {{100, true},  {101, true},  {104, true},  {102, false}, {103, false},
+                   {112, false}, {105, false}, {107, false}, {999, false}};
+    for (const auto& c : numbers)
+        EXPECT_EQ(b.HasNumberResult(c.id, 0, 0, 0, 0), c.answered) << c.id;
+    EXPECT_FALSE(b.HasNumberResult(100, 1, 0, 0, 0)) << "another key";
 
     for (const char* key : {"", "100", "100|0|0|0", "100|0|0|0|0|0", "100|00|0|0|0", "x|0|0|0|0"}) {
         VARIANT r = b.GetResult(key);

@@ -154,6 +154,9 @@ std::string UGFormatNumber(double number, int decimals, const std::string& point
                            const std::string& separator, const std::string& grouping) {
     if (!std::isfinite(number))
         return std::isnan(number) ? "nan" : number < 0 ? "-inf" : "inf";
+    // A negative zero is zero: no sign.
+    if (number == 0)
+        number = 0.0;
     char buf[400];
     std::to_chars_result r;
     if (decimals >= 0) {
