@@ -131,7 +131,7 @@ int CPalDataThread::Run() {
     m_bAutoDelete = false;
     while (m_bRunning) {
         const bool lost = m_Engine.IsEngineLost();
-        const DWORD wait = lost                     ? LOST_RETRY_MS
+        const DWORD wait = lost                     ? m_dwLostRetryMs
                            : m_Engine.IsConnected() ? LIVENESS_CHECK_MS
                                                     : INFINITE;
         const bool woken = m_evWake.Lock(wait);

@@ -64,6 +64,9 @@ public:
     // without a notice or an edit.
     static constexpr DWORD LOST_RETRY_MS = 3000;
     static constexpr DWORD LIVENESS_CHECK_MS = 3000;
+    // Another time between the passes that look for a lost engine (tests: INFINITE, so that
+    // only their wake-ups make passes). Set before the thread runs.
+    void SetLostRetryMs(DWORD dwMs) { m_dwLostRetryMs = dwMs; }
 
 private:
     // Tells the view when the engine is lost, keeps failing or is reached again.
@@ -73,6 +76,7 @@ private:
     CPalDataOptionsHolder m_Options;
     std::function<CPalDataOptions()> m_fnReloadOptions;
     CEvent m_evWake;
+    DWORD m_dwLostRetryMs = LOST_RETRY_MS;
     UINT m_nReportedState = ENGINE_STATE_REACHED;
     LPARAM m_nReportedPause = 0;
     void FreeRetired();
