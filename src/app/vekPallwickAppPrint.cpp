@@ -216,14 +216,14 @@ void CvekPallwickApp::FetchActivePortfolio(CvekPallwickView* pView) {
         double value = 0.0;
         m_pDataThread->m_Engine.RegisterClient(CPalDataThread::CLIENT_NAME, &text, &value);
         pData->CalculateTotals(m_pDataThread);
+        if (m_pDataThread->m_Engine.IsEngineLost())
+            std::fputs("vekPallwick: the quote engine stopped answering; rows it did not answer "
+                       "are printed without prices\n",
+                       stderr);
     } else {
         std::fputs("vekPallwick: the quote engine cannot be reached; printed without prices\n",
                    stderr);
     }
-    if (m_pDataThread->m_Engine.IsEngineLost())
-        std::fputs("vekPallwick: the quote engine stopped answering; rows it did not answer "
-                   "are printed without prices\n",
-                   stderr);
     m_pUiServices->SetBoxesToStandardError(false);
     pGrid->RefreshFromData();
 }

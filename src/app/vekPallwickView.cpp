@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickView, wxView);
@@ -391,11 +392,24 @@ LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CvekPallwickView::OnEngineState(WPARAM wParam, LPARAM) {
+std::string CvekPallwickView::EngineStateText(WPARAM wParam, LPARAM lParam) {
+    switch (wParam) {
+    case ENGINE_STATE_LOST:
+        return "The quote engine cannot be reached: the prices shown are the last ones it gave "
+               "(greyed). Trying again...";
+    case ENGINE_STATE_NOT_REACHED:
+        return "The quote engine cannot be reached: no prices until it answers. Trying again...";
+    case ENGINE_STATE_FAILING:
+        return "The quote engine keeps failing as it starts: starting it again in " +
+               std::to_string(lParam) + " s...";
+    default:
+        return "The quote engine is reached again: prices are live.";
+    }
+}
+
+LRESULT CvekPallwickView::OnEngineState(WPARAM wParam, LPARAM lParam) {
     if (m_links.showStatus)
-        m_links.showStatus(wParam != 0 ? "The quote engine cannot be reached: the prices shown "
-                                         "are the last ones it gave (greyed). Trying again..."
-                                       : "The quote engine is reached again: prices are live.");
+        m_links.showStatus(EngineStateText(wParam, lParam));
     return 0;
 }
 

@@ -119,8 +119,10 @@ public:
     LRESULT OnDataReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnAlertChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnRowEdited(WPARAM wParam, LPARAM lParam);
-    // The worker found the engine gone (wParam 1) or reaches it again (0).
+    // The worker found the engine gone, failing or reached again (ENGINE_STATE_...).
     LRESULT OnEngineState(WPARAM wParam, LPARAM lParam);
+    // The status bar's text for that state.
+    static std::string EngineStateText(WPARAM wParam, LPARAM lParam);
     void OnChangingActiveTab(int nTab);
 
     // ---- Printing of the active tab's grid.

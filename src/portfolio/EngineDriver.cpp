@@ -7,6 +7,7 @@
 #include "quotes/EngineRequestBatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -112,7 +113,7 @@ bool CVEKEngineDriver::Connect(CWinThreadvekClient* pOwner) {
     // may still take it): a program that never does must not be started again and again.
     bool started = false;
     const auto create = [&](std::unique_ptr<IEngineDispatch>& dispatch) {
-        hr = locator.Create(dispatch);
+        hr = StartEngine(locator, dispatch);
         if (hr == CO_E_SERVER_EXEC_FAILURE)
             started = true;
         return SUCCEEDED(hr) && dispatch;
@@ -140,12 +141,18 @@ bool CVEKEngineDriver::Connect(CWinThreadvekClient* pOwner) {
             std::snprintf(text, sizeof text, "VEKD Unable to create -> %x\n",
                           static_cast<unsigned>(hr));
             ShowEngineMessageBox(text);
+            // As an engine lost on the way: the worker's passes look for it again, and until
+            // one is reached no call is made and no answer is taken.
+            m_bLost = true;
             return false;
         }
         m_pDispatch = std::move(dispatch);
     }
 
-    if (CheckEngine() == 0.0)
+    const double alive = CheckEngine();
+    if (!m_bLost)
+        m_bReached = true;
+    if (alive == 0.0)
         return false;
     m_bConnected = true;
     InstallHook(locator, false);
@@ -181,6 +188,45 @@ void CVEKEngineDriver::BeginPass() {
         Reconnect();
 }
 
+void CVEKEngineDriver::EndPass() {
+    if (!m_bLost && m_pDispatch)
+        m_nUnprovenStarts = 0;
+}
+
+DWORD CVEKEngineDriver::RestartPauseMs(int nUnprovenStarts) {
+    if (nUnprovenStarts <= 0)
+        return 0;
+    DWORD pause = FIRST_RESTART_PAUSE_MS;
+    for (int n = 1; n < nUnprovenStarts && pause < LONGEST_RESTART_PAUSE_MS; ++n)
+        pause *= 2;
+    return std::min(pause, LONGEST_RESTART_PAUSE_MS);
+}
+
+std::uint64_t CVEKEngineDriver::NowMs() const {
+    if (m_fnNowMs)
+        return m_fnNowMs();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+bool CVEKEngineDriver::MayStartEngine() const {
+    return m_nUnprovenStarts == 0 || NowMs() - m_nLastStartMs >= GetRestartPauseMs();
+}
+
+HRESULT CVEKEngineDriver::StartEngine(IEngineLocator& locator,
+                                      std::unique_ptr<IEngineDispatch>& pDispatch) {
+    const HRESULT hr = locator.Create(pDispatch);
+    // Without a program nothing was started, and nothing keeps failing.
+    if (hr == REGDB_E_CLASSNOTREG) {
+        m_nUnprovenStarts = 0;
+    } else {
+        ++m_nUnprovenStarts;
+        m_nLastStartMs = NowMs();
+    }
+    return hr;
+}
+
 bool CVEKEngineDriver::IsAlive() {
     if (m_bLost)
         return false;
@@ -194,7 +240,11 @@ void CVEKEngineDriver::Reconnect() {
     HRESULT hr = locator.Find(dispatch);
     if (FAILED(hr) || !dispatch) {
         dispatch.reset();
-        hr = locator.Create(dispatch);
+        // A program whose last starts came to nothing waits out its pause (its output, and
+        // the start's cost, would come every few seconds); the passes meanwhile only look.
+        if (!MayStartEngine())
+            return;
+        hr = StartEngine(locator, dispatch);
         if (FAILED(hr) || !dispatch) {
             if (hr == CO_E_SERVER_EXEC_FAILURE)
                 locator.EndStartedEngine();
@@ -209,6 +259,7 @@ void CVEKEngineDriver::Reconnect() {
     const double alive = CheckEngine();
     if (m_bLost)
         return;
+    m_bReached = true;
     m_bConnected = alive != 0.0;
     if (m_bRegistered)
         RegisterClient(m_strClient, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "platform/engine/EngineConnection.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ public:
     // Finds or starts the engine, checks that it is alive and, for the first client,
     // installs the notice hook. False without an engine or when the liveness call says 0.
     // At most one engine process is started: once one was, the later attempts only look
-    // for it, and it is ended when it never takes its place.
+    // for it, and it is ended when it never takes its place. An engine that could be neither
+    // found nor started leaves the link lost: the worker's passes look for it again.
     bool Connect(CWinThreadvekClient* pOwner);
     void Disconnect();
     // Client registration; 0 without an engine or after an error.
@@ -78,9 +80,28 @@ public:
     // would wait its full time-out): the rest of the pass gets what no engine gives. The worker
     // calls BeginPass before each pass; after a loss it looks for the engine again (find, else one
     // start), registers the client again and renews the notice hook, so a restarted engine serves
-    // again.
+    // again. EndPass after each pass: an engine that served it has proved that it works.
     bool IsEngineLost() const { return m_bLost; }
     void BeginPass();
+    void EndPass();
+    // The engine answered this link at least once.
+    bool HasBeenReached() const { return m_bReached; }
+
+    // An engine program that fails at its start (or before it served a pass) is started again
+    // only after a pause that grows with every such start; looking for a running engine costs
+    // nothing and is done at every pass. Starts since the engine last served a pass:
+    int GetUnprovenStarts() const { return m_nUnprovenStarts; }
+    // Lost after two or more starts in a row that came to nothing.
+    bool IsEngineFailing() const { return m_bLost && m_nUnprovenStarts >= 2; }
+    // The pause after the last start before the next one may be made.
+    DWORD GetRestartPauseMs() const { return RestartPauseMs(m_nUnprovenStarts); }
+    // The pause after n starts that came to nothing: none before the first, then
+    // FIRST_RESTART_PAUSE_MS, doubled with every further start up to LONGEST_RESTART_PAUSE_MS.
+    static DWORD RestartPauseMs(int nUnprovenStarts);
+    static constexpr DWORD FIRST_RESTART_PAUSE_MS = 3000;
+    static constexpr DWORD LONGEST_RESTART_PAUSE_MS = 60000;
+    // Milliseconds on a steady clock; tests set a clock of their own before the link is used.
+    void SetClock(std::function<std::uint64_t()> fnNowMs) { m_fnNowMs = std::move(fnNowMs); }
     // Asks the engine whether it lives; a call that finds it gone marks it lost.
     bool IsAlive();
 
@@ -98,11 +119,20 @@ private:
     void ReportError(const CEngineErrorInfo& error);
     void NoteFailure(HRESULT hr);
     void Reconnect();
+    // One start of the engine program through the locator; counts it unless there was no
+    // program to start.
+    HRESULT StartEngine(IEngineLocator& locator, std::unique_ptr<IEngineDispatch>& pDispatch);
+    bool MayStartEngine() const;
+    std::uint64_t NowMs() const;
     // Makes the owner the notice target when there is none; renews the hook when it is.
     void InstallHook(IEngineLocator& locator, bool bRenew);
 
     std::unique_ptr<IEngineDispatch> m_pDispatch;
     bool m_bLost = false;
+    bool m_bReached = false;
+    int m_nUnprovenStarts = 0;
+    std::uint64_t m_nLastStartMs = 0;
+    std::function<std::uint64_t()> m_fnNowMs;
     bool m_bRegistered = false; // RegisterClient was called, with m_strClient
     std::string m_strClient;
     bool m_bDeferErrors = false;

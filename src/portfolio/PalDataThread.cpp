@@ -107,22 +107,31 @@ void CPalDataThread::RunPass() {
         rowSet->CalculateTotals(this);
         m_Engine.ShowDeferredErrors();
     }
+    m_Engine.EndPass();
     PostMessage(m_hNotifyWnd, WM_PFOLIO_DATAREADY, 0, 0);
 }
 
 void CPalDataThread::ReportEngineState() {
-    const bool lost = m_Engine.IsEngineLost();
-    if (lost == m_bReportedLost)
+    UINT state = ENGINE_STATE_REACHED;
+    LPARAM pause = 0;
+    if (m_Engine.IsEngineFailing()) {
+        state = ENGINE_STATE_FAILING;
+        pause = static_cast<LPARAM>((m_Engine.GetRestartPauseMs() + 999) / 1000);
+    } else if (m_Engine.IsEngineLost()) {
+        state = m_Engine.HasBeenReached() ? ENGINE_STATE_LOST : ENGINE_STATE_NOT_REACHED;
+    }
+    if (state == m_nReportedState && pause == m_nReportedPause)
         return;
-    m_bReportedLost = lost;
-    PostMessage(m_hNotifyWnd, WM_PFOLIO_ENGINESTATE, lost ? 1 : 0, 0);
+    m_nReportedState = state;
+    m_nReportedPause = pause;
+    PostMessage(m_hNotifyWnd, WM_PFOLIO_ENGINESTATE, state, pause);
 }
 
 int CPalDataThread::Run() {
     m_bAutoDelete = false;
     while (m_bRunning) {
         const bool lost = m_Engine.IsEngineLost();
-        const DWORD wait = lost                     ? LOST_RETRY_MS
+        const DWORD wait = lost                     ? m_dwLostRetryMs
                            : m_Engine.IsConnected() ? LIVENESS_CHECK_MS
                                                     : INFINITE;
         const bool woken = m_evWake.Lock(wait);

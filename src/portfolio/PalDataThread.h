@@ -6,6 +6,7 @@
 #include "platform/win/Event.h"
 #include "platform/win/MsgTarget.h"
 #include "portfolio/PalDataOptions.h"
+#include "portfolio/PortfolioMessages.h"
 #include "portfolio/WinThreadvekClient.h"
 
 #include <atomic>
@@ -58,20 +59,26 @@ public:
 
     static constexpr const char* CLIENT_NAME = "vekpallwick";
     // While the engine cannot be reached a pass is tried again this often (it looks for the
-    // engine, else starts one); while it can, its liveness is checked this often, so that an
-    // engine that died is noticed without a notice or an edit.
+    // engine, else starts one unless its program keeps failing and waits out its pause); while
+    // it can, its liveness is checked this often, so that an engine that died is noticed
+    // without a notice or an edit.
     static constexpr DWORD LOST_RETRY_MS = 3000;
     static constexpr DWORD LIVENESS_CHECK_MS = 3000;
+    // Another time between the passes that look for a lost engine (tests: INFINITE, so that
+    // only their wake-ups make passes). Set before the thread runs.
+    void SetLostRetryMs(DWORD dwMs) { m_dwLostRetryMs = dwMs; }
 
 private:
-    // Tells the view when the engine is lost or reached again.
+    // Tells the view when the engine is lost, keeps failing or is reached again.
     void ReportEngineState();
 
     HWND m_hNotifyWnd = nullptr;
     CPalDataOptionsHolder m_Options;
     std::function<CPalDataOptions()> m_fnReloadOptions;
     CEvent m_evWake;
-    bool m_bReportedLost = false;
+    DWORD m_dwLostRetryMs = LOST_RETRY_MS;
+    UINT m_nReportedState = ENGINE_STATE_REACHED;
+    LPARAM m_nReportedPause = 0;
     void FreeRetired();
 
     std::unordered_map<std::uint32_t, CPalGridData*> m_mapGridData;

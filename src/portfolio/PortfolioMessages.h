@@ -10,5 +10,14 @@ constexpr UINT WM_PFOLIO_DATAREADY = PWK_WM_USER + 1;
 constexpr UINT WM_PFOLIO_ALERTCHANGED = PWK_WM_USER + 7;
 // An edit in the Fields pane wrote into the current row.
 constexpr UINT WM_PFOLIO_ROWEDITED = PWK_WM_USER + 8;
-// The engine was found gone (wParam 1) or is reached again (wParam 0).
+// The engine's state changed: wParam one of the states below; lParam, for a failing engine,
+// the seconds until its program is started again.
 constexpr UINT WM_PFOLIO_ENGINESTATE = PWK_WM_USER + 9;
+// Reached (again).
+constexpr UINT ENGINE_STATE_REACHED = 0;
+// Gone after it had answered; the rows keep its last answers.
+constexpr UINT ENGINE_STATE_LOST = 1;
+// Not reached since the program started: no row has an answer.
+constexpr UINT ENGINE_STATE_NOT_REACHED = 2;
+// Its program failed at its last starts: started again after a growing pause.
+constexpr UINT ENGINE_STATE_FAILING = 3;

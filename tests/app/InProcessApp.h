@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -42,10 +43,18 @@ inline long FindRow(CDGridPFolio* grid, const std::string& symbol) {
     return -1;
 }
 
+// What a test program changes in the start: the engine program the application finds, and
+// what runs once the toolkit is up, before the application's own start (a box answerer).
+struct CAppStart {
+    std::string strEngineProgram = PWK_ENGINE_PROGRAM;
+    std::function<void()> beforeStart;
+};
+
 // Runs the program's tests in the started application; home (when given) receives the private
 // home folder, which is removed at the end.
 inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
-                                    std::filesystem::path* homeOut = nullptr) {
+                                    std::filesystem::path* homeOut = nullptr,
+                                    const CAppStart& start = CAppStart()) {
     namespace fs = std::filesystem;
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
@@ -60,7 +69,7 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-    setenv("VEK_ENGINE", PWK_ENGINE_PROGRAM, 1);
+    setenv("VEK_ENGINE", start.strEngineProgram.c_str(), 1);
     setenv("VEK_ENGINE_ARGS", "--simulate 0", 1);
 
     const std::string sample = std::string(PWK_SOURCE_DIR) + "/res/sample.pwk";
@@ -70,6 +79,8 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
     if (!StartWxWith(app, wxArgc, wxArgv))
         return 1;
     FailTestsOnWxAssertions();
+    if (start.beforeStart)
+        start.beforeStart();
     if (!app->CallOnInit()) {
         std::fprintf(stderr, "the application did not start\n");
         return 1;

@@ -153,6 +153,36 @@ TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
+TEST_F(ProgramTest, AnEngineProgramPutInPlaceAfterTheStartIsStartedUnasked) {
+    const fs::path engine = m_home.Dir() / "engine" / "vekengine";
+    fs::create_directories(engine.parent_path());
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {}, {{"VEK_ENGINE", engine.string()}}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    // The start's box, answered.
+    CWindow box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.id != w.id) {
+                    box = v;
+                    return true;
+                }
+            return false;
+        },
+        kWaitMs));
+    Keys(box, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    EXPECT_FALSE(program.StartedProcessRuns("vekengine"));
+
+    // The program comes, and nothing else is done: the running program starts it.
+    fs::create_symlink(BinaryDir() / "bin" / "vekengine", engine);
+    EXPECT_TRUE(WaitUntil([&] { return program.StartedProcessRuns("vekengine"); }, kWaitMs))
+        << program.Errors();
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 // A document of one tab with many rows of the engine's sample symbols.
 void WriteLargeDocument(const fs::path& path, int rows) {
     static const char* const symbols[] = {"ACME", "DYNX", "KSTL", "CRNR", "BLUE", "HRBR"};

@@ -13,6 +13,7 @@
 #include "support/EngineSandbox.h"
 #include "support/TempHive.h"
 #include "support/TestUiServices.h"
+#include "support/Waits.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -194,6 +195,45 @@ TEST_F(EngineBusLinkTest, NoEngineAtAll) {
     }
     worker->Stop();
     ASSERT_TRUE(worker->WaitForExit(5000));
+    delete worker;
+}
+
+TEST_F(EngineBusLinkTest, AnEngineProgramMissingAtTheStartIsStartedOnceItIsThere) {
+    const fs::path program = dir / "vekengine";
+    setenv("VEK_ENGINE", program.c_str(), 1);
+    std::vector<WPARAM> states;
+    queue.SetHandler([&](const MSG& m) {
+        if (m.message == WM_PFOLIO_DATAREADY)
+            ++dataReady;
+        else if (m.message == WM_PFOLIO_ENGINESTATE)
+            states.push_back(m.wParam);
+    });
+    auto* worker = new CPalDataThread;
+    worker->SetNotifyWnd(queue.GetSafeHwnd());
+    ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+    worker->ResumeThread();
+    CRowInfo info;
+    info.m_nRowId = 100100;
+    CPalGridData* rowSet = worker->GetGridData(100000);
+    CPalData* row = rowSet->AddRow(&info, "TEST", nullptr);
+    worker->WakeUp();
+    ASSERT_TRUE(Spin([&] { return !states.empty(); }));
+    EXPECT_EQ(states, std::vector<WPARAM>{ENGINE_STATE_NOT_REACHED});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "VEKD Unable to create -> 80040154\n");
+
+    // The program is put in place; nothing else happens, and the worker starts it.
+    fs::create_symlink(PWK_ENGINE_PROGRAM, program);
+    const auto last = [&] {
+        auto lock = rowSet->Lock();
+        return row->GetQuote()->GetDouble(100);
+    };
+    EXPECT_TRUE(Spin([&] { return last() == 12.5; }, testsupport::kWaitMs))
+        << "the engine was not tried again";
+    EXPECT_EQ(states.back(), ENGINE_STATE_REACHED);
+    EXPECT_EQ(boxes.size(), 1u);
+    worker->Stop();
+    ASSERT_TRUE(worker->WaitForExit(30000));
     delete worker;
 }
 

@@ -166,7 +166,7 @@ public:
     // a started program that never took its place, which EndStartedEngine ends.
     HRESULT createFailure = REGDB_E_CLASSNOTREG;
     // Create makes the engine present (it starts one).
-    bool createStarts = false;
+    std::atomic<bool> createStarts{false};
     std::atomic<int> findCalls{0}, createCalls{0}, endCalls{0}, subscriptions{0};
     std::function<void(int)> onNotice;
 

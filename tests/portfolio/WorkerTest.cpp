@@ -10,6 +10,7 @@
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
 #include "support/TempHive.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +234,144 @@ TEST_F(WorkerTest, RetiredRowSetsLeaveThePassesAndAreFreedSafely) {
     EXPECT_EQ(engine.requests, requestsAfterFirst);
     // A new grid id gets a new, empty row set.
     EXPECT_EQ(worker->GetGridData(300000)->GetRowCount(), 0u);
+}
+
+namespace {
+
+// A worker whose engine cannot be had when it starts: its program is missing, or fails.
+struct WorkerWithoutEngineTest : ::testing::Test {
+    FakeEngine engine;
+    FakeLocator locator{&engine};
+    ScopedLocator scoped{&locator};
+    RecordedBoxes boxes;
+    CMsgQueue queue;
+    std::atomic<int> dataReady{0};
+    std::vector<std::pair<WPARAM, LPARAM>> states;
+    std::atomic<std::uint64_t> now{5000000};
+    CPalDataThread* worker = nullptr;
+
+    void SetUp() override {
+        locator.present = false;
+        engine.quotes["IBM"].last = 7;
+        queue.SetHandler([this](const MSG& m) {
+            if (m.message == WM_PFOLIO_DATAREADY)
+                ++dataReady;
+            else if (m.message == WM_PFOLIO_ENGINESTATE)
+                states.emplace_back(m.wParam, m.lParam);
+        });
+    }
+    void Start(DWORD dwLostRetryMs = CPalDataThread::LOST_RETRY_MS) {
+        worker = new CPalDataThread;
+        worker->SetNotifyWnd(queue.GetSafeHwnd());
+        worker->SetLostRetryMs(dwLostRetryMs);
+        worker->m_Engine.SetClock([this] { return now.load(); });
+        ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
+        worker->ResumeThread();
+        // The start's one box, once it gave up.
+        ASSERT_TRUE(queue.WaitFor([this] { return boxes.Count() == 1; }, testsupport::kWaitMs));
+    }
+    void TearDown() override {
+        if (worker) {
+            worker->Stop();
+            EXPECT_TRUE(worker->WaitForExit(testsupport::kWaitMs));
+            delete worker;
+        }
+    }
+    bool WaitState(WPARAM state, LPARAM pause = 0) {
+        return queue.WaitFor(
+            [&] { return !states.empty() && states.back() == std::make_pair(state, pause); },
+            testsupport::kWaitMs);
+    }
+    // One pass asked for and done (with no timer making passes of its own).
+    bool Pass() {
+        queue.Pump();
+        const int before = dataReady;
+        worker->WakeUp();
+        return queue.WaitFor([&] { return dataReady > before; }, testsupport::kWaitMs);
+    }
+};
+
+} // namespace
+
+TEST_F(WorkerWithoutEngineTest, AMissingEngineIsLookedForOnTheTimerAndTheRowsWaitForItsAnswers) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CPalGridData* rowSet = worker->GetGridData(100000);
+    CRowInfo info;
+    info.m_nRowId = 100100;
+    CPalData* row = rowSet->AddRow(&info, "IBM", nullptr);
+    {
+        auto lock = rowSet->Lock();
+        row->SetQuantity(10);
+        row->SetPrice(5);
+    }
+    ASSERT_TRUE(Pass());
+    ASSERT_TRUE(WaitState(ENGINE_STATE_NOT_REACHED));
+    {
+        // No answer is no price of 0: the row counts for nothing, not as a loss.
+        auto lock = rowSet->Lock();
+        EXPECT_TRUE(row->m_bStale);
+        EXPECT_FALSE(row->m_bAnswered);
+        EXPECT_EQ(rowSet->m_dTotalValue, 0.0);
+        EXPECT_EQ(rowSet->m_dTotalGain, 0.0);
+    }
+    EXPECT_EQ(engine.requests, 0);
+
+    // The program is there now: the worker's timer finds it, unasked.
+    locator.createStarts = true;
+    ASSERT_TRUE(WaitState(ENGINE_STATE_REACHED)) << "no new try without a wake-up";
+    ASSERT_TRUE(queue.WaitFor(
+        [&] {
+            auto lock = rowSet->Lock();
+            return row->m_bAnswered && !row->m_bStale;
+        },
+        testsupport::kWaitMs));
+    {
+        auto lock = rowSet->Lock();
+        EXPECT_EQ(row->GetQuote()->GetDouble(100), 7.0);
+        EXPECT_EQ(rowSet->m_dTotalValue, 70.0);
+        EXPECT_EQ(rowSet->m_dTotalGain, 20.0);
+    }
+    EXPECT_EQ(engine.registrations, 1) << "registered once it was reached";
+    EXPECT_EQ(boxes.Count(), 1u);
+    locator.Notify(ENGINE_NOTICE_NEW_DAY_DATA);
+    const int before = dataReady;
+    EXPECT_TRUE(queue.WaitFor([&] { return dataReady > before; }, testsupport::kWaitMs))
+        << "its notices wake the worker";
+}
+
+TEST_F(WorkerWithoutEngineTest, AProgramFailingAtEveryStartWaitsOutItsPauseAndIsReportedFailing) {
+    locator.createFailure = CO_E_SERVER_EXEC_FAILURE;
+    // Only the test's wake-ups make passes: each sees the clock as the test set it.
+    ASSERT_NO_FATAL_FAILURE(Start(INFINITE));
+    ASSERT_EQ(locator.createCalls, 1);
+    ASSERT_TRUE(Pass());
+    ASSERT_TRUE(WaitState(ENGINE_STATE_NOT_REACHED));
+
+    // Edits within the pause look for the engine but start no program.
+    const int finds = locator.findCalls;
+    for (int edit = 0; edit < 3; ++edit)
+        ASSERT_TRUE(Pass());
+    EXPECT_EQ(locator.createCalls, 1);
+    EXPECT_EQ(locator.findCalls, finds + 3);
+
+    // After the pause a pass starts it again; it fails again: the view is told that it keeps
+    // failing and when it is started next.
+    now += 3000;
+    ASSERT_TRUE(Pass());
+    EXPECT_EQ(locator.createCalls, 2);
+    ASSERT_TRUE(WaitState(ENGINE_STATE_FAILING, 6));
+    now += 3000;
+    ASSERT_TRUE(Pass());
+    EXPECT_EQ(locator.createCalls, 2) << "six seconds now";
+    now += 3000;
+    ASSERT_TRUE(Pass());
+    EXPECT_EQ(locator.createCalls, 3);
+    ASSERT_TRUE(WaitState(ENGINE_STATE_FAILING, 12));
+
+    // An engine that appears is used at the next pass.
+    locator.present = true;
+    ASSERT_TRUE(Pass());
+    ASSERT_TRUE(WaitState(ENGINE_STATE_REACHED));
+    EXPECT_EQ(locator.createCalls, 3);
+    EXPECT_EQ(boxes.Count(), 1u);
 }
