@@ -154,6 +154,8 @@ private:
     void ApplyLayout(std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
                      std::vector<CPortfolioTab::SLayoutItem>::const_iterator last);
     void ClearSortArrows();
+    // The sort arrow goes when the rows at upper and upper + 1 no longer stand in its order.
+    void ClearSortArrowUnlessOrdered(long upper, int symCol);
     bool IsTrailingRow(long row) const { return row == GetNumberRows() - 1; }
     std::list<std::unique_ptr<CRowInfo>>::iterator FindListEntry(int nRowId);
 

@@ -29,6 +29,24 @@ void CDGridPFolio::ClearSortArrows() {
     }
 }
 
+void CDGridPFolio::ClearSortArrowUnlessOrdered(long upper, int symCol) {
+    for (int c = 0; c < GetNumberCols(); ++c) {
+        CUGCell heading;
+        GetCell(c, -1, &heading);
+        if (!heading.IsPropertySet(UGCELL_CELLTYPE_SET) ||
+            heading.GetCellType() != m_nSortArrowIndex)
+            continue;
+        const int flags =
+            heading.GetCellTypeEx() == UGCT_SORTARROWDOWN ? UG_SORT_DESCENDING : UG_SORT_ASCENDING;
+        CUGCell first, second;
+        GetCell(symCol, upper, &first);
+        GetCell(symCol, upper + 1, &second);
+        if (OrderCellsForSort(&first, &second, flags) > 0)
+            ClearSortArrows();
+        return;
+    }
+}
+
 void CDGridPFolio::SortByColumn(int col, int order, bool /*flag*/) {
     const int symCol = FindFieldColumn(FIELD_SYMBOL);
     if (col < 0 || col >= GetNumberCols() || symCol < 0)
@@ -184,6 +202,8 @@ void CDGridPFolio::MoveRow(int direction) {
                 std::swap(**ia, **ib);
         }
     }
+    // A heading's arrow would claim an order that the move has undone.
+    ClearSortArrowUnlessOrdered(std::min(row, neighbour), symCol);
     GotoRow(neighbour);
     MoveSelectionToRow(row, neighbour);
     MarkModifiedAndWake();

@@ -101,3 +101,14 @@ void CGridPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* 
     *pageFrom = 1;
     *pageTo = m_nPages;
 }
+
+bool CGridPrintPreview::Print(bool interactive) {
+    wxWindow* button = GetFrame() ? GetFrame()->FindWindow(wxID_PREVIEW_PRINT) : nullptr;
+    const wxString tip = button ? button->GetToolTipText() : wxString();
+    if (button)
+        button->UnsetToolTip();
+    const bool printed = wxPrintPreview::Print(interactive);
+    if (button && !tip.empty())
+        button->SetToolTip(tip);
+    return printed;
+}

@@ -34,3 +34,11 @@ private:
     wxDC* m_pDCFor = nullptr;
     int m_nPages = 0;
 };
+
+// The print preview of a grid. Its Print button's tip goes while the print dialog it opens is
+// up: the toolkit would leave it shown over the dialog, the pointer still being on the button.
+class CGridPrintPreview : public wxPrintPreview {
+public:
+    using wxPrintPreview::wxPrintPreview;
+    bool Print(bool interactive) override;
+};

@@ -343,7 +343,16 @@ wxView* CMainFramevekPallwick::GetActiveView() const {
 
 wxTextEntry* CMainFramevekPallwick::FocusedEditor() {
     wxWindow* focus = wxWindow::FindFocus();
-    return focus ? dynamic_cast<wxTextEntry*>(focus) : nullptr;
+    auto* editor = focus ? dynamic_cast<wxTextEntry*>(focus) : nullptr;
+    if (!editor || !focus->IsShownOnScreen())
+        return nullptr;
+    // Only an editor that shows: a cell's editor keeps the keyboard when the grid scrolls its
+    // cell out of view, and the user then sees the grid, with no editor to act on.
+    wxWindow* parent = focus->GetParent();
+    if (!focus->IsTopLevel() && parent &&
+        !wxRect(parent->GetClientSize()).Intersects(focus->GetRect()))
+        return nullptr;
+    return editor;
 }
 
 bool CMainFramevekPallwick::TryBefore(wxEvent& event) {

@@ -496,7 +496,7 @@ void CvekPallwickView::OnFilePrintPreview() {
     if (wxDocument* pDoc = GetDocument())
         if (wxDocManager* pManager = pDoc->GetDocumentManager())
             data = wxPrintDialogData(pManager->GetPageSetupDialogData().GetPrintData());
-    auto* preview = new wxPrintPreview(pPreview, OnCreatePrintout(), &data);
+    auto* preview = new CGridPrintPreview(pPreview, OnCreatePrintout(), &data);
     if (!preview->IsOk()) {
         delete preview;
         return;

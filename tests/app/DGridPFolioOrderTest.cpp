@@ -146,6 +146,42 @@ TEST_F(PFolioOrder, MovesWhileSortedChangeOnlyTheGridAndUnSortRestoresTheSavedOr
     EXPECT_EQ(host.modified, modified + 1);
 }
 
+TEST_F(PFolioOrder, AMoveThatBreaksTheSortedOrderTakesTheArrowAwayAndOneThatKeepsItLeavesIt) {
+    struct SCase {
+        const char* what;
+        int field; // sorted by
+        int sorts; // double clicks on its heading: 1 ascending, 2 descending
+        long row;  // the row moved
+        int direction;
+        const char* order; // the grid's order after the move
+        bool arrow;        // the heading keeps its arrow
+    };
+    const SCase cases[] = {
+        {"ascending, a row moved above a smaller one", 1000, 1, 1, 1, "B|A|C", false},
+        {"descending, a row moved below a smaller one", 1000, 2, 0, 0, "B|C|A", false},
+        {"two equal quantities change places", 1004, 1, 0, 0, "B|A|C", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.reset();
+        grid = MakeGrid(&host, kGridId);
+        AddRows({"C", "A", "B"});
+        TypeInto(*grid, 1004, 0, "9");
+        TypeInto(*grid, 1004, 1, "5");
+        TypeInto(*grid, 1004, 2, "5");
+        for (int i = 0; i < c.sorts; ++i)
+            grid->SortByColumn(Col(c.field), 0, false);
+        const std::string arrow = std::to_string(Col(c.field)) + (c.sorts == 1 ? ":32 " : ":16 ");
+        ASSERT_EQ(Arrows(), arrow);
+        grid->GotoRow(c.row);
+        grid->MoveRow(c.direction);
+        EXPECT_EQ(GridOrder(), c.order);
+        EXPECT_EQ(Arrows(), c.arrow ? arrow : "");
+        EXPECT_TRUE(grid->IsSorted()) << "UnSort still brings the saved order back";
+        EXPECT_EQ(ListOrder(), "C|A|B");
+    }
+}
+
 TEST_F(PFolioOrder, UnSortIsOnThePopupMenu) {
     grid->OnPopupOpening(0, 0, UG_GRID);
     CMenu* menu = grid->GetPopupMenu();

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -45,6 +46,9 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/prntbase.h>
+#include <wx/scrolbar.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -55,6 +59,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -1954,6 +1959,228 @@ TEST_F(ProgramUse, TheTabsAlertMarkerIsTheAlertCellsDiscPixelForPixel) {
     EXPECT_TRUE(WaitFor(shownOnStrip)) << "the alert disc is not on the tab strip";
 }
 
+// ---- What the screen shows after a toolbar button, a print dialog, a pick list, a move and a
+// scroll
+
+// Whether a toolbar button is drawn lit (the pointer over it, or pressed).
+bool ToolLit(UINT nID) {
+    wxAuiToolBarItem* tool = Frame().m_wndToolBar.FindTool(BCGPToWxId(nID));
+    return tool && (tool->GetState() & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED));
+}
+
+// What the screen shows of a toolbar button.
+wxImage ToolShot(UINT nID) {
+    CBCGPToolBar& bar = Frame().m_wndToolBar;
+    bar.Update();
+    const wxRect r = bar.GetToolRect(BCGPToWxId(nID));
+    return testsupport::CaptureScreen(wxRect(bar.ClientToScreen(r.GetTopLeft()), r.GetSize()));
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+TEST_F(ProgramCommands, AToolbarButtonIsNotLeftLitAfterItsListOrThePreviewItOpened) {
+    OpenSample();
+    ClickRow(0);
+    const wxPoint away = CellScreen(ActiveGrid(), FID_BUY_QTY, 2) + wxPoint(0, 60);
+    testsupport::MoveMouse(away);
+    const wxImage moveToTab = ToolShot(ID_MOVE_ROW_TO_TAB);
+    const wxImage print = ToolShot(ID_FILE_PRINT_PREVIEW);
+
+    // Move Row To Tab's list, its second entry (the third tab) clicked.
+    const size_t watch = Rows(2).size();
+    CKeysWhen pick([] { return !testsupport::MappedPopups().empty(); },
+                   [] {
+                       const wxRect list = testsupport::MappedPopups().back();
+                       wxUIActionSimulator sim;
+                       sim.MouseMove(
+                           wxPoint(list.x + list.width / 2, list.y + list.height * 3 / 4));
+                       sim.MouseClick();
+                   });
+    ASSERT_TRUE(ClickTool(ID_MOVE_ROW_TO_TAB, true));
+    ASSERT_TRUE(WaitFor([&] { return Rows(2).size() == watch + 1; })) << "no row moved";
+    testsupport::MoveMouse(away);
+    EXPECT_FALSE(ToolLit(ID_MOVE_ROW_TO_TAB));
+    EXPECT_TRUE(SamePixels(ToolShot(ID_MOVE_ROW_TO_TAB), moveToTab)) << "drawn lit";
+
+    // Print: the preview covers the bar until its Close button is clicked.
+    ASSERT_TRUE(ClickTool(ID_FILE_PRINT_PREVIEW));
+    ASSERT_TRUE(WaitFor([] { return ShownWindowTitled("Print Preview") != nullptr; }));
+    wxTopLevelWindow* preview = ShownWindowTitled("Print Preview");
+    ClickWindow(preview->FindWindow(wxID_PREVIEW_CLOSE));
+    ASSERT_TRUE(WaitFor([] { return ShownWindowTitled("Print Preview") == nullptr; }));
+    testsupport::MoveMouse(away);
+    EXPECT_FALSE(ToolLit(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(SamePixels(ToolShot(ID_FILE_PRINT_PREVIEW), print)) << "drawn lit";
+}
+
+TEST_F(ProgramCommands, ThePreviewsPrintTipGoesWhileThePrintDialogIsUp) {
+    OpenSample();
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_PRINT_PREVIEW));
+    ASSERT_TRUE(WaitFor([] { return ShownWindowTitled("Print Preview") != nullptr; }));
+    wxTopLevelWindow* preview = ShownWindowTitled("Print Preview");
+    wxWindow* button = preview->FindWindow(wxID_PREVIEW_PRINT);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return PlacedOnScreen(button); }));
+    const wxRect r = button->GetScreenRect();
+    const wxPoint middle(r.x + r.width / 2, r.y + r.height / 2);
+    // The pointer rests on the button until its tip shows.
+    testsupport::MoveMouse(middle - wxPoint(1, 0));
+    testsupport::MoveMouse(middle);
+    ASSERT_TRUE(WaitFor([] { return !ShownToolTip().IsEmpty(); })) << "no tip";
+    ASSERT_EQ(button->GetToolTipText(), "Print");
+
+    bool tipGone = false, tipToShow = true;
+    CKeysWhen look([] { return ShownModalDialog() != nullptr; },
+                   [&] {
+                       tipGone = WaitFor([] { return ShownToolTip().IsEmpty(); });
+                       // The toolkit would show the tip again on its own once the dialog is
+                       // up, the pointer resting on the button: the button must have none.
+                       tipToShow = gtk_widget_get_has_tooltip(GTK_WIDGET(button->GetHandle()));
+                       wxUIActionSimulator().Char(WXK_ESCAPE);
+                   });
+    ClickAt(middle);
+    ASSERT_TRUE(WaitFor([&] { return look.Ran() && !ShownModalDialog(); })) << "no print dialog";
+    EXPECT_TRUE(tipGone) << "the tip stayed over the print dialog";
+    EXPECT_FALSE(tipToShow) << "the button has a tip to show over the print dialog";
+    EXPECT_EQ(button->GetToolTipText(), "Print") << "the button keeps its tip";
+    preview->Close();
+    WaitFor([] { return ShownWindowTitled("Print Preview") == nullptr; });
+}
+
+// The leftmost column of the picture's part r that holds dark pixels, or -1.
+int LeftmostInk(const wxImage& img, const wxRect& r) {
+    for (int x = std::max(r.x, 0); x <= std::min(r.GetRight(), img.GetWidth() - 1); ++x)
+        for (int y = std::max(r.y, 0); y <= std::min(r.GetBottom(), img.GetHeight() - 1); ++y)
+            if (img.GetRed(x, y) < 110 && img.GetGreen(x, y) < 110 && img.GetBlue(x, y) < 110)
+                return x;
+    return -1;
+}
+
+TEST_F(ProgramCommands, LongShortShowsTheWholeChoiceRightAfterItIsPicked) {
+    OpenSample();
+    CPropListFields& fields = Frame().m_wndFieldList;
+    fields.ShowControlBar(true, false, true);
+    ClickRow(0);
+    CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
+    ASSERT_TRUE(WaitFor([&] { return PlacedOnScreen(wnd); }));
+    CBCGPProp* side = fields.FindCell(FID_LONG_SHORT);
+    ASSERT_NE(side, nullptr);
+    fields.GetPropList().EnsureVisible(side);
+    wnd->Refresh();
+    Settle();
+    const CRect value = side->GetValueRect();
+    ClickAt(wnd->ClientToScreen(wxPoint(value.left + 20, value.top + value.Height() / 2)));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); }));
+    const CRect button = side->GetButtonRect();
+    ASSERT_FALSE(button.IsRectEmpty());
+    ClickAt(wnd->ClientToScreen(wxPoint(button.left + button.Width() / 2, button.top + 4)));
+    ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; })) << "no list";
+    auto* list = dynamic_cast<wxListBox*>(wnd->GetDropDown()->GetChildren().front());
+    ASSERT_NE(list, nullptr);
+    ClickListEntry(list, 1);
+    ASSERT_TRUE(WaitFor([&] { return side->FormatProperty() == "Short"; }));
+    ASSERT_TRUE(WaitFor([&] { return !wnd->GetEditor()->IsShown(); }));
+
+    // The line stays selected, its button shown at the right end of the value column: the
+    // whole "Short" stands to the left of the button, ending 3 pixels short of it.
+    ASSERT_EQ(fields.GetPropList().GetCurSel(), side);
+    const wxImage shot = testsupport::CaptureClient(wnd);
+    const int width = wnd->GetTextExtent("Short").x;
+    EXPECT_NEAR(LeftmostInk(shot, wxRect(wxPoint(value.left, value.top),
+                                         wxPoint(button.left - 1, value.bottom - 1))),
+                button.left - 3 - width, 2)
+        << "the value's end is under the button";
+}
+
+TEST_F(ProgramCommands, MoveRowUpTakesTheSortArrowAwayOnceTheRowsLeaveItsOrder) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    const int col = grid->FindFieldColumn(FIELD_SYMBOL);
+    auto arrow = [&] {
+        CUGCell heading;
+        grid->GetCell(col, -1, &heading);
+        return heading.IsPropertySet(UGCELL_CELLTYPE_SET) &&
+               heading.GetCellType() == grid->m_nSortArrowIndex;
+    };
+    ClickRow(1);
+    wxWindow* headings = GridWindow(grid)->GetTopHeadingWindow();
+    RECT r;
+    grid->GetCellRect(col, -1, &r);
+    const wxRect cell(headings->ClientToScreen(wxPoint(r.left, r.top)),
+                      wxSize(r.right - r.left, r.bottom - r.top));
+    testsupport::PaintPending(headings);
+    const wxImage unsorted = testsupport::CaptureScreen(cell);
+
+    // Sorted by Symbol, ascending: the order the sample has.
+    DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+    ASSERT_TRUE(WaitFor(arrow)) << "no sort arrow";
+    ASSERT_EQ(Rows(), kSampleRows);
+    // DYNX moved above ACME: the rows are out of that order.
+    ClickRow(1);
+    ASSERT_TRUE(ClickTool(ID_MOVE_ROW_UP));
+    ASSERT_TRUE(WaitFor([&] {
+        return Rows() == std::vector<std::string>{"DYNX", "ACME", "KSTL"};
+    }));
+    EXPECT_FALSE(arrow()) << "the arrow stays";
+    testsupport::PaintPending(headings);
+    EXPECT_TRUE(SamePixels(testsupport::CaptureScreen(cell), unsorted))
+        << "the heading is not drawn as before the sort";
+}
+
+TEST_F(ProgramCommands, CutAndPasteActOnlyInAnEditorThatShows) {
+    OpenSample();
+    CDGridPFolio* grid = ActiveGrid();
+    auto* view = GridWindow(grid);
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("12"));
+        wxTheClipboard->Close();
+    }
+    ASSERT_EQ(ClipboardText(), "12");
+    auto greyed = [](UINT id) { return MenuItemGreyed(id) && ToolGreyed(id); };
+    auto enabled = [](UINT id) { return !MenuItemGreyed(id) && !ToolGreyed(id); };
+
+    // The grid has the keyboard: nothing to cut or paste into.
+    ClickRow(1);
+    EXPECT_TRUE(greyed(ID_EDIT_CUT));
+    EXPECT_TRUE(greyed(ID_EDIT_PASTE));
+
+    // A cell's editor: Paste puts the clipboard's text in, Cut takes the selected text out.
+    FocusAndWait(view->GetGridWindow());
+    TypeText("7");
+    ASSERT_TRUE(WaitFor([&] { return grid->IsEditing() && view->GetEditor()->IsShown(); }));
+    EXPECT_TRUE(greyed(ID_EDIT_CUT)) << "nothing selected";
+    ASSERT_TRUE(enabled(ID_EDIT_PASTE));
+    ASSERT_TRUE(ChooseMenuItem(ID_EDIT_PASTE));
+    EXPECT_EQ(view->GetEditor()->GetValue(), "712");
+    view->GetEditor()->SelectAll();
+    ASSERT_TRUE(enabled(ID_EDIT_CUT));
+    ASSERT_TRUE(ChooseMenuItem(ID_EDIT_CUT));
+    EXPECT_EQ(view->GetEditor()->GetValue(), "");
+    EXPECT_TRUE(WaitFor([] { return ClipboardText() == "712"; }));
+
+    // The grid scrolled sideways until the edited cell is out of view: the user sees the grid
+    // and no editor.
+    wxScrollBar* bar = view->GetHScrollBar();
+    ASSERT_TRUE(bar && bar->IsShownOnScreen());
+    const wxRect track = bar->GetScreenRect();
+    wxWindow* cells = view->GetGridWindow();
+    auto editorOutOfView = [&] {
+        return !wxRect(cells->GetClientSize()).Intersects(view->GetEditor()->GetRect());
+    };
+    for (int i = 0; i < 10 && !editorOutOfView(); ++i) {
+        ClickAt(wxPoint(track.GetRight() - track.height, track.y + track.height / 2));
+        WaitFor([&] { return grid->GetLeftColumn() > grid->FindFieldColumn(FID_BUY_QTY); }, 2000);
+    }
+    ASSERT_TRUE(editorOutOfView()) << "the cell stays in view";
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_TRUE(greyed(ID_EDIT_CUT));
+    EXPECT_TRUE(greyed(ID_EDIT_PASTE));
+    PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
+}
 } // namespace
 
 int main(int argc, char** argv) {

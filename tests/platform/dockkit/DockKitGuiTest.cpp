@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/calctrl.h>
 #include <wx/eventfilter.h>
@@ -24,6 +25,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 using namespace testsupport;
 
@@ -306,6 +309,37 @@ TEST_F(PropListWindow, TheColumnLineCanBeDragged) {
     Settle();
     EXPECT_NEAR(list.GetLeftColumnWidth(), 220, 2);
     EXPECT_FALSE(list.IsTrackingSplitter());
+}
+
+// The leftmost column of a picture's part that holds dark pixels, or -1.
+int LeftmostInk(const wxImage& img, const CRect& r) {
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, img.GetWidth()); ++x)
+        if (DarkPixels(img, CRect(x, r.top, x + 1, r.bottom)) > 0)
+            return x;
+    return -1;
+}
+
+TEST_F(PropListWindow, ASelectedLinesValueStandsBesideItsButtonNotUnderIt) {
+    // A right-aligned value with a pick list: selected, the line shows the list's button at
+    // the right end of the value column, and the whole value to the left of it.
+    price->AddOption("81.25");
+    price->AddOption("90.00");
+    list.SetCurSel(price);
+    wnd->Refresh();
+    ASSERT_TRUE(WaitFor([&] { return price->m_nDrawn > 0 && list.GetCurSel() == price; }));
+    const CRect button = price->GetButtonRect();
+    ASSERT_FALSE(button.IsRectEmpty());
+    price->m_nDrawn = 0;
+    const wxImage img = Capture(wnd);
+    ASSERT_GT(price->m_nDrawn, 0) << "the line drawn";
+    EXPECT_EQ(price->m_lastValueRect.right, button.left) << "the value is drawn beside the button";
+    ASSERT_TRUE(img.IsOk());
+    // The ink of the value's text starts where the whole text, ending 3 pixels short of the
+    // button, begins.
+    const CRect value = price->GetValueRect();
+    const int width = wnd->GetTextExtent(wxString::FromUTF8(price->FormatProperty())).x;
+    EXPECT_NEAR(LeftmostInk(img, CRect(value.left, value.top, button.left, value.bottom)),
+                button.left - 3 - width, 2);
 }
 
 // ---- The demo frame
@@ -787,6 +821,52 @@ TEST_F(DockFrameInUse, TheStatusBarShowsThePromptOfWhatTheMouseIsOver) {
     Keys({WXK_F10, WXK_DOWN});
     EXPECT_EQ(status.GetPaneText(0), "Create a new document");
     Keys({WXK_ESCAPE, WXK_ESCAPE});
+}
+
+TEST_F(DockFrameInUse, AButtonWhoseDropDownWasUsedWithTheMouseIsNotLeftLit) {
+    CBCGPToolBar& bar = frame->m_wndToolBar;
+    const int id = BCGPToWxId(ID_MOVE_ROW_TO_TAB);
+    wxAuiToolBarItem* tool = bar.FindTool(id);
+    ASSERT_NE(tool, nullptr);
+    const wxRect rect = bar.GetToolRect(id);
+    const wxRect onScreen(bar.ClientToScreen(rect.GetTopLeft()), rect.GetSize());
+    auto lit = [&] {
+        return (tool->GetState() & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED)) != 0;
+    };
+    ASSERT_FALSE(lit());
+    const wxImage plain = CaptureScreen(onScreen);
+
+    // The arrow clicked; in the list, the second entry clicked once the list shows.
+    bool picked = false;
+    wxTimer picker;
+    picker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const std::vector<wxRect> popups = testsupport::MappedPopups();
+        if (popups.empty() || testsupport::InsideYield()) {
+            picker.StartOnce(50);
+            return;
+        }
+        const wxRect list = popups.back();
+        wxUIActionSimulator sim;
+        sim.MouseMove(wxPoint(list.x + list.width / 2, list.y + list.height * 3 / 4));
+        sim.MouseClick();
+        picked = true;
+    });
+    picker.StartOnce(50);
+    Click(onScreen.GetTopLeft() + wxPoint(rect.width - 3, rect.height / 2));
+    ASSERT_TRUE(WaitFor([&] { return picked && !frame->m_commands.empty(); }));
+    EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 2);
+
+    // The pointer goes on to the view: the button shows as before it was used.
+    MotionWatch moves;
+    ASSERT_TRUE(moves.MoveTo(frame->m_pTabs->ClientToScreen(wxPoint(400, 300))));
+    bar.Update();
+    EXPECT_FALSE(lit()) << "the button is still lit";
+    const wxImage after = CaptureScreen(onScreen);
+    ASSERT_TRUE(plain.IsOk() && after.IsOk());
+    EXPECT_TRUE(std::equal(plain.GetData(),
+                           plain.GetData() + 3 * plain.GetWidth() * plain.GetHeight(),
+                           after.GetData()))
+        << "the button is drawn lit";
 }
 
 // A frame and a pane whose contents cannot be made.

@@ -477,6 +477,40 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
     }
 }
 
+TEST_F(GridKitWindow, TheEditorLeavesTheCellsGridLinesShowing) {
+    // A right-aligned price and a left-aligned symbol: the edit starts with a typed key; the
+    // line under the cell (the top of the row below) and the line at its right stay drawn as
+    // the lines of the cell beside it.
+    for (int col : {CDemoGrid::COL_PRICE, CDemoGrid::COL_SYMBOL}) {
+        SCOPED_TRACE(col);
+        const long row = 4;
+        Click(CellScreen(col, row));
+        RECT r;
+        grid->GetCellRect(col, row, &r);
+        const RECT text = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+        const wxColour cellBack = MostPixels(CaptureClient(view->GetGridWindow()), text);
+        Type("7");
+        ASSERT_TRUE(WaitFor([&] { return view->GetEditor()->IsShown(); }));
+        ASSERT_TRUE(WaitFor([&] {
+            return PixelsOf(CaptureClient(view->GetGridWindow()), text, cellBack) == 0;
+        })) << "the editor drawn over the cell";
+        const wxImage shot = CaptureClient(view->GetGridWindow());
+        RECT beside;
+        grid->GetCellRect(col + 1, row, &beside);
+        const wxColour line(shot.GetRed(beside.left + 5, beside.bottom - 1),
+                            shot.GetGreen(beside.left + 5, beside.bottom - 1),
+                            shot.GetBlue(beside.left + 5, beside.bottom - 1));
+        EXPECT_EQ(PixelsOf(shot, RECT{r.left, r.bottom - 1, r.right, r.bottom}, line),
+                  r.right - r.left)
+            << "the line under the cell";
+        EXPECT_EQ(PixelsOf(shot, RECT{r.right - 1, r.top, r.right, r.bottom}, line),
+                  r.bottom - r.top)
+            << "the line at the cell's right";
+        Keys({WXK_ESCAPE});
+        ASSERT_FALSE(grid->IsEditing());
+    }
+}
+
 // The pixels of two captures of the same window that differ.
 long Differing(const wxImage& a, const wxImage& b) {
     if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())

@@ -197,10 +197,15 @@ void CBCGPPropList::DrawLine(CDC* pDC, CBCGPProp* pProp) {
         m_pDrawFont = regular;
         m_clrDrawText =
             pProp->IsEnabled() ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
-        const CRect value = pProp->GetValueRect();
+        // A shown button takes the right end of the value column: the value is drawn beside
+        // it, not under it (a right-aligned value would lose its end).
+        const bool button = (selected || pProp == m_pEdit) && pProp->HasButton();
+        CRect value = pProp->GetValueRect();
+        if (button)
+            value.right = pProp->GetButtonRect().left;
         if (!value.IsRectEmpty())
             pProp->OnDrawValue(pDC, value);
-        if ((selected || pProp == m_pEdit) && pProp->HasButton())
+        if (button)
             DrawButton(pDC, pProp->GetButtonRect());
     }
     m_pDrawFont = nullptr;

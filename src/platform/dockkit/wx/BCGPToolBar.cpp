@@ -79,6 +79,7 @@ bool CBCGPToolBar::CreateEx(wxWindow* pParentWnd, DWORD, DWORD dwStyle, CRect, U
     Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
         ShowPrompt(0);
         event.Skip();
+        CallAfter([this] { LightButtonUnderPointer(); });
     });
     // The bar is one window whose tip text changes with the button under the pointer: each
     // button's tip is placed at the button.
@@ -227,6 +228,7 @@ bool CBCGPToolBar::OpenDropDown(UINT uiCmd) {
         return true;
     const wxRect rect = GetToolRect(BCGPToWxId(uiCmd));
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(rect.x, rect.GetBottom() + 1));
+    LightButtonUnderPointer();
     if (chosen != wxID_NONE) {
         wxCommandEvent command(wxEVT_MENU, chosen);
         command.SetEventObject(this);
@@ -247,6 +249,20 @@ void CBCGPToolBar::OnMouseMove(wxMouseEvent& event) {
 void CBCGPToolBar::OnMouseLeave(wxMouseEvent& event) {
     event.Skip();
     ShowPrompt(0);
+}
+
+void CBCGPToolBar::LightButtonUnderPointer() {
+    wxAuiToolBarItem* under = nullptr;
+    if (IsEnabled() && IsShownOnScreen()) {
+        const wxPoint at = ScreenToClient(wxGetMousePosition());
+        if (GetClientRect().Contains(at))
+            under = FindToolByPosition(at.x, at.y);
+        if (under && (under->GetKind() == wxITEM_SEPARATOR ||
+                      (under->GetState() & wxAUI_BUTTON_STATE_DISABLED)))
+            under = nullptr;
+    }
+    SetPressedItem(nullptr);
+    SetHoverItem(under);
 }
 
 void CBCGPToolBar::ShowPrompt(UINT uiCmd) {

@@ -60,6 +60,10 @@ private:
     void OnDropDown(wxAuiToolBarEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnMouseLeave(wxMouseEvent& event);
+    // Lights the button under the pointer, or none. The bar misses the pointer's leaving
+    // while a drop-down holds the pointer, or while a window that a button opened covers or
+    // disables the bar, and would keep the button lit.
+    void LightButtonUnderPointer();
     // The status bar's message pane shows the prompt of the button under the mouse (0: none).
     void ShowPrompt(UINT uiCmd);
     UINT m_uiPromptCmd = 0;

@@ -4,6 +4,8 @@
 
 #include "platform/text/StrHelpers.h"
 
+#include <algorithm>
+
 std::string CUGEdit::GetWindowText() const {
     if (m_ctrl->GetView() && m_ctrl->IsEditing())
         return m_ctrl->GetView()->GetEditorText();
@@ -17,6 +19,20 @@ void CUGEdit::SetWindowText(const std::string& text) {
 }
 
 // ---- Editing
+
+namespace {
+
+// Where the editor of a cell stands: the cell type's edit area, kept off the grid lines that
+// the cell draws along its right and bottom edges (the line under it is the row below's top).
+CRect EditorRect(const CRect& cellRect, CUGCellType* type, CUGCell* cell) {
+    CRect rect(cellRect);
+    type->GetEditArea(&rect, cell);
+    rect.right = std::max(rect.left, std::min(rect.right, cellRect.right - 1));
+    rect.bottom = std::max(rect.top, std::min(rect.bottom, cellRect.bottom - 1));
+    return rect;
+}
+
+} // namespace
 
 int CUGCtrl::BeginEdit() {
     return StartEdit(m_pGI->m_currentCol, m_pGI->m_currentRow, 0);
@@ -47,8 +63,8 @@ int CUGCtrl::StartEdit(int col, long row, UINT key) {
     if (m_pView) {
         CRect rect;
         GetCellRect(col, row, &rect);
-        type->GetEditArea(&rect, &cell);
-        m_pView->ShowEditor(rect, text, cell.GetFont(), cell.GetAlignment());
+        m_pView->ShowEditor(EditorRect(rect, type, &cell), text, cell.GetFont(),
+                            cell.GetAlignment());
     }
     return UG_SUCCESS;
 }
@@ -86,8 +102,8 @@ void CUGCtrl::RepositionEditor() {
     ReadCell(m_edit.GetCol(), m_edit.GetRow(), &cell);
     CRect rect;
     GetCellRect(m_edit.GetCol(), m_edit.GetRow(), &rect);
-    GetCellTypeObject(cell.GetCellType())->GetEditArea(&rect, &cell);
-    m_pView->ShowEditor(rect, m_pView->GetEditorText(), cell.GetFont(), cell.GetAlignment());
+    m_pView->ShowEditor(EditorRect(rect, GetCellTypeObject(cell.GetCellType()), &cell),
+                        m_pView->GetEditorText(), cell.GetFont(), cell.GetAlignment());
 }
 
 void CUGCtrl::DropOpenEdit() {

@@ -31,6 +31,7 @@ public:
     wxWindow* GetSideHeadingWindow() const;
     wxWindow* GetCornerWindow() const;
     wxScrollBar* GetVScrollBar() const { return m_vScroll; }
+    wxScrollBar* GetHScrollBar() const { return m_hScroll; }
     wxTextCtrl* GetEditor() const { return m_editor; }
     // The open calendar or drop list, for the user and for tests; null when closed.
     wxGenericCalendarCtrl* GetCalendar() const;
