@@ -29,7 +29,13 @@ public:
         Bind(wxEVT_MOVE, &CBCGPFloatingFrame::OnMove, this);
         Bind(wxEVT_IDLE, &CBCGPFloatingFrame::OnIdle, this);
         Bind(wxEVT_AUI_PANE_CLOSE, &CBCGPFloatingFrame::OnCaptionClose, this);
-        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bOwnDrag = false; });
+        // The drag ends where it is, docking nowhere.
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+            if (m_bOwnDrag)
+                m_pOwner->HideHint();
+            m_bOwnDrag = false;
+            m_bMoved = false;
+        });
         m_pCaptionMouse = new CCaptionMouse(this);
         PushEventHandler(m_pCaptionMouse);
     }
