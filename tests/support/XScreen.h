@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Xlib's connection, declared here so that the tests need not see Xlib's macros.
+struct _XDisplay;
+
 namespace testsupport {
 
 struct CXWindow {
@@ -48,7 +51,7 @@ public:
     std::string Events();
 
 private:
-    struct _XDisplay* m_display = nullptr;
+    ::_XDisplay* m_display = nullptr;
     unsigned long m_window = 0;
     std::string m_events;
 };

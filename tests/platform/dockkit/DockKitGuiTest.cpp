@@ -452,8 +452,7 @@ TEST_F(DockFrame, AFloatingDockDraggedToAnEdgeShowsWhereItWillGoAndDocksThereWit
     };
     for (const auto& edge : edges) {
         SCOPED_TRACE(edge.name);
-        if (!manager.GetPane(group).IsFloating())
-            ASSERT_TRUE(FloatTheDock(frame)) << "the dock floats";
+        ASSERT_TRUE(FloatTheDock(frame)) << "the dock floats";
         EXPECT_TRUE(manager.GetShownHint().IsEmpty()) << "no hint over the middle of the frame";
         EXPECT_GT(group->GetPosition().y, 8) << "the floating window shows the dock's caption";
         const wxPoint to = frame->ClientToScreen(edge.at);
