@@ -3,6 +3,7 @@
 #include <wx/aui/dockart.h>
 #include <wx/aui/floatpane.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -14,10 +15,11 @@ public:
     explicit CCaptionMouse(CBCGPFloatingFrame* pFrame);
 };
 
-// A floating window without the toolkit's title bar, which takes the pointer for itself and
-// tells nobody of a drag or a double click: the pane's caption is drawn inside the window by
+// A floating window without the toolkit's title bar (which takes the pointer for itself and
+// tells nobody of a drag or a double click): the pane's caption is drawn inside the window by
 // the window's own manager, and the kit moves the window by it. The window holds the pointer
-// while it is dragged, so that the second click of a double click reaches it too.
+// while it is dragged, so that the second click of a double click reaches it too. The frame's
+// manager may go before the window does (the frame is being destroyed): then nothing is told.
 class CBCGPFloatingFrame : public wxAuiFloatingFrame {
 public:
     CBCGPFloatingFrame(wxWindow* pParent, CBCGPDockManager* pOwner, const wxAuiPaneInfo& pane)
@@ -31,7 +33,7 @@ public:
         Bind(wxEVT_AUI_PANE_CLOSE, &CBCGPFloatingFrame::OnCaptionClose, this);
         // The drag ends where it is, docking nowhere.
         Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-            if (m_bOwnDrag)
+            if (m_bOwnDrag && m_pOwner)
                 m_pOwner->HideHint();
             m_bOwnDrag = false;
             m_bMoved = false;
@@ -82,7 +84,8 @@ public:
             return;
         m_bMoved = true;
         Move(to);
-        m_pOwner->OnFloatingDrag(m_pPaneWnd);
+        if (m_pOwner)
+            m_pOwner->OnFloatingDrag(m_pPaneWnd);
     }
 
     void OnCaptionUp(wxMouseEvent& event) {
@@ -92,7 +95,7 @@ public:
         }
         const bool moved = EndOwnDrag();
         // May dock the pane, which destroys this window later.
-        if (moved)
+        if (moved && m_pOwner)
             m_pOwner->OnFloatingDrop(m_pPaneWnd);
     }
 
@@ -104,7 +107,10 @@ public:
         EndOwnDrag();
         m_bDragging = false;
         // After the click's own handling: docking destroys this window.
-        CallAfter([this] { m_pOwner->DockAgain(m_pPaneWnd); });
+        CallAfter([this] {
+            if (m_pOwner)
+                m_pOwner->DockAgain(m_pPaneWnd);
+        });
     }
 
 private:
@@ -136,6 +142,8 @@ private:
     // the frame's manager, while a docked pane's caption is dragged out); other moves only
     // say where the window floats now.
     void OnMove(wxMoveEvent&) {
+        if (!m_pOwner)
+            return;
         wxAuiPaneInfo& pane = m_pOwner->GetPane(m_pPaneWnd);
         if (!pane.IsOk() || pane.frame != this)
             return;
@@ -148,7 +156,7 @@ private:
 
     void OnIdle(wxIdleEvent& event) {
         event.Skip();
-        if (!m_bDragging)
+        if (!m_bDragging || !m_pOwner)
             return;
         if (LeftButtonDown()) {
             event.RequestMore();
@@ -166,7 +174,7 @@ private:
         CallAfter([this] { Close(); });
     }
 
-    CBCGPDockManager* m_pOwner;
+    wxWeakRef<CBCGPDockManager> m_pOwner;
     wxWindow* m_pPaneWnd;
     CCaptionMouse* m_pCaptionMouse = nullptr;
     // A drag by the window manager or the frame's manager.
