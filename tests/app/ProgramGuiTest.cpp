@@ -1035,6 +1035,8 @@ TEST_F(ProgramTest, UnderAWindowManagerTheWindowIsPlacedAsAnyAndDialogsStayWithI
     COuterRect rect;
     ASSERT_TRUE(SettledMainWindow(w, rect)) << program.Errors();
     Screenshot("program-placed-openbox");
+    // Laid out at its own size from the start: the toolkit has nothing to complain of.
+    EXPECT_EQ(program.Errors().find("Gtk-CRITICAL"), std::string::npos) << program.Errors();
     // Smaller than the screen, the window is placed by the window manager with room on every
     // side, not pushed into the bottom-right corner.
     ASSERT_LT(rect.width, 1280);
