@@ -4,6 +4,27 @@
 
 namespace {
 
+// A dialog with a window to stay with has no task-bar entry of its own.
+void SkipTaskbarWhenTransient(GtkWindow* window) {
+    gtk_window_set_skip_taskbar_hint(window, gtk_window_get_transient_for(window) != nullptr);
+}
+
+void OnTransientForChanged(GObject* object, GParamSpec*, gpointer) {
+    SkipTaskbarWhenTransient(GTK_WINDOW(object));
+}
+
+// Some window managers (openbox) offer a minimize box on every dialog whatever the dialog asks
+// for, and minimize the dialog together with the window it belongs to: the program would
+// vanish while it waits on a modal dialog. Such a dialog comes back at once, and its window
+// with it.
+gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer) {
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+        (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) &&
+        gtk_window_get_modal(GTK_WINDOW(widget)))
+        gtk_window_deiconify(GTK_WINDOW(widget));
+    return FALSE;
+}
+
 // Runs after a widget's own realize handler, so a window already has its X window.
 gboolean OnWidgetRealized(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
     if (count < 1)
@@ -25,6 +46,15 @@ gboolean OnWidgetRealized(GSignalInvocationHint*, guint count, const GValue* par
     }
     gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
     gdk_window_set_decorations(gdk, static_cast<GdkWMDecoration>(decorations));
+    SkipTaskbarWhenTransient(window);
+    // Once per window, however often it is realized.
+    static const char* const kWatched = "pwk-dialog-watched";
+    if (!g_object_get_data(object, kWatched)) {
+        g_object_set_data(object, kWatched, GINT_TO_POINTER(1));
+        g_signal_connect(object, "notify::transient-for", G_CALLBACK(OnTransientForChanged),
+                         nullptr);
+        g_signal_connect(object, "window-state-event", G_CALLBACK(OnWindowState), nullptr);
+    }
     return TRUE; // stays installed
 }
 

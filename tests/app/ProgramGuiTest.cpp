@@ -1030,5 +1030,101 @@ TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
     }
 }
 
+// The dialog of the program titled so, once it shows.
+bool WaitForWindowTitled(const std::string& title, CWindow& found) {
+    return WaitUntil(
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.name == title) {
+                    found = v;
+                    return true;
+                }
+            return false;
+        },
+        kWaitMs);
+}
+
+bool WindowShown(const CWindow& w) {
+    for (const CWindow& v : VisibleWindows())
+        if (v.id == w.id)
+            return true;
+    return false;
+}
+
+bool HasState(const CXWindowHints& hints, const std::string& state) {
+    return std::find(hints.states.begin(), hints.states.end(), state) != hints.states.end();
+}
+
+TEST_F(ProgramTest, UnderAWindowManagerTheWindowIsPlacedAsAnyAndDialogsStayWithIt) {
+    CPrivateDisplay display(true);
+    ASSERT_TRUE(display.IsReady()) << "Xvfb and openbox (scripts/install-deps.sh)";
+    CProgramHome home;
+    CProgram program;
+    ASSERT_TRUE(program.Start(home, {}));
+    CWindow w;
+    COuterRect rect;
+    ASSERT_TRUE(SettledMainWindow(w, rect)) << program.Errors();
+    Screenshot("program-placed-openbox");
+    // Laid out at its own size from the start: the toolkit has nothing to complain of.
+    EXPECT_EQ(program.Errors().find("Gtk-CRITICAL"), std::string::npos) << program.Errors();
+    // Smaller than the screen, the window is placed by the window manager with room on every
+    // side, not pushed into the bottom-right corner.
+    ASSERT_LT(rect.width, 1280);
+    ASSERT_LT(rect.height, 800);
+    EXPECT_GT(rect.x, 0) << Describe(rect);
+    EXPECT_GT(rect.y, 0) << Describe(rect);
+    EXPECT_LT(rect.x + rect.width, 1280) << Describe(rect);
+    EXPECT_LT(rect.y + rect.height, 800) << Describe(rect);
+    const unsigned long frame = std::stoul(w.id);
+
+    // Each dialog belongs to the main window and has no task-bar entry of its own.
+    const struct {
+        const char* title;
+        const char* menu;
+        const char* item;
+    } dialogs[] = {
+        {"vekPallwick Preferences", "alt+v", "Down Down Down Down Return"},
+        {"Rename Tab", "alt+e", "Return Down Return"},
+        {"About vekPallwick", "alt+h", "a"},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        MenuKeys(w, d.menu, d.item);
+        CWindow dialog;
+        ASSERT_TRUE(WaitForWindowTitled(d.title, dialog));
+        const CXWindowHints hints = WindowHints(std::stoul(dialog.id));
+        EXPECT_EQ(hints.transientFor, frame);
+        EXPECT_TRUE(HasState(hints, "_NET_WM_STATE_SKIP_TASKBAR"));
+        EXPECT_EQ(hints.type, "_NET_WM_WINDOW_TYPE_DIALOG");
+        EXPECT_FALSE(HasState(WindowHints(frame), "_NET_WM_STATE_SKIP_TASKBAR"))
+            << "the main window keeps its entry";
+        Keys(dialog, "Escape");
+        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(dialog); }, kWaitMs));
+    }
+
+    // The window manager minimizes a modal dialog, and the main window with it, though the
+    // dialog asks for no minimize box: both come back at once.
+    MenuKeys(w, "alt+v", "Down Down Down Down Return");
+    CWindow dialog;
+    ASSERT_TRUE(WaitForWindowTitled("vekPallwick Preferences", dialog));
+    const unsigned long dialogId = std::stoul(dialog.id);
+    CXMapWatch mapped(dialogId);
+    Shell("xdotool windowminimize " + dialog.id);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::string events = mapped.Events();
+            const size_t unmapped = events.find('U');
+            return unmapped != std::string::npos && events.find('M', unmapped) != std::string::npos;
+        },
+        kWaitMs))
+        << "minimized and back: " << mapped.Events();
+    EXPECT_TRUE(WaitUntil([&] { return IsOnScreen(dialogId) && IsOnScreen(frame); }, kWaitMs))
+        << "the dialog and the main window on the screen";
+    Screenshot("program-dialog-minimized-openbox");
+    Keys(dialog, "Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !WindowShown(dialog); }, kWaitMs));
+    EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
+}
+
 } // namespace
 } // namespace testsupport

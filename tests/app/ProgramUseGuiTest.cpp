@@ -15,6 +15,7 @@
 #include "grid/GridBitmaps.h"
 #include "grid/wx/GridPrefsDlg.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
+#include "platform/dockkit/wx/BCGPDockingControlBar.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "platform/dockkit/wx/BCGPTabWnd.h"
 #include "platform/dockkit/wx/BCGPToolBar.h"
@@ -2181,6 +2182,90 @@ TEST_F(ProgramCommands, CutAndPasteActOnlyInAnEditorThatShows) {
     PressKey(WXK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
 }
+
+// ---- The panes floating and docking again
+
+// A point of a dock's caption: the one over the dock while it docks, the one in its floating
+// window while it floats.
+wxPoint DockCaption(CBCGPDockGroup* group) {
+    const wxAuiPaneInfo& pane = Frame().GetDockManager().GetPane(group);
+    if (pane.IsFloating() && pane.frame)
+        return pane.frame->ClientToScreen(wxPoint(40, group->GetPosition().y / 2));
+    return group->GetScreenPosition() + wxPoint(40, -8);
+}
+
+bool DockedWithBothPanes(CBCGPDockGroup* group) {
+    const wxAuiPaneInfo& pane = Frame().GetDockManager().GetPane(group);
+    return pane.IsDocked() && !pane.frame && group->IsShownOnScreen() &&
+           Frame().m_wndFieldList.GetDockGroup() == group &&
+           Frame().m_wndTotalBar.GetDockGroup() == group &&
+           group->GetNotebook()->GetPageCount() == 2;
+}
+
+TEST_F(ProgramUse, TheFloatedFieldsPaneDocksAgainWithSummaryByADoubleClickAndByADragToAnEdge) {
+    OpenSample("panes.pwk");
+    CBCGPDockGroup* group = Frame().m_wndFieldList.GetDockGroup();
+    ASSERT_NE(group, nullptr);
+    CBCGPDockManager& manager = Frame().GetDockManager();
+    // The Fields tab clicked: the dock's caption is the Fields pane's.
+    wxAuiTabCtrl* tabs = nullptr;
+    int index = -1;
+    ASSERT_TRUE(group->GetNotebook()->FindTab(&Frame().m_wndFieldList, &tabs, &index));
+    const wxRect tab = tabs->GetPage(static_cast<size_t>(index)).rect;
+    ClickAt(tabs->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2)));
+    ASSERT_TRUE(WaitFor([&] { return group->GetActivePane() == &Frame().m_wndFieldList; }));
+    ASSERT_EQ(manager.GetPane(group).caption, "Fields");
+    const wxRect docked = group->GetScreenRect();
+    const wxRect client(Frame().ClientToScreen(wxPoint(0, 0)), Frame().GetClientSize());
+
+    // Its caption dragged into the grid: the pane floats, with Summary.
+    const auto floatIt = [&] {
+        const wxPoint into =
+            GridWindow(ActiveGrid())->GetGridWindow()->GetScreenRect().GetTopLeft() +
+            wxPoint(200, 150);
+        EXPECT_TRUE(testsupport::DragThrough(testsupport::DragPath(DockCaption(group), into, 10)))
+            << "the drag's steps seen";
+        testsupport::ReleaseButton();
+        return WaitFor([&] {
+            const wxAuiPaneInfo& pane = manager.GetPane(group);
+            return pane.IsFloating() && pane.frame && pane.frame->IsShownOnScreen() &&
+                   Frame().m_wndFieldList.IsShownOnScreen();
+        });
+    };
+    ASSERT_TRUE(floatIt()) << "the dock floats";
+    EXPECT_EQ(manager.GetPane(group).frame->GetTitle(), "Fields");
+    EXPECT_EQ(Frame().m_wndTotalBar.GetDockGroup(), group) << "Summary floats with it";
+
+    // A double click on the floating caption: back where it was, Fields and Summary tabbed.
+    testsupport::DoubleClick(DockCaption(group));
+    ASSERT_TRUE(WaitFor([&] { return DockedWithBothPanes(group); })) << "docked again";
+    EXPECT_EQ(manager.GetPane(group).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(group->GetScreenRect(), docked);
+    EXPECT_EQ(group->GetActivePane(), &Frame().m_wndFieldList);
+
+    // Floated again and dragged to the frame's right edge: the hint shows the dock along that
+    // edge while the button is down, and the dock goes there.
+    ASSERT_TRUE(floatIt()) << "the dock floats again";
+    const wxPoint edge = Frame().ClientToScreen(
+        wxPoint(Frame().GetClientSize().x - 2, Frame().GetClientSize().y / 2));
+    ASSERT_TRUE(testsupport::DragThrough(testsupport::DragPath(DockCaption(group), edge, 12)));
+    EXPECT_TRUE(WaitFor([&] {
+        const wxRect hint = manager.GetShownHint();
+        return !hint.IsEmpty() && hint.x > client.x + client.width / 2 &&
+               hint.height > client.height / 2;
+    })) << "the hint along the right edge";
+    testsupport::ReleaseButton();
+    ASSERT_TRUE(WaitFor([&] { return DockedWithBothPanes(group); })) << "docked again";
+    EXPECT_EQ(manager.GetPane(group).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_TRUE(manager.GetShownHint().IsEmpty());
+    EXPECT_NEAR(group->GetScreenRect().GetRight(), client.GetRight(), 2);
+    // The pane still follows the grid: it shows the current row.
+    CPalData* dynx = ActiveGrid()->GetRowData(1);
+    ASSERT_NE(dynx, nullptr);
+    ClickAt(CellScreen(ActiveGrid(), FID_SYMBOL, 1));
+    EXPECT_TRUE(WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

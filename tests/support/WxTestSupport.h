@@ -12,9 +12,11 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -136,6 +138,84 @@ inline void Click(const wxPoint& at) {
     MoveMouse(at);
     wxUIActionSimulator sim;
     sim.MouseClick();
+    Settle();
+}
+
+// Double-clicks a point of the screen as a user does, and waits until the clicks have been
+// handled and the toolkit's double-click time has passed twice: the next click starts a
+// gesture of its own. (The toolkit tells gestures apart by the time between clicks, which the
+// server has all had once Settle is done: this waits for a time, not a condition.)
+inline void DoubleClick(const wxPoint& at) {
+    MoveMouse(at);
+    wxUIActionSimulator sim;
+    sim.MouseDblClick();
+    Settle();
+    int doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+    if (doubleClickMs <= 0)
+        doubleClickMs = 400;
+    const wxStopWatch sinceClick;
+    WaitFor([&] { return sinceClick.Time() > 2 * doubleClickMs; });
+}
+
+// Where the last pointer move that a window of the program handled took place, in screen
+// coordinates, for as long as it lives.
+class MotionWatch : public wxEventFilter {
+public:
+    MotionWatch() { wxEvtHandler::AddFilter(this); }
+    ~MotionWatch() override { wxEvtHandler::RemoveFilter(this); }
+    MotionWatch(const MotionWatch&) = delete;
+    MotionWatch& operator=(const MotionWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MOTION)
+            if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow))
+                m_last = w->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+        return Event_Skip;
+    }
+
+    // Moves the pointer to a point of the screen and waits until a window has handled the
+    // move there: the toolkit hands a window a move on its next frame, and drops a further
+    // move made before then.
+    bool MoveTo(const wxPoint& at) {
+        wxUIActionSimulator().MouseMove(at);
+        Settle();
+        return WaitFor([&] { return m_last == at; });
+    }
+
+private:
+    wxPoint m_last{-1, -1};
+};
+
+// The points of a drag from one point to another in even steps, the last one at the end.
+inline std::vector<wxPoint> DragPath(const wxPoint& from, const wxPoint& to, int steps) {
+    std::vector<wxPoint> path{from};
+    for (int i = 1; i <= steps; ++i)
+        path.push_back(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
+    return path;
+}
+
+// Presses the left button on the path's first point and moves the pointer through the others,
+// each move handled by a window of the program before the next, as a user drags; the button
+// stays down (ReleaseButton lets it go) so that what shows during the drag can be checked.
+// False when a move was not seen.
+inline bool DragThrough(const std::vector<wxPoint>& path) {
+    if (path.empty())
+        return false;
+    MotionWatch moves;
+    if (!moves.MoveTo(path.front()))
+        return false;
+    wxUIActionSimulator sim;
+    sim.MouseDown();
+    Settle();
+    for (size_t i = 1; i < path.size(); ++i)
+        if (!moves.MoveTo(path[i]))
+            return false;
+    return true;
+}
+
+inline void ReleaseButton() {
+    wxUIActionSimulator sim;
+    sim.MouseUp();
     Settle();
 }
 

@@ -88,6 +88,85 @@ std::vector<CXWindow> ViewableWindowsOfClass(const std::string& cls) {
     return found;
 }
 
+CXWindowHints WindowHints(unsigned long window) {
+    CXWindowHints hints;
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d)
+        return hints;
+    const auto previous = XSetErrorHandler(IgnoreErrors);
+    Window transient = 0;
+    if (XGetTransientForHint(d.get(), window, &transient))
+        hints.transientFor = transient;
+    const auto atoms = [&](const char* property) {
+        std::vector<std::string> names;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d.get(), window, XInternAtom(d.get(), property, False), 0, 64, False,
+                               XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+            data) {
+            if (format == 32)
+                for (unsigned long i = 0; i < count; ++i)
+                    if (char* name = XGetAtomName(d.get(), reinterpret_cast<Atom*>(data)[i])) {
+                        names.emplace_back(name);
+                        XFree(name);
+                    }
+            XFree(data);
+        }
+        return names;
+    };
+    hints.states = atoms("_NET_WM_STATE");
+    const std::vector<std::string> types = atoms("_NET_WM_WINDOW_TYPE");
+    if (!types.empty())
+        hints.type = types.front();
+    XSync(d.get(), False);
+    XSetErrorHandler(previous);
+    return hints;
+}
+
+bool IsOnScreen(unsigned long window) {
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d)
+        return false;
+    const auto previous = XSetErrorHandler(IgnoreErrors);
+    XWindowAttributes attrs;
+    const bool viewable =
+        XGetWindowAttributes(d.get(), window, &attrs) && attrs.map_state == IsViewable;
+    XSync(d.get(), False);
+    XSetErrorHandler(previous);
+    return viewable;
+}
+
+CXMapWatch::CXMapWatch(unsigned long window) : m_window(window) {
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        return;
+    XSelectInput(m_display, window, StructureNotifyMask);
+    XSync(m_display, False);
+}
+
+CXMapWatch::~CXMapWatch() {
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+std::string CXMapWatch::Events() {
+    if (!m_display)
+        return m_events;
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == UnmapNotify && event.xunmap.window == m_window)
+            m_events += 'U';
+        else if (event.type == MapNotify && event.xmap.window == m_window)
+            m_events += 'M';
+    }
+    return m_events;
+}
+
 wxImage CaptureRoot(const wxRect& r) {
     DisplayPtr d(XOpenDisplay(nullptr));
     if (!d)

@@ -13,8 +13,9 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/aui/dockart.h>
+#include <wx/aui/floatpane.h>
 #include <wx/calctrl.h>
-#include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/generic/calctrlg.h>
@@ -65,34 +66,6 @@ int Ink(const wxImage& img) {
 bool DrawnInPlace(const CNumberProp* p) {
     return p->m_nDrawn > 0 && p->m_lastValueRect == p->GetValueRect();
 }
-
-// Where on the screen the last pointer move handled by a window of the program took place.
-class MotionWatch : public wxEventFilter {
-public:
-    MotionWatch() { wxEvtHandler::AddFilter(this); }
-    ~MotionWatch() override { wxEvtHandler::RemoveFilter(this); }
-    MotionWatch(const MotionWatch&) = delete;
-    MotionWatch& operator=(const MotionWatch&) = delete;
-
-    int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_MOTION)
-            if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow))
-                m_last = w->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
-        return Event_Skip;
-    }
-
-    // Moves the pointer to a point of the screen and waits until a window has handled the
-    // move there: the toolkit hands a window a move on its next frame, and drops a further
-    // move made before then.
-    bool MoveTo(const wxPoint& at) {
-        wxUIActionSimulator().MouseMove(at);
-        Settle();
-        return WaitFor([&] { return m_last == at; });
-    }
-
-private:
-    wxPoint m_last{-1, -1};
-};
 
 VARIANT Text(const char* s) {
     return MakeTextVariant(s);
@@ -450,6 +423,159 @@ TEST_F(DockFrame, TheDocksCloseButtonHidesTheActivePageOnly) {
     EXPECT_FALSE(frame->m_wndTotalBar.IsVisible());
     EXPECT_TRUE(frame->m_wndFieldList.IsVisible());
     EXPECT_TRUE(frame->GetDockManager().GetPane(group).IsShown());
+}
+
+// ---- A floating dock
+
+// The dock's caption dragged from where it docks into the middle of the frame: the dock floats
+// there. False when a step of the drag was not seen or the dock did not float.
+bool FloatTheDock(CDemoFrame* f) {
+    CBCGPDockGroup* group = f->m_wndFieldList.GetDockGroup();
+    const wxPoint caption = group->GetScreenPosition() + wxPoint(40, -8);
+    const wxSize size = f->GetClientSize();
+    const wxPoint middle = f->ClientToScreen(wxPoint(size.x / 2 - 100, size.y / 2 - 50));
+    const bool dragged = DragThrough(DragPath(caption, middle, 10));
+    ReleaseButton();
+    return dragged && WaitFor([&] {
+               const wxAuiPaneInfo& pane = f->GetDockManager().GetPane(group);
+               return pane.IsFloating() && pane.frame && pane.frame->IsShownOnScreen();
+           });
+}
+
+// A point of the floating dock's caption (drawn above the dock in its floating window), dx
+// from the caption's left end, or from its right end when dx is negative.
+wxPoint FloatingCaption(CDemoFrame* f, int dx) {
+    CBCGPDockGroup* group = f->m_wndFieldList.GetDockGroup();
+    wxWindow* floating = f->GetDockManager().GetPane(group).frame;
+    const int width = floating->GetClientSize().x;
+    return floating->ClientToScreen(wxPoint(dx >= 0 ? dx : width + dx, group->GetPosition().y / 2));
+}
+
+// Whether a rectangle lies along one side of another, the way a dock on that side does.
+bool AlongSide(const wxRect& r, const wxRect& client, int direction) {
+    const int cx = r.x + r.width / 2;
+    const int cy = r.y + r.height / 2;
+    const int mx = client.x + client.width / 2;
+    const int my = client.y + client.height / 2;
+    switch (direction) {
+    case wxAUI_DOCK_LEFT:
+        return cx < mx && r.height > client.height / 2;
+    case wxAUI_DOCK_RIGHT:
+        return cx > mx && r.height > client.height / 2;
+    case wxAUI_DOCK_TOP:
+        return cy < my && r.width > client.width / 2;
+    default:
+        return cy > my && r.width > client.width / 2;
+    }
+}
+
+TEST_F(DockFrame, AFloatingDockDraggedToAnEdgeShowsWhereItWillGoAndDocksThereWithBothPages) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    CBCGPDockManager& manager = frame->GetDockManager();
+    const wxSize size = frame->GetClientSize();
+    const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), size);
+    const struct {
+        const char* name;
+        int direction;
+        wxPoint at; // where the pointer lets go, in the frame's client area
+    } edges[] = {
+        {"right", wxAUI_DOCK_RIGHT, {size.x - 2, size.y / 2}},
+        {"left", wxAUI_DOCK_LEFT, {2, size.y / 2}},
+        {"bottom", wxAUI_DOCK_BOTTOM, {size.x / 2, size.y - 2}},
+        {"top", wxAUI_DOCK_TOP, {size.x / 2, 2}},
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        ASSERT_TRUE(FloatTheDock(frame)) << "the dock floats";
+        EXPECT_TRUE(manager.GetShownHint().IsEmpty()) << "no hint over the middle of the frame";
+        EXPECT_GT(group->GetPosition().y, 8) << "the floating window shows the dock's caption";
+        const wxPoint to = frame->ClientToScreen(edge.at);
+        ASSERT_TRUE(DragThrough(DragPath(FloatingCaption(frame, 40), to, 12)))
+            << "the drag's steps seen";
+        // The hint shows where the dock will go, on the screen, while the button is down.
+        EXPECT_TRUE(WaitFor([&] {
+            const wxRect hint = manager.GetShownHint();
+            if (hint.IsEmpty())
+                return false;
+            for (const wxRect& shown : testsupport::MappedPopups())
+                if (shown == hint)
+                    return true;
+            return false;
+        })) << "the hint on the screen";
+        const wxRect hint = manager.GetShownHint();
+        EXPECT_TRUE(AlongSide(hint, client, edge.direction))
+            << hint.x << "," << hint.y << " " << hint.width << "x" << hint.height;
+        EXPECT_TRUE(manager.GetPane(group).IsFloating()) << "nothing docks before the release";
+        ReleaseButton();
+        ASSERT_TRUE(WaitFor([&] {
+            const wxAuiPaneInfo& pane = manager.GetPane(group);
+            return pane.IsDocked() && !pane.frame && group->IsShownOnScreen();
+        })) << "docked again";
+        EXPECT_EQ(manager.GetPane(group).dock_direction, edge.direction);
+        EXPECT_TRUE(AlongSide(group->GetScreenRect(), client, edge.direction));
+        EXPECT_TRUE(manager.GetShownHint().IsEmpty()) << "the hint goes with the drag";
+        // Both panes docked together again, as they were.
+        EXPECT_EQ(frame->m_wndTotalBar.GetDockGroup(), group);
+        EXPECT_EQ(PageTexts(group->GetNotebook()), (std::vector<wxString>{"Fields", "Summary"}));
+        EXPECT_EQ(group->GetActivePane(), &frame->m_wndTotalBar);
+        EXPECT_TRUE(frame->m_wndTotalBar.IsShownOnScreen());
+        EXPECT_TRUE(frame->m_wndFieldList.IsVisible());
+    }
+}
+
+TEST_F(DockFrame, AFloatingDockLetGoOverTheMiddleOfTheFrameStaysFloatingWhereItWasLeft) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    CBCGPDockManager& manager = frame->GetDockManager();
+    ASSERT_TRUE(FloatTheDock(frame));
+    const wxPoint from = FloatingCaption(frame, 40);
+    ASSERT_TRUE(DragThrough(DragPath(from, from + wxPoint(-120, 60), 6)));
+    EXPECT_TRUE(manager.GetShownHint().IsEmpty());
+    ReleaseButton();
+    const wxAuiPaneInfo& pane = manager.GetPane(group);
+    ASSERT_TRUE(WaitFor([&] { return FloatingCaption(frame, 40) == from + wxPoint(-120, 60); }))
+        << "the window followed the pointer";
+    EXPECT_TRUE(pane.IsFloating());
+    EXPECT_EQ(pane.floating_pos, pane.frame->GetPosition()) << "where it floats is kept";
+}
+
+TEST_F(DockFrame, ADoubleClickOnTheFloatingCaptionDocksTheDockWhereItWas) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    CBCGPDockManager& manager = frame->GetDockManager();
+    // The Fields page active: the caption is its.
+    group->Activate(&frame->m_wndFieldList);
+    Settle();
+    const wxRect docked = group->GetScreenRect();
+    ASSERT_TRUE(FloatTheDock(frame));
+    EXPECT_EQ(manager.GetPane(group).frame->GetTitle(), "Fields");
+    DoubleClick(FloatingCaption(frame, 40));
+    ASSERT_TRUE(WaitFor([&] {
+        const wxAuiPaneInfo& pane = manager.GetPane(group);
+        return pane.IsDocked() && !pane.frame && group->IsShownOnScreen();
+    })) << "docked again";
+    EXPECT_EQ(manager.GetPane(group).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(group->GetScreenRect(), docked) << "where it was";
+    EXPECT_EQ(PageTexts(group->GetNotebook()), (std::vector<wxString>{"Fields", "Summary"}));
+    EXPECT_EQ(group->GetActivePane(), &frame->m_wndFieldList);
+    EXPECT_TRUE(frame->m_wndFieldList.IsShownOnScreen());
+}
+
+TEST_F(DockFrame, TheFloatingCaptionsCloseButtonHidesTheActivePageOnly) {
+    CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
+    CBCGPDockManager& manager = frame->GetDockManager();
+    ASSERT_TRUE(FloatTheDock(frame));
+    // The close button at the caption's right end.
+    const int button = manager.GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
+    Click(FloatingCaption(frame, -3 - button / 2));
+    ASSERT_TRUE(WaitFor([&] { return !frame->m_wndTotalBar.IsVisible(); }));
+    EXPECT_TRUE(frame->m_wndFieldList.IsVisible());
+    const wxAuiPaneInfo& pane = manager.GetPane(group);
+    EXPECT_TRUE(pane.IsFloating() && pane.IsShown());
+    ASSERT_NE(pane.frame, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return pane.frame->GetTitle() == "Fields"; }))
+        << "the caption names the page that is left";
+    Command(ID_VIEW_SUMMARY);
+    EXPECT_TRUE(frame->m_wndTotalBar.IsVisible()) << "shown again in the floating dock";
+    EXPECT_TRUE(manager.GetPane(group).IsFloating());
 }
 
 TEST_F(DockFrame, TheTabWindowSwitchesTabsShowsImagesAndTellsItsParent) {
@@ -945,19 +1071,8 @@ TEST(DockWorkspace, AFloatingDockComesBackFloatingWithItsContent) {
             first->Create(nullptr, nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(900, 600)));
         first->Show();
         ASSERT_TRUE(WaitFor([&] { return Drawn(first); })) << "the first frame drawn";
-        // The dock's caption dragged into the middle of the frame.
+        ASSERT_TRUE(FloatTheDock(first));
         CBCGPDockGroup* group = first->m_wndFieldList.GetDockGroup();
-        const wxPoint caption = group->GetScreenPosition() + wxPoint(40, -8);
-        wxUIActionSimulator sim;
-        MotionWatch moves;
-        ASSERT_TRUE(moves.MoveTo(caption)) << "the frame saw the pointer on the caption";
-        sim.MouseDown();
-        Settle();
-        for (int step = 1; step <= 10; ++step)
-            ASSERT_TRUE(moves.MoveTo(caption + wxPoint(-50 * step, 25 * step)))
-                << "the drag's step " << step << " seen";
-        sim.MouseUp();
-        Settle();
         const wxAuiPaneInfo& pane = first->GetDockManager().GetPane(group);
         ASSERT_TRUE(pane.IsFloating());
         ASSERT_NE(pane.frame, nullptr);
@@ -1003,6 +1118,52 @@ TEST(DockWorkspace, AFloatingDockComesBackFloatingWithItsContent) {
     ASSERT_TRUE(img.IsOk());
     EXPECT_GT(DarkPixels(img, CRect(0, 0, img.GetWidth(), img.GetHeight())), 40)
         << "the totals show above the main window";
+    second->Destroy();
+    Settle();
+    workspace.CleanState();
+}
+
+TEST(DockWorkspace, ADockDockedAgainComesBackDockedWhereItWasLeft) {
+    CBCGPWorkspace workspace;
+    workspace.SetProgramKey("Software\\Torvan\\DockKitGuiTest");
+    workspace.SetRegistryBase("Settings");
+    workspace.CleanState();
+    {
+        auto* first = new CDemoFrame;
+        ASSERT_TRUE(
+            first->Create(nullptr, nullptr, wxID_ANY, "first", wxPoint(0, 0), wxSize(900, 600)));
+        first->Show();
+        ASSERT_TRUE(WaitFor([&] { return Drawn(first); })) << "the first frame drawn";
+        ASSERT_TRUE(FloatTheDock(first));
+        // Docked again at the frame's left edge.
+        const wxSize size = first->GetClientSize();
+        ASSERT_TRUE(DragThrough(DragPath(FloatingCaption(first, 40),
+                                         first->ClientToScreen(wxPoint(2, size.y / 2)), 12)));
+        ReleaseButton();
+        CBCGPDockGroup* group = first->m_wndFieldList.GetDockGroup();
+        ASSERT_TRUE(WaitFor([&] {
+            const wxAuiPaneInfo& pane = first->GetDockManager().GetPane(group);
+            return pane.IsDocked() && !pane.frame;
+        }));
+        ASSERT_EQ(first->GetDockManager().GetPane(group).dock_direction, wxAUI_DOCK_LEFT);
+        first->Destroy();
+        Settle();
+    }
+    auto* second = new CDemoFrame;
+    ASSERT_TRUE(
+        second->Create(nullptr, nullptr, wxID_ANY, "second", wxPoint(0, 0), wxSize(900, 600)));
+    second->Show();
+    ASSERT_TRUE(WaitFor([&] { return Drawn(second); })) << "the second frame drawn";
+    CBCGPDockGroup* group = second->m_wndFieldList.GetDockGroup();
+    const wxAuiPaneInfo& pane = second->GetDockManager().GetPane(group);
+    EXPECT_TRUE(pane.IsDocked());
+    EXPECT_EQ(pane.frame, nullptr);
+    EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT);
+    const wxRect client(second->ClientToScreen(wxPoint(0, 0)), second->GetClientSize());
+    EXPECT_TRUE(AlongSide(group->GetScreenRect(), client, wxAUI_DOCK_LEFT));
+    EXPECT_EQ(second->m_wndTotalBar.GetDockGroup(), group);
+    EXPECT_EQ(group->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_TRUE(second->m_wndTotalBar.IsShownOnScreen());
     second->Destroy();
     Settle();
     workspace.CleanState();

@@ -8,6 +8,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/aui/dockart.h>
+#include <wx/aui/floatpane.h>
 #include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -122,6 +123,13 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
                            long style) {
     if (!wxDocParentFrame::Create(pManager, pParent, id, title, pos, size, style))
         return false;
+#ifdef __WXGTK__
+    // Shown the toolkit's way, the window first maps at its smallest size and only then takes
+    // its own: a window manager that places a window when it maps (openbox) centres that small
+    // window, then has to push the grown one into the screen's far corner. Shown at once, it
+    // maps at its size where the window manager places it.
+    m_deferShow = false;
+#endif
     m_dockManager.SetManagedWindow(this);
     ApplyVisualManager();
     Bind(wxEVT_MENU_OPEN, &CBCGPFrameWnd::OnMenuOpen, this);
@@ -180,6 +188,12 @@ void CBCGPFrameWnd::ApplyVisualManager() {
                    Colour(look->GetCaptionTextColor(true)));
     art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR,
                    Colour(look->GetCaptionTextColor(false)));
+    wxAuiPaneInfoArray& panes = m_dockManager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (auto* floating = wxDynamicCast(panes[i].frame, wxAuiFloatingFrame)) {
+            m_dockManager.ApplyArtTo(floating->GetAuiManager());
+            floating->Refresh();
+        }
     if (m_bCreated)
         m_dockManager.Update();
 }

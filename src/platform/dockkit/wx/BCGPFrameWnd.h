@@ -11,6 +11,7 @@
 #include "platform/dockkit/core/BCGPPopupMenu.h"
 #include "platform/dockkit/core/BCGPWorkspace.h"
 #include "platform/dockkit/wx/BCGPBaseControlBar.h"
+#include "platform/dockkit/wx/BCGPDockManager.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
@@ -54,7 +55,7 @@ public:
     void ShowControlBar(CBCGPBaseControlBar* pBar, bool bShow, bool bDelay, bool bActivate);
     void RecalcLayout();
     CBCGPBaseControlBar* GetControlBar(UINT nID) const;
-    wxAuiManager& GetDockManager() { return m_dockManager; }
+    CBCGPDockManager& GetDockManager() { return m_dockManager; }
 
     // ---- The workspace's layout
     bool GetWorkspaceLayout(CBCGPWorkspaceLayout& layout) override;
@@ -95,7 +96,7 @@ private:
     // Floating panes of the stored layout wait, docked, for the frame to show.
     void SetWaitingPanesFloating(bool bFloat);
 
-    wxAuiManager m_dockManager;
+    CBCGPDockManager m_dockManager;
     std::map<const wxMenu*, MenuItems> m_menuItems;
     std::vector<CBCGPBaseControlBar*> m_bars;
     std::vector<CBCGPDockGroup*> m_groups;
