@@ -128,8 +128,7 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
 }
 
 bool CvekPallwickDoc::Save() {
-    if (!IsModified() && GetDocumentSaved())
-        return true;
+    // Written whenever it is chosen, also when nothing changed since the last save.
     if (!GetDocumentSaved())
         return DoSave(wxString(), true);
     if (ChangedOnDisk()) {

@@ -29,8 +29,9 @@ public:
     // there is no name yet; a failed write leaves any old file as it was, says so and keeps
     // the document modified.
     bool DoSave(const wxString& path, bool bReplace);
-    // Save to the document's file; when that file was changed on disk since it was opened or
-    // last saved here, asks first whether to overwrite it, and No goes on as Save As.
+    // Save to the document's file, modified or not; when that file was changed on disk since
+    // it was opened or last saved here, asks first whether to overwrite it, and No goes on as
+    // Save As.
     bool Save() override;
     bool SaveAs() override;
     // Asks whether to save changes; false when the user cancels or the save fails.

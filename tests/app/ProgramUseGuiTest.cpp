@@ -51,6 +51,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1592,6 +1594,47 @@ TEST_F(ProgramUse, TheStatusBarLeavesAToolbarButtonsPromptWhenItsCommandCoversTh
     EXPECT_TRUE(WaitFor([&] { return status() == idle; })) << status();
     if (wxTopLevelWindow* help = ShownWindowTitled("Working with vekPallwick"))
         help->Hide();
+}
+
+// ---- File > Save on a document saved and unchanged
+
+// The file's inode: each write replaces the file by a new one.
+ino_t FileInode(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(ProgramCommands, SaveStaysEnabledAndWritesTheFileAfterAnOpenAndAfterASave) {
+    OpenSample("save-unchanged.pwk");
+    ASSERT_FALSE(View().GetDocument()->IsModified());
+    CDGridPFolio* grid = ActiveGrid();
+    // Each way of saving, one after the other: the first right after the open, the others
+    // right after the save before.
+    const struct {
+        const char* what;
+        std::function<bool()> save;
+    } ways[] = {
+        {"Ctrl+S",
+         [&] {
+             FocusAndWait(GridWindow(grid)->GetGridWindow());
+             PressKey('S', wxMOD_CONTROL);
+             return true;
+         }},
+        {"the toolbar's Save", [] { return ClickTool(ID_FILE_SAVE); }},
+        {"File > Save", [] { return ChooseMenuItem(ID_FILE_SAVE); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_FALSE(MenuItemGreyed(ID_FILE_SAVE));
+        EXPECT_FALSE(ToolGreyed(ID_FILE_SAVE));
+        const ino_t before = FileInode(m_doc);
+        ASSERT_NE(before, 0u);
+        ASSERT_TRUE(way.save());
+        EXPECT_TRUE(WaitFor([&] { return FileInode(m_doc) != before; })) << "the file written";
+        EXPECT_TRUE(OnlyTheFrameShown()) << "no question";
+        EXPECT_EQ(Symbols(View().GetGrid(0)), kSampleRows);
+        EXPECT_NE(testsupport::ReadAll(m_doc).find("Symbol=\"ACME\""), std::string::npos);
+    }
 }
 
 } // namespace
