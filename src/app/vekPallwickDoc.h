@@ -3,6 +3,7 @@
 // and row sets; the view makes a grid for each tab, and gives each tab's layout for a write.
 #pragma once
 
+#include "platform/file/FileIO.h"
 #include "portfolio/PortfolioDocument.h"
 
 #include <wx/docview.h>
@@ -46,22 +47,14 @@ public:
     static std::string FormatChangedOnDiskText(const std::string& strPath, bool bSavedSince);
 
 private:
-    // What tells one version of the document's file from another, without reading it.
-    struct SDiskFile {
-        bool bKnown = false;
-        unsigned long long nDev = 0, nIno = 0, nSize = 0;
-        long long nMtimeNs = 0;
-        bool operator==(const SDiskFile&) const = default;
-    };
-    static SDiskFile StatDiskFile(const wxString& path);
     // Whether the document's file is there and no longer the version it was opened or last
     // saved as. A file gone is not asked about: the save puts it back.
     bool ChangedOnDisk() const;
 
     CPortfolioDocument m_document;
     bool m_bOpenedWithErrors = false;
-    SDiskFile m_diskFile;       // the file as opened or last saved here
-    bool m_bSavedSince = false; // m_diskFile is from a save, not from the open
+    pwkfile::SFileStamp m_diskFile; // the file as opened or last saved here
+    bool m_bSavedSince = false;     // m_diskFile is from a save, not from the open
 
     wxDECLARE_DYNAMIC_CLASS(CvekPallwickDoc);
 };

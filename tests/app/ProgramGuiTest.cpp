@@ -366,6 +366,36 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "nothing left to ask about";
 }
 
+TEST_F(ProgramTest, SaveAsksAboutAFileRewrittenInPlaceWithItsSizeAndTimeKept) {
+    const fs::path doc = m_home.Docs() / "kept.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("kept.pwk - vekPallwick", w)) << program.Errors();
+    // Another program writes into the same file as many bytes of its own and sets the file's
+    // time back, as touch -r does: same file, size and modification time.
+    std::string theirs = ReadAll(doc);
+    const size_t title = theirs.find("Title=\"") + 7;
+    ASSERT_GT(title, 7u);
+    theirs.replace(title, 3, "ZZZ");
+    const auto time = fs::last_write_time(doc);
+    std::ofstream(doc, std::ios::binary | std::ios::trunc) << theirs;
+    fs::last_write_time(doc, time);
+    ASSERT_EQ(ReadAll(doc), theirs);
+    // Ctrl+S on the unchanged document: the question, and No goes on as Save As.
+    Keys(w, "ctrl+s");
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Keys(box, "alt+n");
+    CWindow dialog;
+    ASSERT_TRUE(WaitForWindowNamed("Save As", dialog)) << "No leads to Save As";
+    Keys(dialog, "Escape");
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    EXPECT_EQ(ReadAll(doc), theirs) << "the other program's text is kept";
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesOn) {
     const fs::path doc = m_home.Docs() / "huge.pwk";
     std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";

@@ -217,6 +217,20 @@ int ReadWholeFile(const std::string& strPath, SFileBuffer& out, size_t nLimit, s
     return err;
 }
 
+SFileStamp StampFile(const std::string& strPath) {
+    SFileStamp stamp;
+    struct stat st {};
+    if (::stat(strPath.c_str(), &st) != 0)
+        return stamp;
+    stamp.bExists = true;
+    stamp.nDev = static_cast<unsigned long long>(st.st_dev);
+    stamp.nIno = static_cast<unsigned long long>(st.st_ino);
+    stamp.nSize = static_cast<unsigned long long>(st.st_size);
+    stamp.nMtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.nCtimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 namespace {
 
 // The file name part, cut so that a temporary name made from it still fits.
