@@ -52,7 +52,9 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
             PwkMessageBox(CPortfolioDocument::FormatTooLargeText(path.utf8_string(), nSize),
                           wxOK | wxICON_ERROR);
         else
-            PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
+            PwkMessageBox(CPortfolioDocument::FormatInvalidFileText(path.utf8_string(),
+                                                                    m_document.ReadError()),
+                          wxOK | wxICON_ERROR);
         // A spoilt document is replaced by a fresh one.
         OnNewDocument();
         return false;
@@ -108,7 +110,9 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
     if (!OnSaveDocument(name)) {
         // The write replaces a file only once the new text is complete on disk, so the old
         // file is untouched; nothing is deleted here.
-        PwkMessageBox("The file could not be saved:\n" + name.utf8_string(), wxOK | wxICON_ERROR);
+        PwkMessageBox(
+            CPortfolioDocument::FormatSaveFailedText(name.utf8_string(), m_document.WriteError()),
+            wxOK | wxICON_ERROR);
         Modify(true);
         return false;
     }

@@ -14,7 +14,7 @@ class CvekPallwickView;
 
 class CvekPallwickDoc : public wxDocument {
 public:
-    static constexpr const char* INVALID_FILE_TEXT = "File is invalid or does not exist";
+    static constexpr const char* INVALID_FILE_TEXT = CPortfolioDocument::INVALID_FILE_TEXT;
     static constexpr const char* UNTITLED = "Untitled";
 
     CvekPallwickDoc();

@@ -34,6 +34,25 @@ int CFd::Close() {
     return rc;
 }
 
+namespace {
+
+// strerror_r comes in two forms: GNU's returns the text (which may not be in the buffer), the
+// POSIX one fills the buffer and returns 0. Only one of these is called.
+[[maybe_unused]] const char* ErrorTextOf(const char* pszText, const char*) {
+    return pszText;
+}
+[[maybe_unused]] const char* ErrorTextOf(int rc, const char* pszBuffer) {
+    return rc == 0 ? pszBuffer : nullptr;
+}
+
+} // namespace
+
+std::string ErrorText(int nError) {
+    char buf[256] = "";
+    const char* pszText = ErrorTextOf(::strerror_r(nError, buf, sizeof buf), buf);
+    return pszText && *pszText ? std::string(pszText) : "Error " + std::to_string(nError);
+}
+
 std::string DirName(const std::string& strPath) {
     const size_t slash = strPath.rfind('/');
     if (slash == std::string::npos)

@@ -108,6 +108,9 @@ constexpr long kStaleTempSeconds = 60;
 // regular files of this user, older than kStaleTempSeconds. Nothing else is touched.
 void RemoveStaleTemps(const std::string& strPath, ETempName eTempName);
 
+// The system's text for an errno value ("No such file or directory").
+std::string ErrorText(int nError);
+
 // The folder part of a path: "." for a bare name, "/" for a file at the root.
 std::string DirName(const std::string& strPath);
 
