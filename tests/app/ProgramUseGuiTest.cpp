@@ -1637,6 +1637,66 @@ TEST_F(ProgramCommands, SaveStaysEnabledAndWritesTheFileAfterAnOpenAndAfterASave
     }
 }
 
+
+// ---- The boxes of a failed save and of a recent file that is gone
+
+// The texts of the toolkit's message box on the screen (its message, then its secondary text),
+// or empty when none is shown.
+std::string ShownMessageBoxText() {
+    GtkWindow* dialog = ShownModalDialog();
+    if (!dialog || !GTK_IS_MESSAGE_DIALOG(dialog))
+        return std::string();
+    gchar* text = nullptr;
+    gchar* secondary = nullptr;
+    g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+    std::string shown = text ? text : "";
+    if (secondary && *secondary)
+        shown += std::string("\n") + secondary;
+    g_free(text);
+    g_free(secondary);
+    return shown;
+}
+
+TEST_F(ProgramCommands, AFailedSaveAndARecentFileThatIsGoneNameTheFileAndTheReason) {
+    const fs::path folder = g_home / "docs" / "gone-folder";
+    fs::create_directories(folder);
+    m_doc = folder / "gone.pwk";
+    fs::copy_file(fs::path(PWK_SOURCE_DIR) / "res" / "sample.pwk", m_doc,
+                  fs::copy_options::overwrite_existing);
+    OpenFile(m_doc);
+    // The box's text is read as it shows, and Return closes it.
+    auto boxSays = [](std::string& said) {
+        return std::make_unique<CKeysWhen>([] { return !ShownMessageBoxText().empty(); },
+                                           [&said] {
+                                               said = ShownMessageBoxText();
+                                               wxUIActionSimulator sim;
+                                               sim.Char(WXK_RETURN);
+                                           });
+    };
+    // The document's folder goes; Save cannot write it.
+    fs::remove_all(folder);
+    std::string said;
+    auto box = boxSays(said);
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_SAVE));
+    ASSERT_TRUE(WaitFor([&] { return box->Ran() && !ShownModalDialog(); }));
+    EXPECT_EQ(said.rfind("The file could not be saved:", 0), 0u) << said;
+    EXPECT_NE(said.find(m_doc.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+
+    // The file, first of the recent files, is gone: opened from there, the box names it.
+    View().GetDocument()->Modify(false);
+    wxIdleEvent idle;
+    Frame().ProcessWindowEvent(idle);
+    said.clear();
+    box = boxSays(said);
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_MRU_FILE1));
+    ASSERT_TRUE(WaitFor([&] { return box->Ran() && !ShownModalDialog(); }));
+    EXPECT_EQ(said.rfind("File is invalid or does not exist", 0), 0u) << said;
+    EXPECT_NE(said.find(m_doc.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+    EXPECT_TRUE(WaitFor([] { return View().GetTabCount() == 1; })) << "a fresh document";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
