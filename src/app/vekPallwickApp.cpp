@@ -115,9 +115,17 @@ bool CvekPallwickApp::InitInstance() {
         return false;
     }
 
-    // 1. Another copy runs: end without a word.
+    // 1. Another copy runs: end without a word, and hand it nothing. A print asked for is then
+    // not made, which the one who asked is told.
     if (m_pInstanceGuard && m_pInstanceGuard->IsAnotherInstanceRunning()) {
-        m_nStartExitCode = 0;
+        const bool bPrint = cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                            cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+        if (bPrint)
+            std::fprintf(stderr,
+                         "%s: %s was not printed: another copy of %s is running; print when it "
+                         "has ended\n",
+                         program.c_str(), cmdInfo.m_strFileName.c_str(), PWK_APP_NAME);
+        m_nStartExitCode = bPrint ? 1 : 0;
         return false;
     }
     m_nStartExitCode = 1;

@@ -62,6 +62,38 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceWithoutAWindow) {
     EXPECT_EQ(ExitFromMenu(third, w), 0);
 }
 
+TEST_F(ProgramTest, APrintThatARunningCopyStopsSaysSoAndEndsWithAnError) {
+    CProgram first;
+    ASSERT_TRUE(first.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    const size_t windows = VisibleWindows().size();
+    const std::string doc = (SourceDir() / "res" / "sample.pwk").string();
+    const fs::path out = m_home.Dir() / "not-printed.ps";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+    } prints[] = {
+        {"--print-to", {"--print-to", doc, out.string()}, {}},
+        {"--print", {"--print", doc}, {{"PRINTER", out.string()}}},
+    };
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.what);
+        CProgram second;
+        ASSERT_TRUE(second.Start(m_home, print.args, print.env, false));
+        EXPECT_EQ(second.Wait(kProgramEnds), 1);
+        const std::string said = second.Errors();
+        EXPECT_NE(said.find(doc + " was not printed: another copy of vekPallwick is running"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(VisibleWindows().size(), windows);
+    }
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_EQ(ExitFromMenu(first, w), 0);
+}
+
 TEST_F(ProgramTest, HelpPrintsTheUsageAndBadOptionsAreRefused) {
     CProgram help;
     ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));

@@ -1637,7 +1637,6 @@ TEST_F(ProgramCommands, SaveStaysEnabledAndWritesTheFileAfterAnOpenAndAfterASave
     }
 }
 
-
 // ---- The boxes of a failed save and of a recent file that is gone
 
 // The texts of the toolkit's message box on the screen (its message, then its secondary text),
