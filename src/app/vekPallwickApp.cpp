@@ -1,6 +1,7 @@
 #include "app/vekPallwickApp.h"
 
 #include "app/AppPaths.h"
+#include "app/AppPrompts.h"
 #include "app/DGridPFolio.h"
 #include "app/DialogDecor.h"
 #include "app/MainFramevekPallwick.h"
@@ -137,6 +138,12 @@ bool CvekPallwickApp::InitInstance() {
     // database (which a user's own types can shadow) says.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     InstallDialogDecorations();
+    // A folder standing where the settings go is told in a box too, not only on the standard
+    // error that a desktop start shows nobody; the box waits for the event loop.
+    SetSettingsProblemHandler([](const std::string& strText) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([strText] { PwkMessageBox(strText, wxOK | wxICON_EXCLAMATION); });
+    });
 
     // 4.-6. The program's registry key, the kit's workspace, four recent files.
     SetProgramKey(std::string(PROGRAM_KEY_PATH).substr(0, std::strlen(PROGRAM_KEY_PATH) - 1));
@@ -360,6 +367,7 @@ void CvekPallwickApp::StopWorker() {
 
 int CvekPallwickApp::ExitInstance() {
     m_pStartupProbe.reset();
+    SetSettingsProblemHandler(nullptr);
     // The worker frees every row as it ends, so what shows rows goes first, as when the
     // window is closed: the document with its view and grids, then the window with its
     // panes (which paints the grids while it comes down). A start that ends early (printing)

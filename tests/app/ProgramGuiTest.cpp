@@ -455,6 +455,12 @@ TEST_F(ProgramTest, AFolderWhereTheSettingsLockGoesIsNamed) {
     ASSERT_TRUE(program.Start(m_home, {doc.string()}));
     CWindow w;
     ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << program.Errors();
+    // A box says it too, over the main window.
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Screenshot("program-settings-folder-in-the-way");
+    Keys(box, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
     const std::string said = program.Errors();
     EXPECT_NE(said.find(folder.string() + " is a folder, where the settings' lock file goes"),

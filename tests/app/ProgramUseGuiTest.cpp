@@ -1696,6 +1696,33 @@ TEST_F(ProgramCommands, AFailedSaveAndARecentFileThatIsGoneNameTheFileAndTheReas
     EXPECT_TRUE(WaitFor([] { return View().GetTabCount() == 1; })) << "a fresh document";
 }
 
+TEST_F(ProgramCommands, AFolderWhereTheSettingsLockFileGoesIsNamedInABox) {
+    // The settings in a file of this test's own, where a folder stands in its lock file's place.
+    const fs::path hive = g_home / "settings-in-the-way" / "registry.reg";
+    const std::string lock = hive.string() + ".lock";
+    fs::create_directories(lock);
+    const std::string before = std::getenv("TORVAN_REGISTRY_HIVE");
+    ::setenv("TORVAN_REGISTRY_HIVE", hive.c_str(), 1);
+    std::string said;
+    CKeysWhen box([] { return !ShownMessageBoxText().empty(); },
+                  [&said] {
+                      said = ShownMessageBoxText();
+                      wxUIActionSimulator sim;
+                      sim.Char(WXK_RETURN);
+                  });
+    // Opening a document writes the recent files.
+    OpenSample("settings-in-the-way.pwk");
+    const bool shown = WaitFor([&] { return box.Ran() && !ShownModalDialog(); });
+    ::setenv("TORVAN_REGISTRY_HIVE", before.c_str(), 1);
+    fs::remove_all(hive.parent_path());
+    ASSERT_TRUE(shown) << "no box";
+    EXPECT_NE(
+        said.find("The settings cannot be saved: " + lock +
+                  " is a folder, where the settings' lock file goes; move it out of the way."),
+        std::string::npos)
+        << said;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
