@@ -163,7 +163,16 @@ std::unique_ptr<CBCGPToolbarButton> CButtonMoveRowToTab::CreateCopy() const {
 
 // ---- Frame
 
-CMainFramevekPallwick::CMainFramevekPallwick() = default;
+CMainFramevekPallwick::CMainFramevekPallwick() {
+#ifdef __WXGTK__
+    // Under a window manager that tells the frame extents, wx would show the window only once it
+    // has them, after realizing it with an allocation of 2 x 1 pixels that GTK then laid the
+    // menu bar out in at the show (which GTK reported on the standard error at every start).
+    // Shown at once, the window keeps the size it is made with as its client size, and the
+    // window manager places it as any other.
+    m_deferShow = false;
+#endif
+}
 
 CMainFramevekPallwick::~CMainFramevekPallwick() = default;
 

@@ -21,10 +21,12 @@
 #include "quotes/GlobalOptions.h"
 
 #include <wx/aboutdlg.h>
+#include <wx/bookctrl.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/sysopt.h>
@@ -68,6 +70,44 @@ private:
     bool m_bArmed = false;
     bool m_bDone = false;
 };
+
+namespace {
+
+// Gives the pages of every notebook in the window the size of their notebook and lays them
+// out.
+void LayOutBookPages(wxWindow* pWindow) {
+    for (wxWindow* pChild : pWindow->GetChildren()) {
+        if (auto* pBook = dynamic_cast<wxBookCtrlBase*>(pChild)) {
+            const wxSize area = pBook->GetClientSize();
+            for (size_t i = 0; i < pBook->GetPageCount(); ++i) {
+                wxWindow* pPage = pBook->GetPage(i);
+                pPage->SetSize(area);
+                pPage->Layout();
+            }
+        }
+        LayOutBookPages(pChild);
+    }
+}
+
+// wx's help window, laid out before it is first shown. GTK gives a notebook's pages their
+// size only as it shows the notebook, and a page is laid out only then: the pages behind the
+// first one reached GTK with their controls at the sizes they were made with, a list of 42 x 63
+// pixels too small for its scroll bars, which GTK reported on the standard error each time the
+// help opened.
+class CHelpController : public wxHtmlHelpController {
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* pData) override {
+        wxHtmlHelpFrame* pFrame = wxHtmlHelpController::CreateHelpFrame(pData);
+        pFrame->SendSizeEvent();
+        LayOutBookPages(pFrame);
+        return pFrame;
+    }
+};
+
+} // namespace
 
 int CvekPallwickApp::s_nStartExitCode = -1;
 
@@ -456,7 +496,7 @@ void CvekPallwickApp::HtmlHelp(const std::string& strTopic, UINT nCmd) {
     if (!m_pHelp) {
         if (m_strHelpFilePath.empty())
             m_strHelpFilePath = FindDataFile(std::string("help/") + PWK_HELP_BOOK);
-        auto* help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, m_pMainWnd);
+        auto* help = new CHelpController(wxHF_DEFAULT_STYLE, m_pMainWnd);
         if (!help->AddBook(wxFileName(wxString::FromUTF8(m_strHelpFilePath)), false)) {
             delete help;
             wxMessageBox("The help book " + wxString::FromUTF8(m_strHelpFilePath) +

@@ -1068,5 +1068,43 @@ TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
     }
 }
 
+// The lines of a program's standard error that the toolkit's complaints and wx's debug
+// messages make.
+std::vector<std::string> ToolkitNoise(const std::string& said) {
+    std::vector<std::string> noise;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Gtk-CRITICAL") != std::string::npos ||
+            line.find("Debug:") != std::string::npos)
+            noise.push_back(line);
+    return noise;
+}
+
+TEST_F(ProgramTest, AStartTheHelpAndAPrintToAFileLeaveNoToolkitNoiseOnTheStandardError) {
+    for (const bool wm : {false, true}) {
+        SCOPED_TRACE(wm ? "with openbox" : "without a window manager");
+        CPrivateDisplay display(wm);
+        ASSERT_TRUE(display.IsReady()) << "Xvfb and openbox (scripts/install-deps.sh)";
+        CProgramHome home;
+        CProgram program;
+        ASSERT_TRUE(program.Start(home, {}));
+        CWindow w;
+        ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
+        Keys(w, "F1");
+        CWindow help;
+        ASSERT_TRUE(WaitForWindowNamed("Working with vekPallwick", help)) << program.Errors();
+        Screenshot(std::string("program-quiet-help-") + (wm ? "openbox" : "bare"));
+        EXPECT_EQ(ExitFromMenu(program, w), 0);
+        EXPECT_EQ(ToolkitNoise(program.Errors()), std::vector<std::string>{});
+    }
+    const fs::path out = m_home.Dir() / "quiet.ps";
+    CProgram print;
+    ASSERT_TRUE(print.Start(
+        m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
+    EXPECT_EQ(print.Wait(kProgramEnds), 0) << print.Errors();
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(ToolkitNoise(print.Errors()), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace testsupport
