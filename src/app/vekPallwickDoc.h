@@ -14,7 +14,6 @@ class CvekPallwickView;
 
 class CvekPallwickDoc : public wxDocument {
 public:
-    static constexpr const char* INVALID_FILE_TEXT = CPortfolioDocument::INVALID_FILE_TEXT;
     static constexpr const char* UNTITLED = "Untitled";
 
     CvekPallwickDoc();
