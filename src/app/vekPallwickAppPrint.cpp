@@ -157,14 +157,17 @@ private:
 // factory, which makes the desktop's print data and is used for nothing else in such a run,
 // may give way to wx's PostScript one.
 wxPrintData PostScriptPrintData(const wxPrintData& from, bool bOwnRun) {
-    auto isPostScript = [](const wxPrintData& data) {
-        return wxDynamicCast(data.GetNativeData(), wxPostScriptPrintNativeData) != nullptr;
+    // A C++ cast: wxDynamicCast casts down before it checks the class.
+    auto postScript = [](const wxPrintData& data) {
+        return dynamic_cast<wxPostScriptPrintNativeData*>(data.GetNativeData());
     };
-    if (bOwnRun && !isPostScript(wxPrintData()))
+    if (bOwnRun && !postScript(wxPrintData()))
         wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
     wxPrintData data;
-    if (!isPostScript(data))
+    wxPostScriptPrintNativeData* pNative = postScript(data);
+    if (!pNative)
         return from;
+    pNative->SetFontMetricPath(wxString::FromUTF8(FindDataFile("afm")));
     data.SetPrinterName(from.GetPrinterName());
     data.SetNoCopies(from.GetNoCopies());
     data.SetCollate(from.GetCollate());
@@ -177,8 +180,6 @@ wxPrintData PostScriptPrintData(const wxPrintData& from, bool bOwnRun) {
     data.SetQuality(from.GetQuality());
     data.SetBin(from.GetBin());
     data.SetMedia(from.GetMedia());
-    wxDynamicCast(data.GetNativeData(), wxPostScriptPrintNativeData)
-        ->SetFontMetricPath(wxString::FromUTF8(FindDataFile("afm")));
     return data;
 }
 
