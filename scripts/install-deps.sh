@@ -22,6 +22,8 @@ PACKAGES=(
   fonts-liberation
   locales
   xdotool ghostscript
+  # The PostScript fonts' metrics, which a print to a PostScript file measures its text with.
+  fonts-urw-base35
   # A window manager for the window tests that place and decorate the main window.
   openbox
   adwaita-icon-theme shared-mime-info desktop-file-utils

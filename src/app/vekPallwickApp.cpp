@@ -1,6 +1,7 @@
 #include "app/vekPallwickApp.h"
 
 #include "app/AppPaths.h"
+#include "app/AppPrompts.h"
 #include "app/DGridPFolio.h"
 #include "app/DialogDecor.h"
 #include "app/MainFramevekPallwick.h"
@@ -20,10 +21,12 @@
 #include "quotes/GlobalOptions.h"
 
 #include <wx/aboutdlg.h>
+#include <wx/bookctrl.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/sysopt.h>
@@ -67,6 +70,44 @@ private:
     bool m_bArmed = false;
     bool m_bDone = false;
 };
+
+namespace {
+
+// Gives the pages of every notebook in the window the size of their notebook and lays them
+// out.
+void LayOutBookPages(wxWindow* pWindow) {
+    for (wxWindow* pChild : pWindow->GetChildren()) {
+        if (auto* pBook = dynamic_cast<wxBookCtrlBase*>(pChild)) {
+            const wxSize area = pBook->GetClientSize();
+            for (size_t i = 0; i < pBook->GetPageCount(); ++i) {
+                wxWindow* pPage = pBook->GetPage(i);
+                pPage->SetSize(area);
+                pPage->Layout();
+            }
+        }
+        LayOutBookPages(pChild);
+    }
+}
+
+// wx's help window, laid out before it is first shown. GTK gives a notebook's pages their
+// size only as it shows the notebook, and a page is laid out only then: the pages behind the
+// first one reached GTK with their controls at the sizes they were made with, a list of 42 x 63
+// pixels too small for its scroll bars, which GTK reported on the standard error each time the
+// help opened.
+class CHelpController : public wxHtmlHelpController {
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* pData) override {
+        wxHtmlHelpFrame* pFrame = wxHtmlHelpController::CreateHelpFrame(pData);
+        pFrame->SendSizeEvent();
+        LayOutBookPages(pFrame);
+        return pFrame;
+    }
+};
+
+} // namespace
 
 int CvekPallwickApp::s_nStartExitCode = -1;
 
@@ -115,9 +156,17 @@ bool CvekPallwickApp::InitInstance() {
         return false;
     }
 
-    // 1. Another copy runs: end without a word.
+    // 1. Another copy runs: end without a word, and hand it nothing. A print asked for is then
+    // not made, which the one who asked is told.
     if (m_pInstanceGuard && m_pInstanceGuard->IsAnotherInstanceRunning()) {
-        m_nStartExitCode = 0;
+        const bool bPrint = cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint ||
+                            cmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo;
+        if (bPrint)
+            std::fprintf(stderr,
+                         "%s: %s was not printed: another copy of %s is running; print when it "
+                         "has ended\n",
+                         program.c_str(), cmdInfo.m_strFileName.c_str(), PWK_APP_NAME);
+        m_nStartExitCode = bPrint ? 1 : 0;
         return false;
     }
     m_nStartExitCode = 1;
@@ -129,6 +178,12 @@ bool CvekPallwickApp::InitInstance() {
     // database (which a user's own types can shadow) says.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     InstallDialogDecorations();
+    // A folder standing where the settings go is told in a box too, not only on the standard
+    // error that a desktop start shows nobody; the box waits for the event loop.
+    SetSettingsProblemHandler([](const std::string& strText) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([strText] { PwkMessageBox(strText, wxOK | wxICON_EXCLAMATION); });
+    });
 
     // 4.-6. The program's registry key, the kit's workspace, four recent files.
     SetProgramKey(std::string(PROGRAM_KEY_PATH).substr(0, std::strlen(PROGRAM_KEY_PATH) - 1));
@@ -352,6 +407,7 @@ void CvekPallwickApp::StopWorker() {
 
 int CvekPallwickApp::ExitInstance() {
     m_pStartupProbe.reset();
+    SetSettingsProblemHandler(nullptr);
     // The worker frees every row as it ends, so what shows rows goes first, as when the
     // window is closed: the document with its view and grids, then the window with its
     // panes (which paints the grids while it comes down). A start that ends early (printing)
@@ -440,7 +496,7 @@ void CvekPallwickApp::HtmlHelp(const std::string& strTopic, UINT nCmd) {
     if (!m_pHelp) {
         if (m_strHelpFilePath.empty())
             m_strHelpFilePath = FindDataFile(std::string("help/") + PWK_HELP_BOOK);
-        auto* help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, m_pMainWnd);
+        auto* help = new CHelpController(wxHF_DEFAULT_STYLE, m_pMainWnd);
         if (!help->AddBook(wxFileName(wxString::FromUTF8(m_strHelpFilePath)), false)) {
             delete help;
             wxMessageBox("The help book " + wxString::FromUTF8(m_strHelpFilePath) +

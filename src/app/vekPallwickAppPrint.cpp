@@ -1,6 +1,7 @@
 // The application's print without a dialog: the File menu's direct print and a print from the
 // command line (the engine asked once about the active portfolio, then the pages handed to a
 // printer or a PostScript file).
+#include "app/AppPaths.h"
 #include "app/DGridPFolio.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
@@ -12,6 +13,7 @@
 
 #include <wx/docview.h>
 #include <wx/generic/printps.h>
+#include <wx/generic/prntdlgg.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/utils.h>
@@ -147,6 +149,40 @@ private:
     std::thread m_thread;
 };
 
+// The print data of a print to a PostScript file, with the settings of from. wx measures the
+// text of such a print with the metrics of the PostScript fonts (cmake/FontMetrics.cmake),
+// which it finds through its own PostScript print data only; the desktop's print data (GTK's)
+// names no metrics folder, and wx then guesses every width and says so on the standard error.
+// bOwnRun: the print is the whole run (a print from the command line), so the toolkit's print
+// factory, which makes the desktop's print data and is used for nothing else in such a run,
+// may give way to wx's PostScript one.
+wxPrintData PostScriptPrintData(const wxPrintData& from, bool bOwnRun) {
+    // A C++ cast: wxDynamicCast casts down before it checks the class.
+    auto postScript = [](const wxPrintData& data) {
+        return dynamic_cast<wxPostScriptPrintNativeData*>(data.GetNativeData());
+    };
+    if (bOwnRun && !postScript(wxPrintData()))
+        wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    wxPrintData data;
+    wxPostScriptPrintNativeData* pNative = postScript(data);
+    if (!pNative)
+        return from;
+    pNative->SetFontMetricPath(wxString::FromUTF8(FindDataFile("afm")));
+    data.SetPrinterName(from.GetPrinterName());
+    data.SetNoCopies(from.GetNoCopies());
+    data.SetCollate(from.GetCollate());
+    data.SetOrientation(from.GetOrientation());
+    data.SetOrientationReversed(from.IsOrientationReversed());
+    data.SetColour(from.GetColour());
+    data.SetDuplex(from.GetDuplex());
+    data.SetPaperId(from.GetPaperId());
+    data.SetPaperSize(from.GetPaperSize());
+    data.SetQuality(from.GetQuality());
+    data.SetBin(from.GetBin());
+    data.SetMedia(from.GetMedia());
+    return data;
+}
+
 // Without a dialog nobody chooses pages: the printers take the range as it stands, and an
 // empty one prints nothing.
 wxPrintDialogData EveryPage(const wxPrintData& data) {
@@ -174,9 +210,10 @@ bool CvekPallwickApp::PrintDirect(const std::string& strPrinter) {
         error = "'" + strPrinter +
                 "': a PDF file is not written; name a file ending in .ps (PostScript) or a printer";
     } else if (IsFilePrinter(strPrinter, path)) {
-        data.SetPrintMode(wxPRINT_MODE_FILE);
-        data.SetFilename(wxString::FromUTF8(path));
-        wxPrintDialogData dialogData = EveryPage(data);
+        wxPrintData fileData = PostScriptPrintData(data, m_bHidden);
+        fileData.SetPrintMode(wxPRINT_MODE_FILE);
+        fileData.SetFilename(wxString::FromUTF8(path));
+        wxPrintDialogData dialogData = EveryPage(fileData);
         wxPostScriptPrinter printer(&dialogData);
         ok = printer.Print(m_pMainWnd, printout, false);
     } else if (!FindPrinter(strPrinter, kPrinterLookMs)) {

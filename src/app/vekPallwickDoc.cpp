@@ -8,8 +8,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include <sys/stat.h>
-
 wxIMPLEMENT_DYNAMIC_CLASS(CvekPallwickDoc, wxDocument);
 
 CvekPallwickDoc::CvekPallwickDoc() {
@@ -27,7 +25,7 @@ bool CvekPallwickDoc::OnNewDocument() {
     if (!pView)
         return false;
     m_bOpenedWithErrors = false;
-    m_diskFile = SDiskFile();
+    m_diskFile = pwkfile::SFileStamp();
     SetDocumentSaved(false);
     SetTitle(UNTITLED);
     SetFilename(wxString(), true);
@@ -54,7 +52,9 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
             PwkMessageBox(CPortfolioDocument::FormatTooLargeText(path.utf8_string(), nSize),
                           wxOK | wxICON_ERROR);
         else
-            PwkMessageBox(INVALID_FILE_TEXT, wxOK | wxICON_ERROR);
+            PwkMessageBox(CPortfolioDocument::FormatInvalidFileText(path.utf8_string(),
+                                                                    m_document.ReadError()),
+                          wxOK | wxICON_ERROR);
         // A spoilt document is replaced by a fresh one.
         OnNewDocument();
         return false;
@@ -68,7 +68,7 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
         Modify(true);
         return true;
     }
-    m_diskFile = StatDiskFile(path);
+    m_diskFile = pwkfile::StampFile(path.utf8_string());
     m_bSavedSince = false;
     // The title first: the new name tells the views, and the frame's title is made from it.
     SetTitle(wxFileName(path).GetFullName());
@@ -110,13 +110,15 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
     if (!OnSaveDocument(name)) {
         // The write replaces a file only once the new text is complete on disk, so the old
         // file is untouched; nothing is deleted here.
-        PwkMessageBox("The file could not be saved:\n" + name.utf8_string(), wxOK | wxICON_ERROR);
+        PwkMessageBox(
+            CPortfolioDocument::FormatSaveFailedText(name.utf8_string(), m_document.WriteError()),
+            wxOK | wxICON_ERROR);
         Modify(true);
         return false;
     }
     if (bReplace) {
         m_bOpenedWithErrors = false;
-        m_diskFile = StatDiskFile(name);
+        m_diskFile = pwkfile::StampFile(name.utf8_string());
         m_bSavedSince = true;
         SetTitle(wxFileName(name).GetFullName());
         SetFilename(name, true);
@@ -128,8 +130,7 @@ bool CvekPallwickDoc::DoSave(const wxString& path, bool bReplace) {
 }
 
 bool CvekPallwickDoc::Save() {
-    if (!IsModified() && GetDocumentSaved())
-        return true;
+    // Written whenever it is chosen, also when nothing changed since the last save.
     if (!GetDocumentSaved())
         return DoSave(wxString(), true);
     if (ChangedOnDisk()) {
@@ -147,24 +148,11 @@ std::string CvekPallwickDoc::FormatChangedOnDiskText(const std::string& strPath,
            (bSavedSince ? "last saved" : "opened") + ".\n\nOverwrite it?";
 }
 
-CvekPallwickDoc::SDiskFile CvekPallwickDoc::StatDiskFile(const wxString& path) {
-    SDiskFile file;
-    struct stat st {};
-    if (::stat(path.utf8_string().c_str(), &st) != 0)
-        return file;
-    file.bKnown = true;
-    file.nDev = st.st_dev;
-    file.nIno = st.st_ino;
-    file.nSize = static_cast<unsigned long long>(st.st_size);
-    file.nMtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return file;
-}
-
 bool CvekPallwickDoc::ChangedOnDisk() const {
-    if (!m_diskFile.bKnown)
+    if (!m_diskFile.bExists)
         return false;
-    const SDiskFile now = StatDiskFile(GetFilename());
-    return now.bKnown && !(now == m_diskFile);
+    const pwkfile::SFileStamp now = pwkfile::StampFile(GetFilename().utf8_string());
+    return now.bExists && !(now == m_diskFile);
 }
 
 bool CvekPallwickDoc::SaveAs() {

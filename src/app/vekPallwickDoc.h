@@ -3,6 +3,7 @@
 // and row sets; the view makes a grid for each tab, and gives each tab's layout for a write.
 #pragma once
 
+#include "platform/file/FileIO.h"
 #include "portfolio/PortfolioDocument.h"
 
 #include <wx/docview.h>
@@ -13,7 +14,6 @@ class CvekPallwickView;
 
 class CvekPallwickDoc : public wxDocument {
 public:
-    static constexpr const char* INVALID_FILE_TEXT = "File is invalid or does not exist";
     static constexpr const char* UNTITLED = "Untitled";
 
     CvekPallwickDoc();
@@ -29,8 +29,9 @@ public:
     // there is no name yet; a failed write leaves any old file as it was, says so and keeps
     // the document modified.
     bool DoSave(const wxString& path, bool bReplace);
-    // Save to the document's file; when that file was changed on disk since it was opened or
-    // last saved here, asks first whether to overwrite it, and No goes on as Save As.
+    // Save to the document's file, modified or not; when that file was changed on disk since
+    // it was opened or last saved here, asks first whether to overwrite it, and No goes on as
+    // Save As.
     bool Save() override;
     bool SaveAs() override;
     // Asks whether to save changes; false when the user cancels or the save fails.
@@ -45,22 +46,14 @@ public:
     static std::string FormatChangedOnDiskText(const std::string& strPath, bool bSavedSince);
 
 private:
-    // What tells one version of the document's file from another, without reading it.
-    struct SDiskFile {
-        bool bKnown = false;
-        unsigned long long nDev = 0, nIno = 0, nSize = 0;
-        long long nMtimeNs = 0;
-        bool operator==(const SDiskFile&) const = default;
-    };
-    static SDiskFile StatDiskFile(const wxString& path);
     // Whether the document's file is there and no longer the version it was opened or last
     // saved as. A file gone is not asked about: the save puts it back.
     bool ChangedOnDisk() const;
 
     CPortfolioDocument m_document;
     bool m_bOpenedWithErrors = false;
-    SDiskFile m_diskFile;       // the file as opened or last saved here
-    bool m_bSavedSince = false; // m_diskFile is from a save, not from the open
+    pwkfile::SFileStamp m_diskFile; // the file as opened or last saved here
+    bool m_bSavedSince = false;     // m_diskFile is from a save, not from the open
 
     wxDECLARE_DYNAMIC_CLASS(CvekPallwickDoc);
 };

@@ -17,6 +17,11 @@ CvekPallwickDocManager::CvekPallwickDocManager() : wxDocManager(0, false) {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& event) { OpenRecentFile(event.GetId() - wxID_FILE1); },
         wxID_FILE1, wxID_FILE1 + MAX_RECENT_FILES - 1);
+    // Save stays enabled while there is a document, modified or not: choosing it writes the
+    // file again (wx's own rule greys it for a document saved and unchanged).
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) { event.Enable(GetPwkDocument() != nullptr); }, wxID_SAVE);
 }
 
 CvekPallwickDocManager::~CvekPallwickDocManager() = default;

@@ -46,7 +46,7 @@ bool CPortfolioDocument::Read(const std::string& strPath) {
     m_bParseError = false;
     m_pParser = NewParser();
     // A file with no portfolio element (foreign XML, an empty file) is not a document.
-    if (!ReadFile(strPath, *m_pParser, &m_nTooLargeSize) || !HasRoot(*m_pParser)) {
+    if (!ReadFile(strPath, *m_pParser, &m_nTooLargeSize, &m_nReadError) || !HasRoot(*m_pParser)) {
         m_pParser.reset();
         return false;
     }
@@ -75,7 +75,7 @@ void CPortfolioDocument::AddTab(COXParserElement* pGrid, const std::string& strT
 bool CPortfolioDocument::Write(const std::string& strPath) {
     if (!m_pWriteRoot)
         BeginWrite();
-    const bool bWritten = m_pParser->WriteFile(strPath);
+    const bool bWritten = m_pParser->WriteFile(strPath, &m_nWriteError);
     Clear();
     return bWritten;
 }
@@ -142,16 +142,20 @@ void CPortfolioDocument::AddGrid(COXParserElement* pRoot, COXParserElement* pGri
 }
 
 bool CPortfolioDocument::ReadFile(const std::string& strPath, COXParser& parser,
-                                  unsigned long long* pnTooLargeSize) {
+                                  unsigned long long* pnTooLargeSize, int* pnError) {
     parser.Clear();
     if (pnTooLargeSize)
         *pnTooLargeSize = 0;
+    if (pnError)
+        *pnError = 0;
     // Read once, a FIFO without a writer refused without waiting, a file larger than the
     // parser takes refused unread.
     pwkfile::SFileBuffer text;
     struct stat st {};
     const int err = pwkfile::ReadWholeFile(strPath, text, COXParser::MAX_FILE_BYTES, &st);
     if (err != 0) {
+        if (pnError)
+            *pnError = err;
         if (err == EFBIG && pnTooLargeSize && S_ISREG(st.st_mode) &&
             static_cast<unsigned long long>(st.st_size) > COXParser::MAX_FILE_BYTES)
             *pnTooLargeSize = static_cast<unsigned long long>(st.st_size);
@@ -196,6 +200,23 @@ bool CPortfolioDocument::HasRoot(const COXParser& parser) {
         if (IsElementNamed(pTop->GetChild(i), ROOT_NAME))
             return true;
     return false;
+}
+
+std::string CPortfolioDocument::FormatInvalidFileText(const std::string& strPath, int nError) {
+    std::string text = std::string(INVALID_FILE_TEXT) + "\n\n" + strPath;
+    if (nError > 0)
+        text += "\n\n" + pwkfile::ErrorText(nError);
+    return text;
+}
+
+std::string CPortfolioDocument::FormatSaveFailedText(const std::string& strPath, int nError) {
+    std::string text = std::string(SAVE_FAILED_TEXT) + "\n" + strPath;
+    if (nError > 0)
+        text += "\n\n" + pwkfile::ErrorText(nError);
+    else if (nError == COXParser::UNWRITABLE_TREE)
+        text += "\n\nThe document holds text a document file cannot hold (a NUL character, or "
+                "both kinds of quotation mark in one value).";
+    return text;
 }
 
 std::string CPortfolioDocument::FormatTooLargeText(const std::string& strPath,

@@ -27,6 +27,8 @@ public:
     static constexpr const char* TITLE_NAME = "Title";
     static constexpr const char* EXTENSION = ".pwk";
     static constexpr const char* FILTER = "vekPallwick Files (*.pwk)|*.pwk|";
+    static constexpr const char* INVALID_FILE_TEXT = "File is invalid or does not exist";
+    static constexpr const char* SAVE_FAILED_TEXT = "The file could not be saved:";
 
     // A Grid element found by the reader, in document order; owned by the parser.
     struct GridEntry {
@@ -59,6 +61,9 @@ public:
     // After a Read that said false: the file's size when it was larger than a document may
     // be, else 0.
     unsigned long long TooLargeSize() const { return m_nTooLargeSize; }
+    // After a Read that said false: the errno of the failed read, 0 when the file was read and
+    // held no document.
+    int ReadError() const { return m_nReadError; }
     // Lets go of what the last Read gave.
     void Clear();
 
@@ -68,6 +73,8 @@ public:
     void BeginWrite();
     void AddTab(COXParserElement* pGrid, const std::string& strTitle);
     bool Write(const std::string& strPath);
+    // After a Write (or WriteTabs) that said false, why: what COXParser::WriteFile gives.
+    int WriteError() const { return m_nWriteError; }
 
     // ---- The open document's tabs, in tab order.
     using TabList = std::vector<std::unique_ptr<CPortfolioTab>>;
@@ -105,8 +112,9 @@ public:
     // callback.
     // *pnTooLargeSize, when given, is the file's size when it is larger than the parser takes,
     // and 0 otherwise.
+    // *pnError, when given, is the errno of a failed read, and 0 otherwise.
     static bool ReadFile(const std::string& strPath, COXParser& parser,
-                         unsigned long long* pnTooLargeSize = nullptr);
+                         unsigned long long* pnTooLargeSize = nullptr, int* pnError = nullptr);
     // Every "Grid" of every "vekPallwickDataFile" (names in any case), with its title.
     static std::vector<GridEntry> FindGrids(const COXParser& parser);
     // Whether the parser built a root element the document can be read from.
@@ -114,6 +122,12 @@ public:
 
     // The text of the box of a file larger than the parser takes: its size and the limit.
     static std::string FormatTooLargeText(const std::string& strPath, unsigned long long nSize);
+    // The text of the box of a file that could not be opened: the file, and the system's
+    // reason when it could not be read (nError, an errno; 0 for a file read that held no
+    // document).
+    static std::string FormatInvalidFileText(const std::string& strPath, int nError);
+    // The text of the box of a failed save: the file, and why (nError, as WriteError gives it).
+    static std::string FormatSaveFailedText(const std::string& strPath, int nError);
     // The text of the parse-error box.
     static std::string FormatParseError(int nCode, const char* pszMessage, int nLine, int nColumn);
 
@@ -132,6 +146,8 @@ private:
     std::vector<GridEntry> m_tabs;
     bool m_bParseError = false;
     unsigned long long m_nTooLargeSize = 0;
+    int m_nReadError = 0;
+    int m_nWriteError = 0;
     COXParserElement* m_pWriteRoot = nullptr;
     TabList m_sessionTabs;
     TabList m_oldTabs;

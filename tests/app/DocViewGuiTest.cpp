@@ -12,6 +12,7 @@
 #include "grid/StringCodec.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/registry/Registry.h"
+#include "platform/xmlkit/OXParser.h"
 #include "portfolio/EngineDriver.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalDataThread.h"
@@ -35,6 +36,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -586,17 +588,20 @@ TEST_F(DocView, OpenFailuresAndTheirBoxes) {
     struct Case {
         const char* name;
         const char* text; // null: no file
-    } cases[] = {{"missing.pwk", nullptr},
-                 {"empty.pwk", ""},
-                 {"foreign.pwk", "<html><body/></html>"},
-                 {"binary.pwk", "\x01\x02garbage"}};
+        int error;        // why it could not be read; 0 when read
+    } cases[] = {{"missing.pwk", nullptr, ENOENT},
+                 {"empty.pwk", "", 0},
+                 {"foreign.pwk", "<html><body/></html>", 0},
+                 {"binary.pwk", "\x01\x02garbage", 0}};
     for (const Case& c : cases) {
         if (c.text)
             std::ofstream(dir / c.name, std::ios::binary) << c.text;
         boxes.clear();
         Open(dir / c.name);
         ASSERT_FALSE(boxes.empty()) << c.name;
-        EXPECT_EQ(boxes.back(), CvekPallwickDoc::INVALID_FILE_TEXT) << c.name;
+        EXPECT_EQ(boxes.back(),
+                  CPortfolioDocument::FormatInvalidFileText((dir / c.name).string(), c.error))
+            << c.name;
         EXPECT_EQ(Tabs(), "Portfolio 1|") << c.name;
         EXPECT_FALSE(doc->IsModified()) << c.name;
         EXPECT_TRUE(doc->GetFilename().empty()) << c.name;
@@ -614,7 +619,8 @@ TEST_F(DocView, OpenFailuresAndTheirBoxes) {
     manager->AddFileToHistory((dir / "gone.pwk").string());
     boxes.clear();
     manager->OpenRecentFile(0);
-    EXPECT_EQ(boxes, std::vector<std::string>{CvekPallwickDoc::INVALID_FILE_TEXT});
+    EXPECT_EQ(boxes, std::vector<std::string>{CPortfolioDocument::FormatInvalidFileText(
+                         (dir / "gone.pwk").string(), ENOENT)});
     for (const std::string& f : manager->GetRecentFiles())
         EXPECT_NE(f, (dir / "gone.pwk").string());
 }
@@ -653,7 +659,8 @@ TEST_F(DocView, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     boxes.clear();
     EXPECT_FALSE(doc->Save());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("The file could not be saved", 0), 0u);
+    EXPECT_EQ(boxes[0], CPortfolioDocument::FormatSaveFailedText((dir / "keep.pwk").string(),
+                                                                 COXParser::UNWRITABLE_TREE));
     EXPECT_EQ(ReadAll(dir / "keep.pwk"), old);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetFilename(), (dir / "keep.pwk").string());

@@ -62,6 +62,38 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceWithoutAWindow) {
     EXPECT_EQ(ExitFromMenu(third, w), 0);
 }
 
+TEST_F(ProgramTest, APrintThatARunningCopyStopsSaysSoAndEndsWithAnError) {
+    CProgram first;
+    ASSERT_TRUE(first.Start(m_home, {}));
+    CWindow w;
+    ASSERT_TRUE(WaitForMainWindow(w));
+    const size_t windows = VisibleWindows().size();
+    const std::string doc = (SourceDir() / "res" / "sample.pwk").string();
+    const fs::path out = m_home.Dir() / "not-printed.ps";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+    } prints[] = {
+        {"--print-to", {"--print-to", doc, out.string()}, {}},
+        {"--print", {"--print", doc}, {{"PRINTER", out.string()}}},
+    };
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.what);
+        CProgram second;
+        ASSERT_TRUE(second.Start(m_home, print.args, print.env, false));
+        EXPECT_EQ(second.Wait(kProgramEnds), 1);
+        const std::string said = second.Errors();
+        EXPECT_NE(said.find(doc + " was not printed: another copy of vekPallwick is running"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(VisibleWindows().size(), windows);
+    }
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_EQ(ExitFromMenu(first, w), 0);
+}
+
 TEST_F(ProgramTest, HelpPrintsTheUsageAndBadOptionsAreRefused) {
     CProgram help;
     ASSERT_TRUE(help.Start(m_home, {"--help"}, {}, false));
@@ -396,6 +428,36 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "nothing left to ask about";
 }
 
+TEST_F(ProgramTest, SaveAsksAboutAFileRewrittenInPlaceWithItsSizeAndTimeKept) {
+    const fs::path doc = m_home.Docs() / "kept.pwk";
+    fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);
+    CProgram program;
+    ASSERT_TRUE(program.Start(m_home, {doc.string()}));
+    CWindow w;
+    ASSERT_TRUE(WaitForWindowNamed("kept.pwk - vekPallwick", w)) << program.Errors();
+    // Another program writes into the same file as many bytes of its own and sets the file's
+    // time back, as touch -r does: same file, size and modification time.
+    std::string theirs = ReadAll(doc);
+    const size_t title = theirs.find("Title=\"") + 7;
+    ASSERT_GT(title, 7u);
+    theirs.replace(title, 3, "ZZZ");
+    const auto time = fs::last_write_time(doc);
+    std::ofstream(doc, std::ios::binary | std::ios::trunc) << theirs;
+    fs::last_write_time(doc, time);
+    ASSERT_EQ(ReadAll(doc), theirs);
+    // Ctrl+S on the unchanged document: the question, and No goes on as Save As.
+    Keys(w, "ctrl+s");
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Keys(box, "alt+n");
+    CWindow dialog;
+    ASSERT_TRUE(WaitForWindowNamed("Save As", dialog)) << "No leads to Save As";
+    Keys(dialog, "Escape");
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    EXPECT_EQ(ReadAll(doc), theirs) << "the other program's text is kept";
+    EXPECT_EQ(ExitFromMenu(program, w), 0);
+}
+
 TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesOn) {
     const fs::path doc = m_home.Docs() / "huge.pwk";
     std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";
@@ -423,6 +485,12 @@ TEST_F(ProgramTest, AFolderWhereTheSettingsLockGoesIsNamed) {
     ASSERT_TRUE(program.Start(m_home, {doc.string()}));
     CWindow w;
     ASSERT_TRUE(WaitForWindowNamed("start.pwk - vekPallwick", w)) << program.Errors();
+    // A box says it too, over the main window.
+    CWindow box;
+    ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
+    Screenshot("program-settings-folder-in-the-way");
+    Keys(box, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
     const std::string said = program.Errors();
     EXPECT_NE(said.find(folder.string() + " is a folder, where the settings' lock file goes"),
@@ -1124,6 +1192,44 @@ TEST_F(ProgramTest, UnderAWindowManagerTheWindowIsPlacedAsAnyAndDialogsStayWithI
     Keys(dialog, "Escape");
     ASSERT_TRUE(WaitUntil([&] { return !WindowShown(dialog); }, kWaitMs));
     EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
+}
+
+// The lines of a program's standard error that the toolkit's complaints and wx's debug
+// messages make.
+std::vector<std::string> ToolkitNoise(const std::string& said) {
+    std::vector<std::string> noise;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Gtk-CRITICAL") != std::string::npos ||
+            line.find("Debug:") != std::string::npos)
+            noise.push_back(line);
+    return noise;
+}
+
+TEST_F(ProgramTest, AStartTheHelpAndAPrintToAFileLeaveNoToolkitNoiseOnTheStandardError) {
+    for (const bool wm : {false, true}) {
+        SCOPED_TRACE(wm ? "with openbox" : "without a window manager");
+        CPrivateDisplay display(wm);
+        ASSERT_TRUE(display.IsReady()) << "Xvfb and openbox (scripts/install-deps.sh)";
+        CProgramHome home;
+        CProgram program;
+        ASSERT_TRUE(program.Start(home, {}));
+        CWindow w;
+        ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
+        Keys(w, "F1");
+        CWindow help;
+        ASSERT_TRUE(WaitForWindowNamed("Working with vekPallwick", help)) << program.Errors();
+        Screenshot(std::string("program-quiet-help-") + (wm ? "openbox" : "bare"));
+        EXPECT_EQ(ExitFromMenu(program, w), 0);
+        EXPECT_EQ(ToolkitNoise(program.Errors()), std::vector<std::string>{});
+    }
+    const fs::path out = m_home.Dir() / "quiet.ps";
+    CProgram print;
+    ASSERT_TRUE(print.Start(
+        m_home, {"--print-to", (SourceDir() / "res" / "sample.pwk").string(), out.string()}));
+    EXPECT_EQ(print.Wait(kProgramEnds), 0) << print.Errors();
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(ToolkitNoise(print.Errors()), std::vector<std::string>{});
 }
 
 } // namespace

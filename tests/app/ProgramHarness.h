@@ -48,17 +48,6 @@ inline std::string Shell(const std::string& command) {
     return out;
 }
 
-// Checks cond every 100 ms until it holds or ms have passed.
-inline bool WaitUntil(const std::function<bool()>& cond, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 // A visible top-level window of the program.
 struct CWindow {
     std::string id;

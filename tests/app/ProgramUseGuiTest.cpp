@@ -71,6 +71,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -2264,6 +2265,133 @@ TEST_F(ProgramUse, TheFloatedFieldsPaneDocksAgainWithSummaryByADoubleClickAndByA
     ASSERT_NE(dynx, nullptr);
     ClickAt(CellScreen(ActiveGrid(), FID_SYMBOL, 1));
     EXPECT_TRUE(WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }));
+}
+
+// ---- File > Save on a document saved and unchanged
+
+// The file's inode: each write replaces the file by a new one.
+ino_t FileInode(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(ProgramCommands, SaveStaysEnabledAndWritesTheFileAfterAnOpenAndAfterASave) {
+    OpenSample("save-unchanged.pwk");
+    ASSERT_FALSE(View().GetDocument()->IsModified());
+    CDGridPFolio* grid = ActiveGrid();
+    // Each way of saving, one after the other: the first right after the open, the others
+    // right after the save before.
+    const struct {
+        const char* what;
+        std::function<bool()> save;
+    } ways[] = {
+        {"Ctrl+S",
+         [&] {
+             FocusAndWait(GridWindow(grid)->GetGridWindow());
+             PressKey('S', wxMOD_CONTROL);
+             return true;
+         }},
+        {"the toolbar's Save", [] { return ClickTool(ID_FILE_SAVE); }},
+        {"File > Save", [] { return ChooseMenuItem(ID_FILE_SAVE); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_FALSE(MenuItemGreyed(ID_FILE_SAVE));
+        EXPECT_FALSE(ToolGreyed(ID_FILE_SAVE));
+        const ino_t before = FileInode(m_doc);
+        ASSERT_NE(before, 0u);
+        ASSERT_TRUE(way.save());
+        EXPECT_TRUE(WaitFor([&] { return FileInode(m_doc) != before; })) << "the file written";
+        EXPECT_TRUE(OnlyTheFrameShown()) << "no question";
+        EXPECT_EQ(Symbols(View().GetGrid(0)), kSampleRows);
+        EXPECT_NE(testsupport::ReadAll(m_doc).find("Symbol=\"ACME\""), std::string::npos);
+    }
+}
+
+// ---- The boxes of a failed save and of a recent file that is gone
+
+// The texts of the toolkit's message box on the screen (its message, then its secondary text),
+// or empty when none is shown.
+std::string ShownMessageBoxText() {
+    GtkWindow* dialog = ShownModalDialog();
+    if (!dialog || !GTK_IS_MESSAGE_DIALOG(dialog))
+        return std::string();
+    gchar* text = nullptr;
+    gchar* secondary = nullptr;
+    g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+    std::string shown = text ? text : "";
+    if (secondary && *secondary)
+        shown += std::string("\n") + secondary;
+    g_free(text);
+    g_free(secondary);
+    return shown;
+}
+
+TEST_F(ProgramCommands, AFailedSaveAndARecentFileThatIsGoneNameTheFileAndTheReason) {
+    const fs::path folder = g_home / "docs" / "gone-folder";
+    fs::create_directories(folder);
+    m_doc = folder / "gone.pwk";
+    fs::copy_file(fs::path(PWK_SOURCE_DIR) / "res" / "sample.pwk", m_doc,
+                  fs::copy_options::overwrite_existing);
+    OpenFile(m_doc);
+    // The box's text is read as it shows, and Return closes it.
+    auto boxSays = [](std::string& said) {
+        return std::make_unique<CKeysWhen>([] { return !ShownMessageBoxText().empty(); },
+                                           [&said] {
+                                               said = ShownMessageBoxText();
+                                               wxUIActionSimulator sim;
+                                               sim.Char(WXK_RETURN);
+                                           });
+    };
+    // The document's folder goes; Save cannot write it.
+    fs::remove_all(folder);
+    std::string said;
+    auto box = boxSays(said);
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_SAVE));
+    ASSERT_TRUE(WaitFor([&] { return box->Ran() && !ShownModalDialog(); }));
+    EXPECT_EQ(said.rfind("The file could not be saved:", 0), 0u) << said;
+    EXPECT_NE(said.find(m_doc.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+
+    // The file, first of the recent files, is gone: opened from there, the box names it.
+    View().GetDocument()->Modify(false);
+    wxIdleEvent idle;
+    Frame().ProcessWindowEvent(idle);
+    said.clear();
+    box = boxSays(said);
+    ASSERT_TRUE(ChooseMenuItem(ID_FILE_MRU_FILE1));
+    ASSERT_TRUE(WaitFor([&] { return box->Ran() && !ShownModalDialog(); }));
+    EXPECT_EQ(said.rfind("File is invalid or does not exist", 0), 0u) << said;
+    EXPECT_NE(said.find(m_doc.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+    EXPECT_TRUE(WaitFor([] { return View().GetTabCount() == 1; })) << "a fresh document";
+}
+
+TEST_F(ProgramCommands, AFolderWhereTheSettingsLockFileGoesIsNamedInABox) {
+    // The settings in a file of this test's own, where a folder stands in its lock file's place.
+    const fs::path hive = g_home / "settings-in-the-way" / "registry.reg";
+    const std::string lock = hive.string() + ".lock";
+    fs::create_directories(lock);
+    const std::string before = std::getenv("TORVAN_REGISTRY_HIVE");
+    ::setenv("TORVAN_REGISTRY_HIVE", hive.c_str(), 1);
+    std::string said;
+    CKeysWhen box([] { return !ShownMessageBoxText().empty(); },
+                  [&said] {
+                      said = ShownMessageBoxText();
+                      wxUIActionSimulator sim;
+                      sim.Char(WXK_RETURN);
+                  });
+    // Opening a document writes the recent files.
+    OpenSample("settings-in-the-way.pwk");
+    const bool shown = WaitFor([&] { return box.Ran() && !ShownModalDialog(); });
+    ::setenv("TORVAN_REGISTRY_HIVE", before.c_str(), 1);
+    fs::remove_all(hive.parent_path());
+    ASSERT_TRUE(shown) << "no box";
+    EXPECT_NE(
+        said.find("The settings cannot be saved: " + lock +
+                  " is a folder, where the settings' lock file goes; move it out of the way."),
+        std::string::npos)
+        << said;
 }
 
 } // namespace

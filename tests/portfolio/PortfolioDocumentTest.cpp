@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -467,13 +468,16 @@ TEST_F(PortfolioDocumentTest, ADamagedFileGivesWhatWasReadAndTellsTheError) {
 }
 
 TEST_F(PortfolioDocumentTest, WhatIsNoDocumentGivesNoTabs) {
+    std::filesystem::create_directory(dir / "folder.pwk");
     struct Case {
         const char* name;
         const char* text; // null: no such file
+        int error;        // why it could not be read; 0 when read
     } cases[] = {
-        {"missing.pwk", nullptr},
-        {"empty.pwk", ""},
-        {"foreign.xml", "<html><body/></html>"},
+        {"missing.pwk", nullptr, ENOENT},
+        {"folder.pwk", nullptr, EISDIR},
+        {"empty.pwk", "", 0},
+        {"foreign.xml", "<html><body/></html>", 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(document.Read(Write("two.pwk", kTwoTabs)));
@@ -481,7 +485,22 @@ TEST_F(PortfolioDocumentTest, WhatIsNoDocumentGivesNoTabs) {
         EXPECT_FALSE(document.Read(path)) << c.name;
         EXPECT_TRUE(document.GetTabs().empty()) << c.name;
         EXPECT_EQ(document.TooLargeSize(), 0u) << c.name;
+        EXPECT_EQ(document.ReadError(), c.error) << c.name;
     }
+}
+
+TEST_F(PortfolioDocumentTest, TheBoxesOfAFailedOpenOrSaveNameTheFileAndTheReason) {
+    EXPECT_EQ(CPortfolioDocument::FormatInvalidFileText("/d/gone.pwk", ENOENT),
+              "File is invalid or does not exist\n\n/d/gone.pwk\n\nNo such file or directory");
+    EXPECT_EQ(CPortfolioDocument::FormatInvalidFileText("/d/empty.pwk", 0),
+              "File is invalid or does not exist\n\n/d/empty.pwk");
+    EXPECT_EQ(CPortfolioDocument::FormatSaveFailedText("/d/x.pwk", ENOSPC),
+              "The file could not be saved:\n/d/x.pwk\n\nNo space left on device");
+    EXPECT_EQ(CPortfolioDocument::FormatSaveFailedText("/d/x.pwk", EACCES),
+              "The file could not be saved:\n/d/x.pwk\n\nPermission denied");
+    EXPECT_EQ(CPortfolioDocument::FormatSaveFailedText("/d/x.pwk", COXParser::UNWRITABLE_TREE)
+                  .rfind("The file could not be saved:\n/d/x.pwk\n\nThe document holds text ", 0),
+              0u);
 }
 
 TEST_F(PortfolioDocumentTest, AnOversizeFileIsRefusedWithItsSize) {
@@ -510,11 +529,21 @@ TEST_F(PortfolioDocumentTest, TitlesAreReadInEitherEncoding) {
     }
 }
 
-TEST_F(PortfolioDocumentTest, AFailedWriteSaysSoAndLeavesNoFile) {
+TEST_F(PortfolioDocumentTest, AFailedWriteSaysSoAndWhyAndLeavesNoFile) {
     document.BeginWrite();
     document.AddTab(new COXParserElement(CPortfolioDocument::GRID_NAME), "T");
     EXPECT_FALSE(document.Write((dir / "no" / "such.pwk").string()));
+    EXPECT_EQ(document.WriteError(), ENOENT);
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    // A title the file cannot hold.
+    document.BeginWrite();
+    document.AddTab(new COXParserElement(CPortfolioDocument::GRID_NAME), std::string("a\0b", 3));
+    EXPECT_FALSE(document.Write((dir / "nul.pwk").string()));
+    EXPECT_EQ(document.WriteError(), COXParser::UNWRITABLE_TREE);
+    document.BeginWrite();
+    document.AddTab(new COXParserElement(CPortfolioDocument::GRID_NAME), "T");
+    EXPECT_TRUE(document.Write((dir / "ok.pwk").string()));
+    EXPECT_EQ(document.WriteError(), 0);
 }
 
 // The document's own tabs: made from what was read, kept until the next document, written from

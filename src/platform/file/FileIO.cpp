@@ -34,6 +34,25 @@ int CFd::Close() {
     return rc;
 }
 
+namespace {
+
+// strerror_r comes in two forms: GNU's returns the text (which may not be in the buffer), the
+// POSIX one fills the buffer and returns 0. Only one of these is called.
+[[maybe_unused]] const char* ErrorTextOf(const char* pszText, const char*) {
+    return pszText;
+}
+[[maybe_unused]] const char* ErrorTextOf(int rc, const char* pszBuffer) {
+    return rc == 0 ? pszBuffer : nullptr;
+}
+
+} // namespace
+
+std::string ErrorText(int nError) {
+    char buf[256] = "";
+    const char* pszText = ErrorTextOf(::strerror_r(nError, buf, sizeof buf), buf);
+    return pszText && *pszText ? std::string(pszText) : "Error " + std::to_string(nError);
+}
+
 std::string DirName(const std::string& strPath) {
     const size_t slash = strPath.rfind('/');
     if (slash == std::string::npos)
@@ -215,6 +234,20 @@ int ReadWholeFile(const std::string& strPath, SFileBuffer& out, size_t nLimit, s
         out.pData[out.nSize] = '\0';
     }
     return err;
+}
+
+SFileStamp StampFile(const std::string& strPath) {
+    SFileStamp stamp;
+    struct stat st {};
+    if (::stat(strPath.c_str(), &st) != 0)
+        return stamp;
+    stamp.bExists = true;
+    stamp.nDev = static_cast<unsigned long long>(st.st_dev);
+    stamp.nIno = static_cast<unsigned long long>(st.st_ino);
+    stamp.nSize = static_cast<unsigned long long>(st.st_size);
+    stamp.nMtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.nCtimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return stamp;
 }
 
 namespace {

@@ -58,6 +58,20 @@ int ReadWholeFile(const std::string& strPath, std::string& out, size_t nLimit,
 int ReadWholeFile(const std::string& strPath, SFileBuffer& out, size_t nLimit,
                   struct stat* pSt = nullptr, bool bStopAtNul = false);
 
+// What tells one version of a file from another without reading it: which file it is, its
+// size, and the times its content and its inode last changed. A program that rewrites a file
+// in place and sets its modification time back (touch -r) cannot set the inode's change time,
+// which the kernel sets on every write.
+struct SFileStamp {
+    bool bExists = false;
+    unsigned long long nDev = 0, nIno = 0, nSize = 0;
+    long long nMtimeNs = 0, nCtimeNs = 0;
+    bool operator==(const SFileStamp&) const = default;
+};
+
+// The stamp of the file at strPath (through links); bExists false when it cannot be looked at.
+SFileStamp StampFile(const std::string& strPath);
+
 // How a replacement names its temporary file, which its sweep recognises.
 enum class ETempName {
     // ".<name>.tmp<pid>-<n>", hidden beside the target, made with the usual permissions
@@ -93,6 +107,9 @@ constexpr long kStaleTempSeconds = 60;
 // Removes the stale temporary files of strPath's own pattern (see ETempName) from its folder:
 // regular files of this user, older than kStaleTempSeconds. Nothing else is touched.
 void RemoveStaleTemps(const std::string& strPath, ETempName eTempName);
+
+// The system's text for an errno value ("No such file or directory").
+std::string ErrorText(int nError);
 
 // The folder part of a path: "." for a bare name, "/" for a file at the root.
 std::string DirName(const std::string& strPath);

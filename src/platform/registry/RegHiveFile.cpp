@@ -1,5 +1,7 @@
 #include "platform/registry/RegHiveFile.h"
 
+#include "platform/registry/Registry.h"
+
 #include "platform/WinError.h"
 #include "platform/file/FileIO.h"
 #include "platform/text/PathLinks.h"
@@ -47,18 +49,26 @@ int MakeDirs(const std::string& dir) {
     }
 }
 
-// Tells once per run and path, on the standard error, which folder stands where a settings
-// file goes: the calls' error codes cannot name it, and every later write would fail alike.
+std::mutex g_reportLock;
+std::function<void(const std::string&)> g_onSettingsProblem;
+
+// Tells once per run and path, on the standard error and to the program's handler, which
+// folder stands where a settings file goes: the calls' error codes cannot name it, and every
+// later write would fail alike.
 void ReportFolderInTheWay(const std::string& path, const char* pszWhat) {
-    static std::mutex s_mutex;
     static std::set<std::string> s_told;
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (!s_told.insert(path).second)
-        return;
-    std::fprintf(stderr,
-                 "%s: the settings cannot be saved: %s is a folder, where %s goes; move it out "
-                 "of the way\n",
-                 program_invocation_short_name, path.c_str(), pszWhat);
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(g_reportLock);
+        if (!s_told.insert(path).second)
+            return;
+        handler = g_onSettingsProblem;
+    }
+    const std::string text = "cannot be saved: " + path + " is a folder, where " + pszWhat +
+                             " goes; move it out of the way";
+    std::fprintf(stderr, "%s: the settings %s\n", program_invocation_short_name, text.c_str());
+    if (handler)
+        handler("The settings " + text + ".");
 }
 
 // Writes text into the open file, flushes it to the disk and closes it; the first error.
@@ -199,6 +209,11 @@ CRegHiveFile::ELoad CRegHiveFile::Load(const std::string& strPath, CRegHive& hiv
         return read;
     }
     return ParseText(text, hive);
+}
+
+void SetSettingsProblemHandler(std::function<void(const std::string& strText)> handler) {
+    std::lock_guard<std::mutex> lock(g_reportLock);
+    g_onSettingsProblem = std::move(handler);
 }
 
 LONG CRegHiveFile::Update(const std::string& strPath, const FChange& change, CRegHive* pHive,

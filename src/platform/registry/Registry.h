@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct HKEY__;
@@ -57,6 +58,11 @@ constexpr DWORD REG_MAX_VALUE_BYTES = 1u << 20;
 // $TORVAN_REGISTRY_HIVE when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/torvan/registry.reg.
 // Read at every call, so a test can point the registry at a file of its own.
 std::string RegistryHivePath();
+
+// A folder standing where the settings file or its lock file goes fails every write; the
+// standard error says so, once a run for each path. The handler, when one is set, is given the
+// same news as a sentence for a window, on the thread of the write that met it.
+void SetSettingsProblemHandler(std::function<void(const std::string& strText)> handler);
 
 // Opens an existing key; never creates one. An empty or null sub key opens hKey's own key.
 LSTATUS RegOpenKeyEx(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired,

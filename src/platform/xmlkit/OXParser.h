@@ -87,7 +87,11 @@ public:
     // tree cannot be written (see Write). The file is replaced as a whole: the text goes to a
     // temporary file in the same folder, is flushed to disk and renamed over the target, which
     // keeps its permissions; on any failure the old file stays as it was and the result is false.
-    bool WriteFile(const std::string& strPath) const;
+    // *pnError, when given, says why: 0 when written, the errno of the failed file operation,
+    // or UNWRITABLE_TREE.
+    bool WriteFile(const std::string& strPath, int* pnError = nullptr) const;
+    // What WriteFile gives as its error for a tree that cannot be written (or no tree).
+    static constexpr int UNWRITABLE_TREE = -1;
 
     // The fixed text of an error code; "Unknown Error" for any other code.
     static const char* GetErrorText(int nError);

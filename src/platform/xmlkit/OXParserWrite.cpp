@@ -4,6 +4,7 @@
 
 #include "platform/file/FileIO.h"
 
+#include <cerrno>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -185,17 +186,20 @@ bool COXParser::Write(std::string& strOut) const {
     return true;
 }
 
-bool COXParser::WriteFile(const std::string& strPath) const {
-    if (m_root.GetChildCount() == 0)
-        return false;
-    try {
-        std::string text;
-        if (!Write(text))
-            return false;
-        // Through a link the file it points to is replaced, and the link stays; an existing
-        // document keeps its permissions, and a read-only one is not replaced.
-        return pwkfile::ReplaceFile(strPath, text) == 0;
-    } catch (const std::bad_alloc&) {
-        return false;
+bool COXParser::WriteFile(const std::string& strPath, int* pnError) const {
+    int err = UNWRITABLE_TREE;
+    if (m_root.GetChildCount() > 0) {
+        try {
+            std::string text;
+            // Through a link the file it points to is replaced, and the link stays; an existing
+            // document keeps its permissions, and a read-only one is not replaced.
+            if (Write(text))
+                err = pwkfile::ReplaceFile(strPath, text);
+        } catch (const std::bad_alloc&) {
+            err = ENOMEM;
+        }
     }
+    if (pnError)
+        *pnError = err;
+    return err == 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/file/FileIO.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,45 @@ TEST_F(FileIO, SweepRemovesOnlyStaleTempsOfItsOwnPattern) {
     Age(Path(".doc.tmp77-1"), 3600);
     ASSERT_EQ(pwkfile::ReplaceFile(Path("doc"), "new"), 0);
     EXPECT_FALSE(fs::exists(m_dir / ".doc.tmp77-1"));
+}
+
+TEST_F(FileIO, AStampTellsEveryRewriteAndNothingElse) {
+    const std::string path = Path("doc");
+    EXPECT_FALSE(pwkfile::StampFile(path).bExists);
+    WriteAll(path, "first text");
+    const pwkfile::SFileStamp written = pwkfile::StampFile(path);
+    ASSERT_TRUE(written.bExists);
+    EXPECT_EQ(written.nSize, 10u);
+    // Reading it changes nothing.
+    EXPECT_EQ(ReadAll(path), "first text");
+    EXPECT_EQ(pwkfile::StampFile(path), written);
+    // The kernel's clock for file times may tick coarsely: a rewrite within the tick of the
+    // first write would carry its change time. Waits until a file written now has a later one.
+    const std::string probe = Path("probe");
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        WriteAll(probe, "x");
+        return pwkfile::StampFile(probe).nCtimeNs > written.nCtimeNs;
+    }));
+    // Another program rewrites it in place with as many bytes and puts its time back.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "other text";
+    }
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = written.nMtimeNs / 1000000000LL;
+    times[0].tv_nsec = times[1].tv_nsec = written.nMtimeNs % 1000000000LL;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const pwkfile::SFileStamp rewritten = pwkfile::StampFile(path);
+    EXPECT_EQ(rewritten.nIno, written.nIno);
+    EXPECT_EQ(rewritten.nSize, written.nSize);
+    EXPECT_EQ(rewritten.nMtimeNs, written.nMtimeNs);
+    EXPECT_NE(rewritten, written) << "the inode's change time tells";
+    // A replacement is another file.
+    ASSERT_EQ(pwkfile::ReplaceFile(path, "third text"), 0);
+    EXPECT_NE(pwkfile::StampFile(path), rewritten);
+    // Through a link, the file it points to.
+    fs::create_symlink(path, m_dir / "link");
+    EXPECT_EQ(pwkfile::StampFile(Path("link")), pwkfile::StampFile(path));
 }
 
 TEST(FileIOFd, ClosesItselfAndOnMove) {

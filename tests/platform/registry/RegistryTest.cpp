@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -618,17 +619,24 @@ TEST_F(RegistryTest, AFolderInThePlaceOfTheLockOrTheHiveIsNamedOnce) {
         std::string folder; // made where a file goes
         const char* what;
     } cases[] = {{m_hive + ".lock", "the settings' lock file"}, {m_hive, "the settings file"}};
+    // The program's handler hears it too, as a sentence for a window.
+    std::vector<std::string> told;
+    SetSettingsProblemHandler([&](const std::string& text) { told.push_back(text); });
     for (const Case& c : cases) {
         ASSERT_TRUE(std::filesystem::create_directory(c.folder));
         testing::internal::CaptureStderr();
+        told.clear();
         EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_ACCESS_DENIED);
         EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "b", "2"), ERROR_ACCESS_DENIED);
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string line = " is a folder, where " + std::string(c.what) + " goes";
         EXPECT_NE(said.find(c.folder + line), std::string::npos) << said;
         EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+        EXPECT_EQ(told, std::vector<std::string>{"The settings cannot be saved: " + c.folder +
+                                                 line + "; move it out of the way."});
         std::filesystem::remove(c.folder);
     }
+    SetSettingsProblemHandler(nullptr);
     EXPECT_EQ(SetText(HKEY_CURRENT_USER, kKey, "a", "1"), ERROR_SUCCESS) << "out of the way";
 }
 

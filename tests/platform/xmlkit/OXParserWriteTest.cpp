@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -308,6 +309,34 @@ TEST_F(XmlWriteFile, MissingFolderFails) {
     EXPECT_FALSE(m_parser.WriteFile(m_dir / "no/such/folder/doc.pwk"));
     EXPECT_FALSE(m_parser.WriteFile(""));
     EXPECT_TRUE(m_dir.Names().empty());
+}
+
+TEST_F(XmlWriteFile, AFailedWriteSaysWhy) {
+    const std::string loop = m_dir / "loop.pwk";
+    ASSERT_EQ(::symlink("loop.pwk", loop.c_str()), 0);
+    ASSERT_EQ(::mkdir((m_dir / "folder.pwk").c_str(), 0755), 0);
+    COXParser empty, unwritable;
+    unwritable.GetRoot()->AddElement("a")->AddAttribute("v", std::string("nul\0", 4));
+    const struct {
+        const char* what;
+        const COXParser& parser;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"written", m_parser, m_target, 0},
+        {"a missing folder", m_parser, m_dir / "no/such/folder/doc.pwk", ENOENT},
+        {"no name", m_parser, "", EINVAL},
+        {"a folder in the way", m_parser, m_dir / "folder.pwk", EISDIR},
+        {"links that go round", m_parser, loop, ELOOP},
+        {"a path through a file", m_parser, m_target + "/doc.pwk", ENOTDIR},
+        {"no tree", empty, m_target, COXParser::UNWRITABLE_TREE},
+        {"a value the file cannot hold", unwritable, m_target, COXParser::UNWRITABLE_TREE},
+    };
+    for (const auto& c : cases) {
+        int error = 12345;
+        EXPECT_EQ(c.parser.WriteFile(c.path, &error), c.error == 0) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
 }
 
 TEST_F(XmlWriteFile, TargetThatIsAFolderIsLeftAlone) {

@@ -126,8 +126,9 @@ bool CBCGPFrameWnd::Create(wxDocManager* pManager, wxFrame* pParent, wxWindowID 
 #ifdef __WXGTK__
     // Shown the toolkit's way, the window first maps at its smallest size and only then takes
     // its own: a window manager that places a window when it maps (openbox) centres that small
-    // window, then has to push the grown one into the screen's far corner. Shown at once, it
-    // maps at its size where the window manager places it.
+    // window, then has to push the grown one into the screen's far corner; and the menu bar,
+    // laid out in the 2 x 1 pixels the window is first realized with, makes GTK complain on
+    // the standard error. Shown at once, it maps at its size where the window manager places it.
     m_deferShow = false;
 #endif
     m_dockManager.SetManagedWindow(this);
