@@ -44,64 +44,55 @@ CDGridPFolio::CDGridPFolio() {
     m_nAlertIndex = AddCellType(&m_cellAlert);
     m_datePicker.EnableRowCheck();
     BuildColumns();
+    StoreLayout();
 }
 
 CDGridPFolio::~CDGridPFolio() = default;
 
-void CDGridPFolio::BuildColumns() {
-    m_columns.SetCatalog(&theGlobalOptions.m_FieldCatalog);
-    m_columns.SetLockedColumns(1);
+void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRed,
+                              CUGCellFormat* pPercentRed) {
+    columns.SetCatalog(&theGlobalOptions.m_FieldCatalog);
+    columns.SetLockedColumns(1);
     struct Shown {
         int id;
         int width;
         CUGCellFormat* format;
     };
     const Shown shown[] = {
-        {FID_SYMBOL, -1, nullptr},
-        {FID_SOURCE, -1, nullptr},
-        {FID_NAME, 140, nullptr},
-        {FID_EXCHANGE, -1, nullptr},
-        {FID_PURCHASE_DATE, -1, nullptr},
-        {FID_PURCHASE_PRICE, -1, nullptr},
-        {FID_BUY_QTY, -1, nullptr},
-        {FID_BUY_FEES, -1, nullptr},
-        {FID_COST, -1, nullptr},
-        {FID_LAST_PRICE, -1, nullptr},
-        {FID_VALUE, -1, nullptr},
-        {FID_GAIN, -1, &m_fmtBracketRed},
-        {FID_GAIN_PCT, -1, &m_fmtPercentRed},
-        {FID_ALERT_LOW, -1, nullptr},
-        {FID_ALERT_HIGH, -1, nullptr},
-        {FID_ALERT_TS_PCT, -1, nullptr},
-        {FID_TRAILING_STOP, -1, nullptr},
-        {FID_HIGHEST_CLOSE, -1, nullptr},
-        {FID_LOWEST_CLOSE, -1, nullptr},
-        {FID_DAY_LAST_CLOSE, -1, nullptr},
-        {FID_SELL_DATE, -1, nullptr},
-        {FID_SELL_PRICE, -1, nullptr},
-        {FID_SELL_FEES, -1, nullptr},
-        {FID_REALIZED_VALUE, -1, nullptr},
-        {FID_SELL_GAIN, -1, &m_fmtBracketRed},
-        {FID_SELL_GAIN_PCT, -1, &m_fmtPercentRed},
-        {FID_CUSTOM_TEXT1, 140, nullptr},
-        {FID_CUSTOM_VALUE1, -1, nullptr},
+        {FID_SYMBOL, -1, nullptr},        {FID_SOURCE, -1, nullptr},
+        {FID_NAME, 140, nullptr},         {FID_EXCHANGE, -1, nullptr},
+        {FID_PURCHASE_DATE, -1, nullptr}, {FID_PURCHASE_PRICE, -1, nullptr},
+        {FID_BUY_QTY, -1, nullptr},       {FID_BUY_FEES, -1, nullptr},
+        {FID_COST, -1, nullptr},          {FID_LAST_PRICE, -1, nullptr},
+        {FID_VALUE, -1, nullptr},         {FID_GAIN, -1, pBracketRed},
+        {FID_GAIN_PCT, -1, pPercentRed},  {FID_ALERT_LOW, -1, nullptr},
+        {FID_ALERT_HIGH, -1, nullptr},    {FID_ALERT_TS_PCT, -1, nullptr},
+        {FID_TRAILING_STOP, -1, nullptr}, {FID_HIGHEST_CLOSE, -1, nullptr},
+        {FID_LOWEST_CLOSE, -1, nullptr},  {FID_DAY_LAST_CLOSE, -1, nullptr},
+        {FID_SELL_DATE, -1, nullptr},     {FID_SELL_PRICE, -1, nullptr},
+        {FID_SELL_FEES, -1, nullptr},     {FID_REALIZED_VALUE, -1, nullptr},
+        {FID_SELL_GAIN, -1, pBracketRed}, {FID_SELL_GAIN_PCT, -1, pPercentRed},
+        {FID_CUSTOM_TEXT1, 140, nullptr}, {FID_CUSTOM_VALUE1, -1, nullptr},
         {FID_LONG_SHORT, 40, nullptr},
     };
     for (const Shown& c : shown)
-        m_columns.AddColumn(c.id, c.format, c.width);
+        columns.AddColumn(c.id, c.format, c.width);
 
     for (int id : OptionalFieldIds()) {
         CUGCellFormat* format = nullptr;
         if (id == FID_CHANGE_PCT)
-            format = &m_fmtPercentRed;
+            format = pPercentRed;
         else if (id == FID_CHANGE || id == FID_PRICE_EARN || id == FID_PE_MKT ||
                  id == FID_EARN_SHARE || id == FID_YIELD || id == FID_PRICE_BOOK ||
                  id == FID_PRICE_SALES || (id >= FID_EPS_EST_CUR_YEAR && id <= FID_PEG_RATIO))
-            format = &m_fmtBracketRed;
-        m_columns.AddOptionalColumn(id, format,
-                                    (id == FID_TRADE_TIME || id == FID_LAST_UPDATE) ? 140 : -1);
+            format = pBracketRed;
+        columns.AddOptionalColumn(id, format,
+                                  (id == FID_TRADE_TIME || id == FID_LAST_UPDATE) ? 140 : -1);
     }
+}
 
+void CDGridPFolio::BuildColumns() {
+    AddColumns(m_columns, &m_fmtBracketRed, &m_fmtPercentRed);
     m_columns.SetColumnCellType(FIELD_PURCHASE_DATE, 1);
     m_columns.SetColumnCellType(FIELD_SELL_DATE, 1);
     m_columns.SetColumnCellType(FID_LAST_PRICE, m_nArrowIndex);
@@ -136,7 +127,11 @@ void CDGridPFolio::InitGrid() {
 
 void CDGridPFolio::OnColumnSized(int col, int* width) {
     CDGridBaseEdit::OnColumnSized(col, width);
-    if (!m_bApplyingLayout && m_pView)
+    // A layout being applied is stored once it is whole.
+    if (m_bApplyingLayout)
+        return;
+    StoreLayout();
+    if (m_pView)
         m_pView->MarkDocumentModified();
 }
 

@@ -87,7 +87,8 @@ public:
     void PasteRowXml(COXParserElement* pElement);
     // The "Grid" element (layout and rows), or null for a grid without data rows.
     COXParserElement* SaveXml();
-    // The layout as SaveXml writes it: the column settings and widths, hex-coded.
+    // The layout as SaveXml writes it: the column settings and widths, hex-coded. The tab
+    // holds it too, written there whenever the columns change.
     std::pair<std::string, std::string> FormatLayout() const;
     // Adds the element's rows and applies its layout, which the tab keeps beside the layout
     // it was read with.
@@ -96,7 +97,8 @@ public:
     // the layout it was read with. The tab outlives the grid.
     void ShowTab(CPortfolioTab& tab);
     // The saved layout a tab read without a grid would have in its grid: the column settings
-    // and widths as SaveXml writes them.
+    // and widths as SaveXml writes them. Worked out on the grid's column set alone, without a
+    // grid.
     static std::pair<std::string, std::string>
     FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
     // The attribute of that name (any case), "" when absent.
@@ -137,6 +139,11 @@ private:
     void MoveSelectionToRow(long from, long to);
 
     void BuildColumns();
+    // The grid's columns, each with its default width and its number format (null: none).
+    static void AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRed,
+                           CUGCellFormat* pPercentRed);
+    // The tab's column layout becomes the one the grid shows.
+    void StoreLayout();
     // The row set, fetched from the owner on first use.
     CPalGridData* EnsureGridData();
     // Writes a link copy into a row's Symbol cell.
@@ -151,10 +158,11 @@ private:
     // The column's heading as shown, or its field's name.
     std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.
-    void KeepSymbolColumnFirst();
+    static void KeepSymbolColumnFirst(CGridColumnSet& columns);
     // Applies layout items in order, each over the ones before.
-    void ApplyLayout(std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
-                     std::vector<CPortfolioTab::SLayoutItem>::const_iterator last);
+    static void ApplyLayout(CGridColumnSet& columns,
+                            std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
+                            std::vector<CPortfolioTab::SLayoutItem>::const_iterator last);
     void ClearSortArrows();
     bool IsTrailingRow(long row) const { return row == GetNumberRows() - 1; }
     std::list<std::unique_ptr<CRowInfo>>::iterator FindListEntry(int nRowId);
