@@ -256,7 +256,7 @@ void CvekPallwickView::ShowDocument() {
     document.AddReadTabs([this] { return TakeGridId(); },
                          [this](int nGridId) { return GetGridData(nGridId); });
     // The tabs of a document mostly share their layout: each distinct one is worked out once.
-    std::map<std::string, std::pair<std::string, std::string>> layouts;
+    std::map<std::string, CColumnLayout> layouts;
     int nTab = 0;
     for (const auto& tab : document.Tabs()) {
         // A grid that cannot be made now is tried again when its tab is shown.

@@ -51,8 +51,8 @@ COXParserElement* CPortfolioTab::MakeXml() const {
     if (lstRows.empty() || !pGridData)
         return nullptr;
     auto* grid = new COXParserElement("Grid");
-    grid->AddElement("ColumnSettings")->AddAttribute("Value", columnLayout.first);
-    grid->AddElement("ColumnWidths")->AddAttribute("Value", columnLayout.second);
+    grid->AddElement("ColumnSettings")->AddAttribute("Value", columnLayout.Get().first);
+    grid->AddElement("ColumnWidths")->AddAttribute("Value", columnLayout.Get().second);
     for (const auto& entry : lstRows) {
         if (!entry->m_pData)
             continue;

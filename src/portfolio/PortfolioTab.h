@@ -18,6 +18,27 @@
 class COXParserElement;
 class CPalGridData;
 
+// A tab's column layout as a save writes it: the column settings and the column widths, the
+// attribute texts (hex-coded). A value whose copies share the texts: the tabs of a document
+// mostly hold one layout.
+class CColumnLayout {
+public:
+    using Texts = std::pair<std::string, std::string>;
+
+    CColumnLayout() = default;
+    CColumnLayout(std::string strSettings, std::string strWidths)
+        : m_pTexts(std::make_shared<const Texts>(std::move(strSettings), std::move(strWidths))) {}
+    // The texts as the grid layer gives them (CGridColumnSet::EncodeLayout).
+    CColumnLayout(Texts texts) : m_pTexts(std::make_shared<const Texts>(std::move(texts))) {}
+
+    // Both "" until a layout is given.
+    const Texts& Get() const { return m_pTexts ? *m_pTexts : kNone; }
+
+private:
+    static inline const Texts kNone;
+    std::shared_ptr<const Texts> m_pTexts;
+};
+
 struct CPortfolioTab {
     // A layout element of the tab: its column settings or its column widths, the attribute
     // text as written (hex-coded).
@@ -35,10 +56,9 @@ struct CPortfolioTab {
     std::list<std::unique_ptr<CRowInfo>> lstRows;
     // In document order; each later one is applied over the earlier ones.
     std::vector<SLayoutItem> layout;
-    // The column layout a save writes: the column settings and the column widths, the
-    // attribute texts (hex-coded). What the tab's grid shows, or for a tab never shown, the
-    // layout elements as a grid would show them; made by the grid layer (grid/GridColumnSet).
-    std::pair<std::string, std::string> columnLayout;
+    // The column layout a save writes: what the tab's grid shows, kept here by the grid as its
+    // columns change; for a tab never shown, its layout elements as a grid would show them.
+    CColumnLayout columnLayout;
 
     // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the row set,
     // which getRowSet gives on the first row (null: the row is skipped), and keeps its

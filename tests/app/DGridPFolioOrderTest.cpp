@@ -355,7 +355,7 @@ TEST_F(PFolioOrder, ATabNeverShownHasTheLayoutItsGridWouldShow) {
         auto shown = MakeGrid(&host, 300000);
         shown->ShowTab(tab);
         EXPECT_EQ(layout, shown->FormatLayout()) << c.what;
-        EXPECT_EQ(tab.columnLayout, layout) << c.what << ": the grid keeps it in the tab";
+        EXPECT_EQ(tab.columnLayout.Get(), layout) << c.what << ": the grid keeps it in the tab";
         EXPECT_EQ(DecodeString(layout.first, CODEC_HEX), c.placement) << c.what;
     }
 }
@@ -365,8 +365,8 @@ TEST_F(PFolioOrder, TheTabHoldsTheLayoutTheGridShowsAfterEveryChange) {
     tab.layout = {{true, EncodeString("X1000,1003,1004", CODEC_HEX)}};
     grid->ShowTab(tab);
     const auto decoded = [&] {
-        return DecodeString(tab.columnLayout.first, CODEC_HEX) + " | " +
-               DecodeString(tab.columnLayout.second, CODEC_HEX);
+        return DecodeString(tab.columnLayout.Get().first, CODEC_HEX) + " | " +
+               DecodeString(tab.columnLayout.Get().second, CODEC_HEX);
     };
     EXPECT_EQ(decoded(), "X1000,1003,1004 | 112;140,1024;140,1027;40,106;140,135;140");
 
@@ -394,7 +394,7 @@ TEST_F(PFolioOrder, TheTabHoldsTheLayoutTheGridShowsAfterEveryChange) {
     element.AddElement("Data")->AddAttribute("Symbol", "A");
     grid->LoadXml(&element);
     EXPECT_EQ(decoded(), "X1000,1004 | 112;140,1003;77,1024;140,1027;40,106;140,135;140");
-    EXPECT_EQ(tab.columnLayout, grid->FormatLayout());
+    EXPECT_EQ(tab.columnLayout.Get(), grid->FormatLayout());
 }
 
 // The worker's pass asks the engine without the row set's lock: the user moves a row and

@@ -661,7 +661,7 @@ TEST_F(PortfolioDocumentTabsTest, EachTabIsWrittenWithTheColumnLayoutItHoldsWith
     CPortfolioTab tab;
     CPalGridData rows;
     tab.ReadXml(reader.GetTabs()[2].pElement, [&] { return &rows; });
-    EXPECT_EQ(ReadLayout(tab), made.columnLayout);
+    EXPECT_EQ(ReadLayout(tab), made.columnLayout.Get());
 }
 
 TEST_F(PortfolioDocumentTabsTest, ANewDocumentsTabsReplaceTheOldOnesOnlyWhenReleased) {
