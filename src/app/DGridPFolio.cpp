@@ -49,8 +49,8 @@ CDGridPFolio::CDGridPFolio() {
 
 CDGridPFolio::~CDGridPFolio() = default;
 
-void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRed,
-                              CUGCellFormat* pPercentRed) {
+void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRedFormat,
+                              CUGCellFormat* pPercentRedFormat) {
     columns.SetCatalog(&theGlobalOptions.m_FieldCatalog);
     columns.SetLockedColumns(1);
     struct Shown {
@@ -59,20 +59,34 @@ void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRe
         CUGCellFormat* format;
     };
     const Shown shown[] = {
-        {FID_SYMBOL, -1, nullptr},        {FID_SOURCE, -1, nullptr},
-        {FID_NAME, 140, nullptr},         {FID_EXCHANGE, -1, nullptr},
-        {FID_PURCHASE_DATE, -1, nullptr}, {FID_PURCHASE_PRICE, -1, nullptr},
-        {FID_BUY_QTY, -1, nullptr},       {FID_BUY_FEES, -1, nullptr},
-        {FID_COST, -1, nullptr},          {FID_LAST_PRICE, -1, nullptr},
-        {FID_VALUE, -1, nullptr},         {FID_GAIN, -1, pBracketRed},
-        {FID_GAIN_PCT, -1, pPercentRed},  {FID_ALERT_LOW, -1, nullptr},
-        {FID_ALERT_HIGH, -1, nullptr},    {FID_ALERT_TS_PCT, -1, nullptr},
-        {FID_TRAILING_STOP, -1, nullptr}, {FID_HIGHEST_CLOSE, -1, nullptr},
-        {FID_LOWEST_CLOSE, -1, nullptr},  {FID_DAY_LAST_CLOSE, -1, nullptr},
-        {FID_SELL_DATE, -1, nullptr},     {FID_SELL_PRICE, -1, nullptr},
-        {FID_SELL_FEES, -1, nullptr},     {FID_REALIZED_VALUE, -1, nullptr},
-        {FID_SELL_GAIN, -1, pBracketRed}, {FID_SELL_GAIN_PCT, -1, pPercentRed},
-        {FID_CUSTOM_TEXT1, 140, nullptr}, {FID_CUSTOM_VALUE1, -1, nullptr},
+        {FID_SYMBOL, -1, nullptr},
+        {FID_SOURCE, -1, nullptr},
+        {FID_NAME, 140, nullptr},
+        {FID_EXCHANGE, -1, nullptr},
+        {FID_PURCHASE_DATE, -1, nullptr},
+        {FID_PURCHASE_PRICE, -1, nullptr},
+        {FID_BUY_QTY, -1, nullptr},
+        {FID_BUY_FEES, -1, nullptr},
+        {FID_COST, -1, nullptr},
+        {FID_LAST_PRICE, -1, nullptr},
+        {FID_VALUE, -1, nullptr},
+        {FID_GAIN, -1, pBracketRedFormat},
+        {FID_GAIN_PCT, -1, pPercentRedFormat},
+        {FID_ALERT_LOW, -1, nullptr},
+        {FID_ALERT_HIGH, -1, nullptr},
+        {FID_ALERT_TS_PCT, -1, nullptr},
+        {FID_TRAILING_STOP, -1, nullptr},
+        {FID_HIGHEST_CLOSE, -1, nullptr},
+        {FID_LOWEST_CLOSE, -1, nullptr},
+        {FID_DAY_LAST_CLOSE, -1, nullptr},
+        {FID_SELL_DATE, -1, nullptr},
+        {FID_SELL_PRICE, -1, nullptr},
+        {FID_SELL_FEES, -1, nullptr},
+        {FID_REALIZED_VALUE, -1, nullptr},
+        {FID_SELL_GAIN, -1, pBracketRedFormat},
+        {FID_SELL_GAIN_PCT, -1, pPercentRedFormat},
+        {FID_CUSTOM_TEXT1, 140, nullptr},
+        {FID_CUSTOM_VALUE1, -1, nullptr},
         {FID_LONG_SHORT, 40, nullptr},
     };
     for (const Shown& c : shown)
@@ -81,11 +95,11 @@ void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRe
     for (int id : OptionalFieldIds()) {
         CUGCellFormat* format = nullptr;
         if (id == FID_CHANGE_PCT)
-            format = pPercentRed;
+            format = pPercentRedFormat;
         else if (id == FID_CHANGE || id == FID_PRICE_EARN || id == FID_PE_MKT ||
                  id == FID_EARN_SHARE || id == FID_YIELD || id == FID_PRICE_BOOK ||
                  id == FID_PRICE_SALES || (id >= FID_EPS_EST_CUR_YEAR && id <= FID_PEG_RATIO))
-            format = pBracketRed;
+            format = pBracketRedFormat;
         columns.AddOptionalColumn(id, format,
                                   (id == FID_TRADE_TIME || id == FID_LAST_UPDATE) ? 140 : -1);
     }

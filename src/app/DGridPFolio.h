@@ -140,8 +140,8 @@ private:
 
     void BuildColumns();
     // The grid's columns, each with its default width and its number format (null: none).
-    static void AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRed,
-                           CUGCellFormat* pPercentRed);
+    static void AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRedFormat,
+                           CUGCellFormat* pPercentRedFormat);
     // The tab's column layout becomes the one the grid shows.
     void StoreLayout();
     // The row set, fetched from the owner on first use.
