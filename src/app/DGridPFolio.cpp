@@ -9,6 +9,7 @@
 #include "quotes/NumberHelpers.h"
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -44,6 +45,14 @@ CDGridPFolio::CDGridPFolio() {
     m_nAlertIndex = AddCellType(&m_cellAlert);
     m_datePicker.EnableRowCheck();
     BuildColumns();
+    // Every grid starts with the same layout: it is encoded once.
+    static const std::pair<std::string, CColumnLayout> kDefaultLayout = [] {
+        CGridColumnSet columns;
+        AddColumns(columns, nullptr, nullptr);
+        columns.ParsePlacement("");
+        return std::make_pair(ColumnsText(columns), CColumnLayout(columns.EncodeLayout()));
+    }();
+    std::tie(m_strStoredColumns, m_storedLayout) = kDefaultLayout;
     StoreLayout();
 }
 

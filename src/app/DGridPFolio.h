@@ -142,8 +142,11 @@ private:
     // The grid's columns, each with its default width and its number format (null: none).
     static void AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRedFormat,
                            CUGCellFormat* pPercentRedFormat);
-    // The tab's column layout becomes the one the grid shows.
+    // The tab's column layout becomes the one the grid shows. Encoding it is the costly part:
+    // it is done only when the columns changed since the last time.
     void StoreLayout();
+    // The placement and widths of the columns as a text, to tell a change of the layout.
+    static std::string ColumnsText(const CGridColumnSet& columns);
     // The row set, fetched from the owner on first use.
     CPalGridData* EnsureGridData();
     // Writes a link copy into a row's Symbol cell.
@@ -170,4 +173,7 @@ private:
     int m_nLastRefreshCount = 0;
     // While the grid lays out its own columns, width notices are no user's change.
     bool m_bApplyingLayout = false;
+    // The layout last stored in the tab and the columns it was encoded from (ColumnsText).
+    CColumnLayout m_storedLayout;
+    std::string m_strStoredColumns;
 };

@@ -245,8 +245,17 @@ std::pair<std::string, std::string> CDGridPFolio::FormatLayout() const {
     return m_columns.EncodeLayout();
 }
 
+std::string CDGridPFolio::ColumnsText(const CGridColumnSet& columns) {
+    return columns.FormatPlacement() + "|" + columns.FormatWidths();
+}
+
 void CDGridPFolio::StoreLayout() {
-    m_pTab->columnLayout = FormatLayout();
+    std::string columns = ColumnsText(m_columns);
+    if (columns != m_strStoredColumns) {
+        m_storedLayout = FormatLayout();
+        m_strStoredColumns = std::move(columns);
+    }
+    m_pTab->columnLayout = m_storedLayout;
 }
 
 std::pair<std::string, std::string>
