@@ -7,6 +7,7 @@
 #include "quotes/GlobalOptions.h"
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -38,13 +39,23 @@ CDGridPFolio::CDGridPFolio() {
     m_nAlertIndex = AddCellType(&m_cellAlert);
     m_datePicker.EnableRowCheck();
     BuildColumns();
+    // Every grid starts with the same layout: it is encoded once.
+    static const std::pair<std::string, CColumnLayout> kDefaultLayout = [] {
+        CGridColumnSet columns;
+        AddColumns(columns, nullptr, nullptr);
+        columns.ParsePlacement("");
+        return std::make_pair(ColumnsText(columns), CColumnLayout(columns.EncodeLayout()));
+    }();
+    std::tie(m_strStoredColumns, m_storedLayout) = kDefaultLayout;
+    StoreLayout();
 }
 
 CDGridPFolio::~CDGridPFolio() = default;
 
-void CDGridPFolio::BuildColumns() {
-    m_columns.SetCatalog(&theGlobalOptions.m_FieldCatalog);
-    m_columns.SetLockedColumns(1);
+void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRedFormat,
+                              CUGCellFormat* pPercentRedFormat) {
+    columns.SetCatalog(&theGlobalOptions.m_FieldCatalog);
+    columns.SetLockedColumns(1);
     struct Shown {
         int id;
         int width;
@@ -62,8 +73,8 @@ void CDGridPFolio::BuildColumns() {
         {FID_COST, -1, nullptr},
         {FID_LAST_PRICE, -1, nullptr},
         {FID_VALUE, -1, nullptr},
-        {FID_GAIN, -1, &m_fmtBracketRed},
-        {FID_GAIN_PCT, -1, &m_fmtPercentRed},
+        {FID_GAIN, -1, pBracketRedFormat},
+        {FID_GAIN_PCT, -1, pPercentRedFormat},
         {FID_ALERT_LOW, -1, nullptr},
         {FID_ALERT_HIGH, -1, nullptr},
         {FID_ALERT_TS_PCT, -1, nullptr},
@@ -75,27 +86,30 @@ void CDGridPFolio::BuildColumns() {
         {FID_SELL_PRICE, -1, nullptr},
         {FID_SELL_FEES, -1, nullptr},
         {FID_REALIZED_VALUE, -1, nullptr},
-        {FID_SELL_GAIN, -1, &m_fmtBracketRed},
-        {FID_SELL_GAIN_PCT, -1, &m_fmtPercentRed},
+        {FID_SELL_GAIN, -1, pBracketRedFormat},
+        {FID_SELL_GAIN_PCT, -1, pPercentRedFormat},
         {FID_CUSTOM_TEXT1, 140, nullptr},
         {FID_CUSTOM_VALUE1, -1, nullptr},
         {FID_LONG_SHORT, 40, nullptr},
     };
     for (const Shown& c : shown)
-        m_columns.AddColumn(c.id, c.format, c.width);
+        columns.AddColumn(c.id, c.format, c.width);
 
     for (int id : OptionalFieldIds()) {
         CUGCellFormat* format = nullptr;
         if (id == FID_CHANGE_PCT)
-            format = &m_fmtPercentRed;
+            format = pPercentRedFormat;
         else if (id == FID_CHANGE || id == FID_PRICE_EARN || id == FID_PE_MKT ||
                  id == FID_EARN_SHARE || id == FID_YIELD || id == FID_PRICE_BOOK ||
                  id == FID_PRICE_SALES || (id >= FID_EPS_EST_CUR_YEAR && id <= FID_PEG_RATIO))
-            format = &m_fmtBracketRed;
-        m_columns.AddOptionalColumn(id, format,
-                                    (id == FID_TRADE_TIME || id == FID_LAST_UPDATE) ? 140 : -1);
+            format = pBracketRedFormat;
+        columns.AddOptionalColumn(id, format,
+                                  (id == FID_TRADE_TIME || id == FID_LAST_UPDATE) ? 140 : -1);
     }
+}
 
+void CDGridPFolio::BuildColumns() {
+    AddColumns(m_columns, &m_fmtBracketRed, &m_fmtPercentRed);
     m_columns.SetColumnCellType(FIELD_PURCHASE_DATE, 1);
     m_columns.SetColumnCellType(FIELD_SELL_DATE, 1);
     m_columns.SetColumnCellType(FID_LAST_PRICE, m_nArrowIndex);
@@ -130,7 +144,11 @@ void CDGridPFolio::InitGrid() {
 
 void CDGridPFolio::OnColumnSized(int col, int* width) {
     CDGridBaseEdit::OnColumnSized(col, width);
-    if (!m_bApplyingLayout && m_pView)
+    // A layout being applied is stored once it is whole.
+    if (m_bApplyingLayout)
+        return;
+    StoreLayout();
+    if (m_pView)
         m_pView->MarkDocumentModified();
 }
 

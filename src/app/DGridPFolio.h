@@ -85,7 +85,8 @@ public:
     void PasteRowXml(COXParserElement* pElement);
     // The "Grid" element (layout and rows), or null for a grid without data rows.
     COXParserElement* SaveXml();
-    // The layout as SaveXml writes it: the column settings and widths, hex-coded.
+    // The layout as SaveXml writes it: the column settings and widths, hex-coded. The tab
+    // holds it too, written there whenever the columns change.
     std::pair<std::string, std::string> FormatLayout() const;
     // Adds the element's rows and applies its layout, which the tab keeps beside the layout
     // it was read with.
@@ -94,7 +95,8 @@ public:
     // the layout it was read with. The tab outlives the grid.
     void ShowTab(CPortfolioTab& tab);
     // The saved layout a tab read without a grid would have in its grid: the column settings
-    // and widths as SaveXml writes them.
+    // and widths as SaveXml writes them. Worked out on the grid's column set alone, without a
+    // grid.
     static std::pair<std::string, std::string>
     FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
     // The attribute of that name (any case), "" when absent.
@@ -135,6 +137,14 @@ private:
     void MoveSelectionToRow(long from, long to);
 
     void BuildColumns();
+    // The grid's columns, each with its default width and its number format (null: none).
+    static void AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRedFormat,
+                           CUGCellFormat* pPercentRedFormat);
+    // The tab's column layout becomes the one the grid shows. Encoding it is the costly part:
+    // it is done only when the columns changed since the last time.
+    void StoreLayout();
+    // The placement and widths of the columns as a text, to tell a change of the layout.
+    static std::string ColumnsText(const CGridColumnSet& columns);
     // The row set, fetched from the owner on first use.
     CPalGridData* EnsureGridData();
     // Writes a link copy into a row's Symbol cell.
@@ -149,10 +159,11 @@ private:
     // The column's heading as shown, or its field's name.
     std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.
-    void KeepSymbolColumnFirst();
+    static void KeepSymbolColumnFirst(CGridColumnSet& columns);
     // Applies layout items in order, each over the ones before.
-    void ApplyLayout(std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
-                     std::vector<CPortfolioTab::SLayoutItem>::const_iterator last);
+    static void ApplyLayout(CGridColumnSet& columns,
+                            std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
+                            std::vector<CPortfolioTab::SLayoutItem>::const_iterator last);
     void ClearSortArrows();
     // The sort arrow goes when the rows at upper and upper + 1 no longer stand in its order.
     void ClearSortArrowUnlessOrdered(long upper, int symCol);
@@ -162,4 +173,7 @@ private:
     int m_nLastRefreshCount = 0;
     // While the grid lays out its own columns, width notices are no user's change.
     bool m_bApplyingLayout = false;
+    // The layout last stored in the tab and the columns it was encoded from (ColumnsText).
+    CColumnLayout m_storedLayout;
+    std::string m_strStoredColumns;
 };

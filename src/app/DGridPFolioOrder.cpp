@@ -4,7 +4,6 @@
 #include "app/DGridPFolio.h"
 
 #include "display/RowCell.h"
-#include "grid/StringCodec.h"
 #include "platform/gridkit/core/UGMultiSelect.h"
 #include "platform/text/StrHelpers.h"
 #include "platform/xmlkit/OXParserElement.h"
@@ -135,6 +134,8 @@ void CDGridPFolio::RefillRows() {
     // reach the saved order again.
     m_bSorted = false;
     m_bApplyingLayout = wasApplying;
+    // Every change of the columns (a layout loaded, Customize) ends in a refill.
+    StoreLayout();
 }
 
 // ---- Deleting and moving
@@ -257,22 +258,34 @@ void CDGridPFolio::PasteRowXml(COXParserElement* pElement) {
 }
 
 COXParserElement* CDGridPFolio::SaveXml() {
-    if (m_pTab->lstRows.empty() || !m_pTab->pGridData)
-        return nullptr;
-    return m_pTab->MakeXml(FormatLayout());
+    return m_pTab->MakeXml();
 }
 
 std::pair<std::string, std::string> CDGridPFolio::FormatLayout() const {
-    return {EncodeString(m_columns.FormatPlacement(), CODEC_HEX),
-            EncodeString(m_columns.FormatWidths(), CODEC_HEX)};
+    return m_columns.EncodeLayout();
+}
+
+std::string CDGridPFolio::ColumnsText(const CGridColumnSet& columns) {
+    return columns.FormatPlacement() + "|" + columns.FormatWidths();
+}
+
+void CDGridPFolio::StoreLayout() {
+    std::string columns = ColumnsText(m_columns);
+    if (columns != m_strStoredColumns) {
+        m_storedLayout = FormatLayout();
+        m_strStoredColumns = std::move(columns);
+    }
+    m_pTab->columnLayout = m_storedLayout;
 }
 
 std::pair<std::string, std::string>
 CDGridPFolio::FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout) {
-    // A grid without a window: its column set alone gives the layout.
-    CDGridPFolio probe;
-    probe.ApplyLayout(layout.begin(), layout.end());
-    return probe.FormatLayout();
+    // The grid's columns as a grid is made with them, the layout applied as ShowTab does.
+    CGridColumnSet columns;
+    AddColumns(columns, nullptr, nullptr);
+    columns.ParsePlacement("");
+    ApplyLayout(columns, layout.begin(), layout.end());
+    return columns.EncodeLayout();
 }
 
 std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParserElement* pElement) {
@@ -287,7 +300,7 @@ void CDGridPFolio::LoadXml(COXParserElement* pElement) {
         return;
     const size_t nLayoutBefore = m_pTab->layout.size();
     m_pTab->ReadXml(pElement, [this] { return EnsureGridData(); });
-    ApplyLayout(m_pTab->layout.begin() + static_cast<std::ptrdiff_t>(nLayoutBefore),
+    ApplyLayout(m_columns, m_pTab->layout.begin() + static_cast<std::ptrdiff_t>(nLayoutBefore),
                 m_pTab->layout.end());
     RefillRows();
     RedrawGrid();
@@ -297,28 +310,25 @@ void CDGridPFolio::ShowTab(CPortfolioTab& tab) {
     m_pTab = &tab;
     m_pOwnTab.reset();
     m_nGridId = tab.nGridId;
-    ApplyLayout(tab.layout.begin(), tab.layout.end());
+    ApplyLayout(m_columns, tab.layout.begin(), tab.layout.end());
     RefillRows();
     RedrawGrid();
 }
 
-void CDGridPFolio::ApplyLayout(std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
+void CDGridPFolio::ApplyLayout(CGridColumnSet& columns,
+                               std::vector<CPortfolioTab::SLayoutItem>::const_iterator first,
                                std::vector<CPortfolioTab::SLayoutItem>::const_iterator last) {
-    for (; first != last; ++first) {
-        if (first->bSettings)
-            m_columns.ParsePlacement(DecodeString(first->strValue, CODEC_HEX));
-        else
-            m_columns.ParseWidths(DecodeString(first->strValue, CODEC_HEX));
-    }
-    KeepSymbolColumnFirst();
+    for (; first != last; ++first)
+        columns.DecodeLayout(first->bSettings, first->strValue);
+    KeepSymbolColumnFirst(columns);
 }
 
-void CDGridPFolio::KeepSymbolColumnFirst() {
-    if (m_columns.GetFieldPosition(FIELD_SYMBOL) == 0)
+void CDGridPFolio::KeepSymbolColumnFirst(CGridColumnSet& columns) {
+    if (columns.GetFieldPosition(FIELD_SYMBOL) == 0)
         return;
     // A layout written elsewhere may hide or move the Symbol column; it goes back in front.
     std::string placement = "X1000";
-    std::string shown = m_columns.FormatPlacement();
+    std::string shown = columns.FormatPlacement();
     if (!shown.empty() && shown[0] == 'X')
         shown.erase(0, 1);
     std::stringstream items(shown);
@@ -326,5 +336,5 @@ void CDGridPFolio::KeepSymbolColumnFirst() {
     while (std::getline(items, item, ','))
         if (!item.empty() && std::atoi(item.c_str()) != FIELD_SYMBOL)
             placement += "," + item;
-    m_columns.ParsePlacement(placement);
+    columns.ParsePlacement(placement);
 }

@@ -79,11 +79,8 @@ bool CvekPallwickDoc::OnOpenDocument(const wxString& path) {
 }
 
 bool CvekPallwickDoc::OnSaveDocument(const wxString& path) {
-    CvekPallwickView* pView = GetView();
-    if (!pView)
-        return false;
-    const bool bWritten = m_document.WriteTabs(
-        path.utf8_string(), [pView](const CPortfolioTab& tab) { return pView->TabLayout(tab); });
+    // The tabs hold all a write takes, their column layouts included.
+    const bool bWritten = m_document.WriteTabs(path.utf8_string());
     if (bWritten)
         Modify(false);
     return bWritten;

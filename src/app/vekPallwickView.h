@@ -20,7 +20,6 @@
 #include <wx/weakref.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -90,9 +89,6 @@ public:
     // The tabs of the document just read, made from the file it read; the document is
     // unmodified then.
     void ShowDocument();
-    // The layout a write gives a tab: the one its grid shows, or, for a tab never shown, the
-    // one it was read with.
-    std::pair<std::string, std::string> TabLayout(const CPortfolioTab& tab);
 
     // ---- Tabs and row commands.
     CDGridPFolio* AddPortfolioTab(const std::string& strTitle);
@@ -186,9 +182,6 @@ private:
     wxWindow* MakeDeferredGrid(int nGridId);
     // A tab that goes: its row set leaves the worker's passes.
     void RetireTab(const CPortfolioTab& tab);
-    // The saved layout of a deferred tab's layout elements; the same elements give the same
-    // text, so it is worked out once per distinct layout.
-    const std::pair<std::string, std::string>& DeferredLayout(const CPortfolioTab& tab);
     // Handles the messages posted to the view.
     void OnPostedMessage(const MSG& msg);
     // The view's commands, as the frame and the document manager pass them on.
@@ -211,7 +204,6 @@ private:
     std::unordered_set<int> m_deferredIds;
     std::unordered_map<int, wxWindow*> m_pageOfDeferred;
     std::unordered_map<const wxWindow*, int> m_deferredOfPage;
-    std::map<std::string, std::pair<std::string, std::string>> m_deferredLayouts;
     std::unique_ptr<CWxMsgTarget> m_pTarget;
     std::unique_ptr<CPortfolioDocument> m_pOwnPortfolio;
     CPalDataThread* m_pWorker = nullptr;

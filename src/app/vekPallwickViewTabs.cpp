@@ -1,5 +1,5 @@
 // The view's tabs: a grid for each of the document's tabs, made at once or when the tab is
-// first shown, and removed when the document's tabs go; the layouts a write takes.
+// first shown, and removed when the document's tabs go.
 #include "app/vekPallwickView.h"
 
 #include "app/AppPrompts.h"
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace {
@@ -135,24 +136,6 @@ wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
 void CvekPallwickView::RetireTab(const CPortfolioTab& tab) {
     if (tab.pGridData && m_pWorker)
         m_pWorker->RetireGridData(static_cast<std::uint32_t>(tab.nGridId));
-}
-
-const std::pair<std::string, std::string>&
-CvekPallwickView::DeferredLayout(const CPortfolioTab& tab) {
-    std::string key;
-    for (const CPortfolioTab::SLayoutItem& item : tab.layout)
-        key += (item.bSettings ? "S" : "W") + std::to_string(item.strValue.size()) + ":" +
-               item.strValue;
-    auto it = m_deferredLayouts.find(key);
-    if (it == m_deferredLayouts.end())
-        it = m_deferredLayouts.emplace(key, CDGridPFolio::FormatTabLayout(tab.layout)).first;
-    return it->second;
-}
-
-std::pair<std::string, std::string> CvekPallwickView::TabLayout(const CPortfolioTab& tab) {
-    // A tab never shown is written with the layout it was read with, without making its grid.
-    const auto grid = m_gridOfId.find(tab.nGridId);
-    return grid != m_gridOfId.end() ? grid->second->FormatLayout() : DeferredLayout(tab);
 }
 
 void CvekPallwickView::RemoveAllGrids(bool bClosing) {
@@ -272,11 +255,23 @@ void CvekPallwickView::ShowDocument() {
     CPortfolioDocument& document = Portfolio();
     document.AddReadTabs([this] { return TakeGridId(); },
                          [this](int nGridId) { return GetGridData(nGridId); });
+    // The tabs of a document mostly share their layout: each distinct one is worked out once.
+    std::map<std::string, CColumnLayout> layouts;
     int nTab = 0;
     for (const auto& tab : document.Tabs()) {
         // A grid that cannot be made now is tried again when its tab is shown.
-        if (nTab++ >= kTabsMadeAtOpen || !ShowTabNow(*tab))
-            AddDeferredTab(*tab);
+        if (nTab++ < kTabsMadeAtOpen && ShowTabNow(*tab))
+            continue;
+        // Until then its layout is the one it was read with, as its grid would show it.
+        std::string key;
+        for (const CPortfolioTab::SLayoutItem& item : tab->layout)
+            key += (item.bSettings ? "S" : "W") + std::to_string(item.strValue.size()) + ":" +
+                   item.strValue;
+        auto layout = layouts.find(key);
+        if (layout == layouts.end())
+            layout = layouts.emplace(key, CDGridPFolio::FormatTabLayout(tab->layout)).first;
+        tab->columnLayout = layout->second;
+        AddDeferredTab(*tab);
     }
     EndRebuild();
     if (wxDocument* pDoc = GetDocument())

@@ -1,6 +1,7 @@
 #include "grid/GridColumnSet.h"
 
 #include "grid/DGridBase.h"
+#include "grid/StringCodec.h"
 #include "quotes/FieldCatalog.h"
 
 #include <algorithm>
@@ -237,6 +238,17 @@ void CGridColumnSet::ParseWidths(const std::string& strText) {
             column->SetWidth(width);
     }
     NormalizePositions();
+}
+
+std::pair<std::string, std::string> CGridColumnSet::EncodeLayout() const {
+    return {EncodeString(FormatPlacement(), CODEC_HEX), EncodeString(FormatWidths(), CODEC_HEX)};
+}
+
+void CGridColumnSet::DecodeLayout(bool bSettings, const std::string& strValue) {
+    if (bSettings)
+        ParsePlacement(DecodeString(strValue, CODEC_HEX));
+    else
+        ParseWidths(DecodeString(strValue, CODEC_HEX));
 }
 
 void CGridColumnSet::GetCustomizeLists(CStringList& hidden, CStringList& shown,

@@ -1,12 +1,14 @@
 // The column model of one grid: the columns it can show, each bound to a catalogue field, in
 // creation order; which are shown and where; widths, formats, cell types and editable flags.
-// It writes and reads the two layout strings a document keeps (placement and widths) and
-// the heading lists of the Customize command. Headless; the grid it fills is CDGridBase.
+// It writes and reads the two layout strings a document keeps (placement and widths), and
+// their stored form, and the heading lists of the Customize command. Headless; the grid it
+// fills is CDGridBase.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFieldCatalog;
@@ -106,6 +108,12 @@ public:
     // "id;width" items, "," between, for every column with a width, in creation order.
     std::string FormatWidths() const;
     void ParseWidths(const std::string& strText);
+    // The layout as a document stores it: the placement and the widths, each hex-coded (the
+    // values of the "ColumnSettings" and "ColumnWidths" elements).
+    std::pair<std::string, std::string> EncodeLayout() const;
+    // Reads one stored value over the layout: a placement (bSettings) or widths, hex-coded;
+    // the text is taken up to its first zero byte.
+    void DecodeLayout(bool bSettings, const std::string& strValue);
 
     // Headings for the Customize dialog: shown (display order, locked columns left out),
     // hidden, and all ("~" marks an optional column).

@@ -118,15 +118,12 @@ void CPortfolioDocument::ReleaseOldTabs(const std::function<void(const CPortfoli
     m_oldTabs.clear();
 }
 
-bool CPortfolioDocument::WriteTabs(
-    const std::string& strPath,
-    const std::function<std::pair<std::string, std::string>(const CPortfolioTab&)>& layoutOf) {
+bool CPortfolioDocument::WriteTabs(const std::string& strPath) {
     BeginWrite();
     for (const auto& tab : m_sessionTabs) {
-        // An empty tab is not saved, and its layout is not worked out.
-        if (tab->lstRows.empty() || !tab->pGridData)
-            continue;
-        AddTab(tab->MakeXml(layoutOf(*tab)), tab->strTitle);
+        // An empty tab is not saved.
+        if (COXParserElement* pGrid = tab->MakeXml())
+            AddTab(pGrid, tab->strTitle);
     }
     return Write(strPath);
 }

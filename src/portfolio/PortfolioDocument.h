@@ -1,9 +1,10 @@
 // The portfolio document and its file (.pwk): the root element "vekPallwickDataFile" holding
 // one "Grid" per saved tab, with the tab's title. The document owns the open document's tabs
-// (title, grid id, layout as read, row order, row set) from New or Open until the next one.
-// It reads the file (leniently, in any of the encodings a document was written in) and makes
-// its tabs from it; the view builds a grid for each tab, which shows the tab's rows and
-// changes them in place; a write takes every tab from here, with the layout its grid shows.
+// (title, grid id, layout as read, column layout, row order, row set) from New or Open until
+// the next one. It reads the file (leniently, in any of the encodings a document was written
+// in) and makes its tabs from it; the view builds a grid for each tab, which shows the tab's
+// rows and changes them and the tab's column layout in place; a write takes every tab from
+// here alone.
 // What a Grid holds (layout and rows) is read and written by the row code. Headless: reading
 // and writing need no window.
 #pragma once
@@ -93,11 +94,9 @@ public:
     void BeginTabs();
     // The tabs put aside go, each handed to retire first (its row set leaves the worker).
     void ReleaseOldTabs(const std::function<void(const CPortfolioTab&)>& retire);
-    // Writes every tab with rows, in tab order, with its title and the layout layoutOf gives
-    // for it; an empty tab is not written. What Write says.
-    bool WriteTabs(
-        const std::string& strPath,
-        const std::function<std::pair<std::string, std::string>(const CPortfolioTab&)>& layoutOf);
+    // Writes every tab with rows, in tab order, with its title and its column layout; an empty
+    // tab is not written. What Write says.
+    bool WriteTabs(const std::string& strPath);
 
     // Gives the parser's root its one "vekPallwickDataFile" element and returns it.
     static COXParserElement* AddRoot(COXParser& parser);

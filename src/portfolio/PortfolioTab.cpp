@@ -47,12 +47,12 @@ void CPortfolioTab::ReadXml(COXParserElement* pElement,
     }
 }
 
-COXParserElement* CPortfolioTab::MakeXml(const std::pair<std::string, std::string>& layout) const {
+COXParserElement* CPortfolioTab::MakeXml() const {
     if (lstRows.empty() || !pGridData)
         return nullptr;
     auto* grid = new COXParserElement("Grid");
-    grid->AddElement("ColumnSettings")->AddAttribute("Value", layout.first);
-    grid->AddElement("ColumnWidths")->AddAttribute("Value", layout.second);
+    grid->AddElement("ColumnSettings")->AddAttribute("Value", columnLayout.Get().first);
+    grid->AddElement("ColumnWidths")->AddAttribute("Value", columnLayout.Get().second);
     for (const auto& entry : lstRows) {
         if (!entry->m_pData)
             continue;

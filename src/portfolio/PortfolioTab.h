@@ -1,8 +1,9 @@
 // One tab of a portfolio document: its title, its grid id, the row order (one link per row,
-// each row in the tab's row set) and the layout elements its file gave. The document owns its
-// tabs (portfolio/PortfolioDocument.h); a tab's grid (app/DGridPFolio.h), made when the tab is
-// first shown, shows the rows and changes their order here, in place. Until then the worker's
-// passes see the tab's rows and a save writes them from here.
+// each row in the tab's row set), the layout elements its file gave and its column layout as
+// a save writes it. The document owns its tabs (portfolio/PortfolioDocument.h); a tab's grid
+// (app/DGridPFolio.h), made when the tab is first shown, shows the rows and changes their
+// order here, in place, and keeps the column layout here as its columns change. Until then
+// the worker's passes see the tab's rows and a save writes them from here.
 #pragma once
 
 #include "portfolio/RowInfo.h"
@@ -16,6 +17,27 @@
 
 class COXParserElement;
 class CPalGridData;
+
+// A tab's column layout as a save writes it: the column settings and the column widths, the
+// attribute texts (hex-coded). A value whose copies share the texts: the tabs of a document
+// mostly hold one layout.
+class CColumnLayout {
+public:
+    using Texts = std::pair<std::string, std::string>;
+
+    CColumnLayout() = default;
+    CColumnLayout(std::string strSettings, std::string strWidths)
+        : m_pTexts(std::make_shared<const Texts>(std::move(strSettings), std::move(strWidths))) {}
+    // The texts as the grid layer gives them (CGridColumnSet::EncodeLayout).
+    CColumnLayout(Texts texts) : m_pTexts(std::make_shared<const Texts>(std::move(texts))) {}
+
+    // Both "" until a layout is given.
+    const Texts& Get() const { return m_pTexts ? *m_pTexts : kNone; }
+
+private:
+    static inline const Texts kNone;
+    std::shared_ptr<const Texts> m_pTexts;
+};
 
 struct CPortfolioTab {
     // A layout element of the tab: its column settings or its column widths, the attribute
@@ -34,13 +56,16 @@ struct CPortfolioTab {
     std::list<std::unique_ptr<CRowInfo>> lstRows;
     // In document order; each later one is applied over the earlier ones.
     std::vector<SLayoutItem> layout;
+    // The column layout a save writes: what the tab's grid shows, kept here by the grid as its
+    // columns change; for a tab never shown, its layout elements as a grid would show them.
+    CColumnLayout columnLayout;
 
     // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the row set,
     // which getRowSet gives on the first row (null: the row is skipped), and keeps its
     // non-empty layout elements.
     void ReadXml(COXParserElement* pElement, const std::function<CPalGridData*()>& getRowSet);
 
-    // The "Grid" element of the tab (untitled): the layout as given, then a "Data" element per
+    // The "Grid" element of the tab (untitled): the column layout, then a "Data" element per
     // row in the row order. Null without rows or without a row set. Owned by the caller.
-    COXParserElement* MakeXml(const std::pair<std::string, std::string>& layout) const;
+    COXParserElement* MakeXml() const;
 };

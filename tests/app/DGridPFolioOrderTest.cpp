@@ -7,6 +7,8 @@
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/FakeEngine.h"
 #include "portfolio/PalDataThread.h"
+#include "portfolio/PortfolioTab.h"
+#include "support/TestUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +355,82 @@ TEST_F(PFolioOrder, LoadedLayoutKeepsTheSymbolColumnFirst) {
     EXPECT_EQ(grid->GetColumnField(1), 1003);
     EXPECT_EQ(grid->GetColumnField(2), 1004);
     EXPECT_EQ(GridOrder(), "A");
+}
+
+TEST_F(PFolioOrder, ATabNeverShownHasTheLayoutItsGridWouldShow) {
+    const auto hex = [](const std::string& text) { return EncodeString(text, CODEC_HEX); };
+    struct Case {
+        const char* what;
+        std::vector<CPortfolioTab::SLayoutItem> layout;
+        // The placement the grid shows (decoded), the one check beyond the grid's own layout.
+        const char* placement;
+    };
+    const std::string defaults = DecodeString(grid->FormatLayout().first, CODEC_HEX);
+    const Case cases[] = {
+        {"none", {}, defaults.c_str()},
+        {"placement and widths",
+         {{true, hex("X1000,1003,112,1004")}, {false, hex("1002;100,1003;60")}},
+         "X1000,1003,112,1004"},
+        {"Symbol moved", {{true, hex("X1003,1004,1000")}}, "X1000,1003,1004"},
+        {"later over earlier",
+         {{false, hex("1003;77")}, {true, hex("X1000,1001")}, {true, hex("X1000,1003,1004")}},
+         "X1000,1003,1004"},
+        {"not hex", {{true, "ZZ12"}, {false, "58313"}}, defaults.c_str()},
+        {"a default width taken away and widths out of range",
+         {{false, hex("112;-1,1024;5000,1003;-7,1027;0,1004;4096")}},
+         defaults.c_str()},
+        {"optional columns",
+         {{true, hex("X1000,127,135,1022")}, {false, hex("135;200,106;-1")}},
+         "X1000,127,135,1022"},
+    };
+    for (const Case& c : cases) {
+        // The tab outlives the grid that shows it.
+        CPortfolioTab tab;
+        tab.layout = c.layout;
+        const auto layout = CDGridPFolio::FormatTabLayout(tab.layout);
+        auto shown = MakeGrid(&host, 300000);
+        shown->ShowTab(tab);
+        EXPECT_EQ(layout, shown->FormatLayout()) << c.what;
+        EXPECT_EQ(tab.columnLayout.Get(), layout) << c.what << ": the grid keeps it in the tab";
+        EXPECT_EQ(DecodeString(layout.first, CODEC_HEX), c.placement) << c.what;
+    }
+}
+
+TEST_F(PFolioOrder, TheTabHoldsTheLayoutTheGridShowsAfterEveryChange) {
+    CPortfolioTab tab;
+    tab.layout = {{true, EncodeString("X1000,1003,1004", CODEC_HEX)}};
+    grid->ShowTab(tab);
+    const auto decoded = [&] {
+        return DecodeString(tab.columnLayout.Get().first, CODEC_HEX) + " | " +
+               DecodeString(tab.columnLayout.Get().second, CODEC_HEX);
+    };
+    EXPECT_EQ(decoded(), "X1000,1003,1004 | 112;140,1024;140,1027;40,106;140,135;140");
+
+    // A width the user drags, as the heading reports it.
+    const int modified = host.modified;
+    grid->SetColumnWidth(Col(1003), 77);
+    EXPECT_EQ(decoded(), "X1000,1003,1004 | 112;140,1003;77,1024;140,1027;40,106;140,135;140");
+    EXPECT_EQ(host.modified, modified + 1);
+
+    // Customize: the last column hidden.
+    SetTestColumnDialog([](CStringList* hidden, CStringList* shown, CStringList*) {
+        hidden->push_back(shown->back());
+        shown->pop_back();
+        return true;
+    });
+    grid->OnPopupCommand(0, 0, 0, ID_GRID_CUSTOMIZE);
+    SetTestColumnDialog(nullptr);
+    ASSERT_EQ(grid->GetNumberCols(), 2);
+    EXPECT_EQ(decoded(), "X1000,1003 | 112;140,1003;77,1024;140,1027;40,106;140,135;140");
+
+    // A grid's element loaded with a layout of its own.
+    COXParserElement element("Grid");
+    element.AddElement("ColumnSettings")
+        ->AddAttribute("Value", EncodeString("X1000,1004", CODEC_HEX));
+    element.AddElement("Data")->AddAttribute("Symbol", "A");
+    grid->LoadXml(&element);
+    EXPECT_EQ(decoded(), "X1000,1004 | 112;140,1003;77,1024;140,1027;40,106;140,135;140");
+    EXPECT_EQ(tab.columnLayout.Get(), grid->FormatLayout());
 }
 
 // The worker's pass asks the engine without the row set's lock: the user moves a row and

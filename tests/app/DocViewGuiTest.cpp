@@ -474,6 +474,76 @@ TEST_F(DocView, TabsNotShownYetGetTheirGridsWhenNeededAndAreSavedAsRead) {
     EXPECT_FALSE(worker->HasGridData(unshown));
 }
 
+TEST_F(DocView, LayoutsAreSavedAsTheyAlwaysWereWhetherTheirTabWasShownOrNot) {
+    // Layout elements as documents hold them, the damaged and odd among them; each is given
+    // to a tab whose grid an open makes at once and to one never shown.
+    const auto hex = [](const std::string& text) { return EncodeString(text, CODEC_HEX); };
+    const auto element = [](const std::string& name, const std::string& value) {
+        return "      <" + name + " Value=\"" + value + "\"/>\r\n";
+    };
+    const auto settings = [&](const std::string& value) {
+        return element("ColumnSettings", value);
+    };
+    const auto widths = [&](const std::string& value) { return element("ColumnWidths", value); };
+    const std::string layouts[] = {
+        "",
+        settings("") + widths(""),
+        settings(hex("X1000,1003,112,1004")) + widths(hex("1002;100,1003;60")),
+        settings(hex("1000;0,1001;2,1004;1")),
+        settings(hex("X1003,1004,1000")),
+        settings("ZZ12") + widths("58313"),
+        settings("58313030302c31303033") + widths(hex("1002;90") + "00" + hex(",1003;5")),
+        widths(hex("112;-1,1024;5000,1003;-7,1027;0,1004;4096,1001;2147483648")),
+        settings(hex("X1000,9999,1003,1003,abc")) + widths(hex("abc;12,1003,;,9999;30")),
+        element("columnwidths", hex("1003;77")) + element("COLUMNSETTINGS", hex("X1000,1001")) +
+            settings(hex("X1000,1003,1004")),
+        settings(hex("1000;5,1001;5")),
+        settings(hex("X99999999999999,1003,-1")) + widths(hex("1003;99999999999")),
+        settings(hex("X1000,127,135,1022,1002")) + widths(hex("135;200,106;-1")),
+        settings(hex("X 1003, +1004,1002 ")),
+    };
+    const int nLayouts = static_cast<int>(std::size(layouts));
+    // The grids of the first 16 tabs are made at the open.
+    const int nShownAtOnce = 16;
+    const int nTabs = nShownAtOnce + nLayouts;
+    std::string text = "<vekPallwickDataFile>\r\n";
+    for (int tab = 0; tab < nTabs; ++tab) {
+        const int layout = tab < nShownAtOnce ? tab % nLayouts : tab - nShownAtOnce;
+        text += "   <Grid Title=\"Tab " + std::to_string(tab) + "\">\r\n" + layouts[layout] +
+                "      <Data Symbol=\"ACME\" Quantity=\"" + std::to_string(tab + 1) +
+                "\" Price=\"1\"/>\r\n   </Grid>\r\n";
+    }
+    text += "</vekPallwickDataFile>\r\n";
+    {
+        std::ofstream out(dir / "layouts.pwk", std::ios::binary);
+        out << text;
+    }
+    const fs::path expected = SourceDir() / "tests" / "app" / "data";
+
+    Open(dir / "layouts.pwk");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(view->GetTabCount(), nTabs);
+    ASSERT_TRUE(view->IsTabGridMade(nShownAtOnce - 1));
+    ASSERT_FALSE(view->IsTabGridMade(nShownAtOnce));
+    doc->Modify(true);
+    Save(dir / "unshown.pwk");
+    EXPECT_FALSE(view->IsTabGridMade(nShownAtOnce)) << "a save makes no grid";
+    EXPECT_EQ(ReadAll(dir / "unshown.pwk"), ReadAll(expected / "layouts-saved.pwk"));
+    // Shown, every tab is saved the same.
+    for (int tab = 0; tab < nTabs; ++tab)
+        ASSERT_NE(view->GetGrid(tab), nullptr) << tab;
+    doc->Modify(true);
+    Save(dir / "shown.pwk");
+    EXPECT_EQ(ReadAll(dir / "shown.pwk"), ReadAll(expected / "layouts-saved.pwk"));
+
+    // The sample, read and written back.
+    Open(Sample());
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    doc->Modify(true);
+    Save(dir / "sample-saved.pwk");
+    EXPECT_EQ(ReadAll(dir / "sample-saved.pwk"), ReadAll(expected / "sample-saved.pwk"));
+}
+
 TEST_F(DocView, SwitchingTabsShowsThatTabsTotals) {
     Open(Sample());
     view->OnAddTab(); // a tab without a row set

@@ -1,9 +1,13 @@
 #include "grid/GridColumnSet.h"
 
+#include "grid/StringCodec.h"
 #include "grid/TestBaseGrid.h"
 #include "quotes/FieldCatalog.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -162,6 +166,74 @@ TEST_F(ColumnSet, WidthsStringListsSizedColumnsInCreationOrder) {
     other.ParseWidths("112;-1,1001;4096,1004;0");
     EXPECT_EQ(other.FormatWidths(), "1000;95,1001;4096,1004;0,127;60");
     EXPECT_EQ(other.FormatPlacement(), kDefault);
+}
+
+TEST_F(ColumnSet, StoredLayoutsAreReadAsTheFileGivesThemAndWrittenHexCoded) {
+    const auto hex = [](const std::string& text) { return EncodeString(text, CODEC_HEX); };
+    struct Case {
+        const char* what;
+        // The stored values in file order: column settings (true) or widths.
+        std::vector<std::pair<bool, std::string>> values;
+        const char* placement;
+        const char* widths;
+    };
+    const Case cases[] = {
+        {"nothing stored", {}, kDefault, ""},
+        {"empty values", {{true, ""}, {false, ""}}, kDefault, ""},
+        {"both",
+         {{true, hex("X1000,112,1004")}, {false, hex("112;140,1000;95")}},
+         "X1000,112,1004",
+         "1000;95,112;140"},
+        {"lower-case digits", {{true, "58313030302c313132"}}, "X1000,112", ""},
+        {"the pair form", {{true, hex("1002;4,112;3")}}, "X1000,1001,1004,112,1002", ""},
+        {"each over the ones before",
+         {{true, hex("X1000,1001")},
+          {false, hex("112;60")},
+          {true, hex("X1000,112")},
+          {false, hex("112;70")}},
+         "X1000,112",
+         "112;70"},
+        {"widths first", {{false, hex("127;50")}, {true, hex("X1000,127")}}, "X1000,127", "127;50"},
+        {"the text ends at a zero byte",
+         {{true, hex("X1000,112") + "00" + hex(",1004")}},
+         "X1000,112",
+         ""},
+        {"no hex digits", {{true, "ZZ"}, {false, "QQ;RR"}}, kDefault, ""},
+        {"stray characters skipped", {{true, "58 31 30 30 30 2C 31 31 32\r\n"}}, "X1000,112", ""},
+        {"a dangling digit", {{true, hex("X1000,112") + "3"}}, "X1000,112", ""},
+        {"unknown ids, widths out of range",
+         {{true, hex("X1000,9999,112")}, {false, hex("9999;10,112;5000,1004;-7,1001;40")}},
+         "X1000,112",
+         "1001;40"},
+        {"a symbol column hidden or moved", {{true, hex("X112,1004")}}, "X1000,112,1004", ""},
+        {"inconsistent", {{true, hex("1000;5,1001;5")}, {false, hex("1000;")}}, kDefault, "1000;0"},
+    };
+    // The fixture's columns, the Symbol column locked, in the default layout.
+    const auto fresh = [this](CGridColumnSet& columns) {
+        columns.SetCatalog(&catalog);
+        columns.SetLockedColumns(1);
+        for (int id : {1000, 1001, 1004, 1002, 112})
+            columns.AddColumn(id, nullptr, -1);
+        columns.AddOptionalColumn(127, nullptr, -1);
+        columns.AddOptionalColumn(100, nullptr, -1);
+        columns.ParsePlacement("");
+    };
+    for (const Case& c : cases) {
+        CGridColumnSet columns;
+        fresh(columns);
+        for (const auto& [bSettings, value] : c.values)
+            columns.DecodeLayout(bSettings, value);
+        EXPECT_EQ(columns.FormatPlacement(), c.placement) << c.what;
+        EXPECT_EQ(columns.FormatWidths(), c.widths) << c.what;
+        // Stored, the layout is the two strings hex-coded, and reads back the same.
+        const auto stored = columns.EncodeLayout();
+        EXPECT_EQ(stored, std::make_pair(hex(c.placement), hex(c.widths))) << c.what;
+        CGridColumnSet again;
+        fresh(again);
+        again.DecodeLayout(true, stored.first);
+        again.DecodeLayout(false, stored.second);
+        EXPECT_EQ(again.EncodeLayout(), stored) << c.what;
+    }
 }
 
 TEST_F(ColumnSet, CustomizeListsLeaveTheLockedColumnsOut) {

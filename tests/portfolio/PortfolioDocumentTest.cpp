@@ -605,7 +605,9 @@ TEST_F(PortfolioDocumentTabsTest, TheSampleIsWrittenBackByteForByteFromTheTabs) 
     const std::filesystem::path sample = std::filesystem::path(src) / "res" / "sample.pwk";
     ASSERT_NO_FATAL_FAILURE(ReadTabs(sample.string()));
     ASSERT_FALSE(document.Tabs().empty());
-    ASSERT_TRUE(document.WriteTabs((dir / "sample.pwk").string(), ReadLayout));
+    for (const auto& tab : document.Tabs())
+        tab->columnLayout = ReadLayout(*tab);
+    ASSERT_TRUE(document.WriteTabs((dir / "sample.pwk").string()));
     EXPECT_EQ(ReadAll(dir / "sample.pwk"), ReadAll(sample));
     EXPECT_FALSE(document.Tabs().empty()) << "a write keeps the tabs";
 }
@@ -618,12 +620,10 @@ TEST_F(PortfolioDocumentTabsTest, WrittenInTabOrderWithTheirTitlesAndWithoutEmpt
     // A row moved to the end of the first tab's order.
     auto& rows = document.Tabs()[0]->lstRows;
     rows.splice(rows.end(), rows, rows.begin());
-    std::vector<int> asked;
-    ASSERT_TRUE(document.WriteTabs((dir / "out.pwk").string(), [&](const CPortfolioTab& tab) {
-        asked.push_back(tab.nGridId);
-        return ReadLayout(tab);
-    }));
-    EXPECT_EQ(asked, (std::vector<int>{100000, 200000})) << "an empty tab's layout is not asked";
+    for (const auto& tab : document.Tabs())
+        tab->columnLayout = ReadLayout(*tab);
+    document.Tabs()[2]->columnLayout = {"0D", "0E"};
+    ASSERT_TRUE(document.WriteTabs((dir / "out.pwk").string()));
     const std::string text = ReadAll(dir / "out.pwk");
     const size_t msft = text.find("Symbol=\"MSFT\"");
     const size_t ibm = text.find("Symbol=\"IBM\"");
@@ -636,10 +636,61 @@ TEST_F(PortfolioDocumentTabsTest, WrittenInTabOrderWithTheirTitlesAndWithoutEmpt
     EXPECT_LT(renamed, text.find("Symbol=\"AAPL\""));
     EXPECT_EQ(text.find("Watch"), std::string::npos);
     EXPECT_EQ(text.find("Empty"), std::string::npos);
+    EXPECT_EQ(text.find("0D"), std::string::npos) << "nor its layout";
     EXPECT_EQ(text.find("<Grid Title=\"Core [/034]A[/034]\">\r\n"
                         "      <ColumnSettings Value=\"0A0B\"/>\r\n"
                         "      <ColumnWidths Value=\"\"/>\r\n"),
               text.find("<Grid"));
+}
+
+TEST_F(PortfolioDocumentTabsTest, EachTabIsWrittenWithTheColumnLayoutItHoldsWithoutAView) {
+    // Tabs read, and one made after them, with rows; no view, no grid: each holds its layout.
+    ASSERT_NO_FATAL_FAILURE(ReadTabs(Write("two.pwk", kTwoTabs)));
+    CPortfolioTab& made = document.AppendTab("Made", 300000);
+    COXParserElement element("Grid");
+    element.AddElement("Data")->AddAttribute("Symbol", "ZZ");
+    made.ReadXml(&element, [this] { return RowSet(300000); });
+    document.Tabs()[0]->columnLayout = {"58313030302C31303033", "313030333B3737"};
+    made.columnLayout = {"5831303030", ""};
+    const std::string path = (dir / "out.pwk").string();
+    ASSERT_TRUE(document.WriteTabs(path));
+    std::string text = ReadAll(path);
+    const auto layoutOf = [&](const std::string& title) {
+        const size_t grid = text.find("<Grid Title=\"" + title + "\">\r\n");
+        if (grid == std::string::npos)
+            return std::string("no tab");
+        const size_t start = text.find('\n', grid) + 1;
+        return text.substr(start, text.find("<Data", start) - start);
+    };
+    struct Expected {
+        const char* title;
+        const char* layout;
+    } expected[] = {
+        {"Core [/034]A[/034]", "      <ColumnSettings Value=\"58313030302C31303033\"/>\r\n"
+                               "      <ColumnWidths Value=\"313030333B3737\"/>\r\n      "},
+        // A tab that was given no layout is written with empty ones, as a tab read without.
+        {"Watch",
+         "      <ColumnSettings Value=\"\"/>\r\n      <ColumnWidths Value=\"\"/>\r\n      "},
+        {"Made", "      <ColumnSettings Value=\"5831303030\"/>\r\n"
+                 "      <ColumnWidths Value=\"\"/>\r\n      "},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(layoutOf(e.title), e.layout) << e.title;
+
+    // A layout changed in the tab (as its grid does when its columns change) is what the next
+    // write takes; read back, the tab's elements are the ones written.
+    made.columnLayout = {"58313030302C313132", "3131323B3630"};
+    ASSERT_TRUE(document.WriteTabs(path));
+    text = ReadAll(path);
+    EXPECT_EQ(layoutOf("Made"), "      <ColumnSettings Value=\"58313030302C313132\"/>\r\n"
+                                "      <ColumnWidths Value=\"3131323B3630\"/>\r\n      ");
+    CPortfolioDocument reader;
+    ASSERT_TRUE(reader.Read(path));
+    ASSERT_EQ(reader.GetTabs().size(), 3u);
+    CPortfolioTab tab;
+    CPalGridData rows;
+    tab.ReadXml(reader.GetTabs()[2].pElement, [&] { return &rows; });
+    EXPECT_EQ(ReadLayout(tab), made.columnLayout.Get());
 }
 
 TEST_F(PortfolioDocumentTabsTest, ANewDocumentsTabsReplaceTheOldOnesOnlyWhenReleased) {
