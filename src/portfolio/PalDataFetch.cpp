@@ -4,12 +4,15 @@
 
 #include "portfolio/EngineDriver.h"
 #include "portfolio/PalDataOptions.h"
+#include "portfolio/RowFieldTable.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/EngineRequestBatch.h"
-#include "quotes/NumberHelpers.h"
+#include "quotes/FieldIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -21,7 +24,23 @@ int WholeDays(double date) {
     return static_cast<int>(days);
 }
 
-constexpr int kRangeIds[] = {321, 322, 334, 335, 336, 337, 338, 339, 344, 345, 346, 347};
+// The row fields the historic batch answers, by the row field table: the last session's first,
+// then those over the holding period, each in engine id order (the order they are asked in).
+const std::vector<const CRowField*>& HistoricFields() {
+    static const std::vector<const CRowField*> fields = [] {
+        std::vector<const CRowField*> list;
+        for (const CRowField& field : CRowFieldTable::Fields())
+            if (field.history != ERowFieldHistory::None)
+                list.push_back(&field);
+        std::sort(list.begin(), list.end(), [](const CRowField* a, const CRowField* b) {
+            const bool aLast = a->history == ERowFieldHistory::LastSession;
+            const bool bLast = b->history == ERowFieldHistory::LastSession;
+            return aLast != bLast ? aLast : a->nEngineId < b->nEngineId;
+        });
+        return list;
+    }();
+    return fields;
+}
 
 } // namespace
 
@@ -42,10 +61,12 @@ void CPalDataRequest::Ask(CVEKEngineDriver& engine) {
     engine.RequestData(*m_pLive);
     m_pHist =
         std::make_unique<CEngineRequestBatch>(REQUEST_HISTORIC, m_strHistSymbol, m_strHistSource);
-    m_pHist->AddRequest(300, -1, 0, 0, 0);
-    if (m_bRange)
-        for (int id : kRangeIds)
-            m_pHist->AddRequest(id, m_nPurchase, m_nSell, 0, 0);
+    for (const CRowField* field : HistoricFields()) {
+        if (field->history == ERowFieldHistory::LastSession)
+            m_pHist->AddRequest(field->nEngineId, -1, 0, 0, 0);
+        else if (m_bRange)
+            m_pHist->AddRequest(field->nEngineId, m_nPurchase, m_nSell, 0, 0);
+    }
     engine.RequestData(*m_pHist);
 }
 
@@ -96,7 +117,7 @@ void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast
     const CEngineRequestBatch& hist = *answered.m_pHist;
     bool changed = m_pQuote->Refresh(live);
 
-    const double last = live.GetDoubleResult(100, 0, 0, 0, 0);
+    const double last = live.GetDoubleResult(FID_LAST_PRICE, 0, 0, 0, 0);
     if (!(last == dPreviousLast)) {
         // A price that is neither below nor above the previous one (NaN) gives no direction.
         if (dPreviousLast != 0) {
@@ -108,21 +129,19 @@ void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast
         changed = true;
     }
 
-    UpdateDoubleValue(&m_dLastClose, hist.GetDoubleResult(300, -1, 0, 0, 0), &changed);
-    if (answered.m_bRange) {
-        const int purchase = answered.m_nPurchase;
-        const int sell = answered.m_nSell;
-        struct Target {
-            int id;
-            double* member;
-        } const targets[] = {
-            {322, &m_dLowestClose},      {321, &m_dHighestClose},      {334, &m_dHighestHigh},
-            {335, &m_dLowestLow},        {336, &m_dHighestHighDate},   {337, &m_dLowestLowDate},
-            {338, &m_dHighestCloseDate}, {339, &m_dLowestCloseDate},   {344, &m_dHighestVolume},
-            {345, &m_dLowestVolume},     {346, &m_dHighestVolumeDate}, {347, &m_dLowestVolumeDate},
-        };
-        for (const Target& t : targets)
-            UpdateDoubleValue(t.member, hist.GetDoubleResult(t.id, purchase, sell, 0, 0), &changed);
+    for (const CRowField* field : HistoricFields()) {
+        double value = 0.0;
+        if (field->history == ERowFieldHistory::LastSession)
+            value = hist.GetDoubleResult(field->nEngineId, -1, 0, 0, 0);
+        else if (answered.m_bRange)
+            value = hist.GetDoubleResult(field->nEngineId, answered.m_nPurchase, answered.m_nSell,
+                                         0, 0);
+        else
+            continue;
+        if (!(field->pfnGetNumber(*this) == value)) {
+            field->pfnPutNumber(*this, value);
+            changed = true;
+        }
     }
     if (changed)
         m_bFetchChanged = true;

@@ -1,7 +1,8 @@
 // The fields a portfolio row holds itself, each described once: its id, its kind, how it is
-// read and written, its attribute in the document, and how a typed text goes in with the
-// range a typed number must keep to. The grid, the Fields pane, the rows' display values and
-// the document all read this one table; every other field id is the row's quote record's.
+// read and written, its attribute in the document, how a typed text goes in with the range a
+// typed number must keep to, the list a value is chosen from, and the engine id a value is
+// answered from. The grid, the Fields pane, the rows' display values, the fetch and the
+// document all read this one table; every other field id is the row's quote record's.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,21 @@ enum class ERowFieldInput {
     Number,   // read as a typed number; an empty text is 0
     Date,     // read as a date; an empty text is no date
     PickList, // chosen from a list (a source, long or short), never typed into the grid
+};
+
+// The list a PickList field's value is chosen from.
+enum class ERowFieldPickList {
+    None,
+    QuoteSources,    // the quote sources' names
+    HistoricSources, // the historic sources' names
+    LongShort,       // long or short: the flag's 0 or 1
+};
+
+// How the engine is asked for a value it gives.
+enum class ERowFieldHistory {
+    None,          // not the engine's
+    LastSession,   // the last daily session's, asked without dates
+    HoldingPeriod, // over the purchase to sell dates, asked only for a row with a purchase date
 };
 
 // Why a typed text cannot go into its field.
@@ -53,8 +69,9 @@ struct CRowField {
     // The setter: stores the value and recalculates the row. A flag takes "1" for short.
     void (*pfnSetText)(CPalData& row, const std::string& strText);
     void (*pfnSetNumber)(CPalData& row, double dValue);
-    // Stores a value the document gave, without the setter's checks and without recalculating:
-    // the reader recalculates once the whole row is in.
+    // Stores a value the document or the engine gave, without the setter's checks and without
+    // recalculating: the reader recalculates once the whole row is in, the fetch once every
+    // answer is.
     void (*pfnPutText)(CPalData& row, const std::string& strText);
     void (*pfnPutNumber)(CPalData& row, double dValue);
     // The range a typed number must lie in (Number input only): a quantity is a float and
@@ -62,6 +79,12 @@ struct CRowField {
     // held to it: a document is read as it is.
     double dTypedMin;
     double dTypedMax;
+    // The list a PickList field is chosen from; None for every other field.
+    ERowFieldPickList pickList;
+    // The historic engine id the value is answered from, and how it is asked (0 and None for
+    // a field the engine does not give).
+    ERowFieldHistory history;
+    int nEngineId;
 
     // Whether a typed number is in the field's range; otherwise false, and *pWhy says why.
     bool AcceptsTypedNumber(double dValue, ERefusedEdit* pWhy = nullptr) const;
@@ -73,6 +96,11 @@ struct CRowField {
                        ERefusedEdit* pWhy = nullptr) const;
 
     bool IsEditable() const { return input != ERowFieldInput::None; }
+    // Whether a text typed into the field goes in (rather than a choice from a list).
+    bool IsTyped() const {
+        return input == ERowFieldInput::Text || input == ERowFieldInput::Number ||
+               input == ERowFieldInput::Date;
+    }
     bool IsText() const { return kind == ERowFieldKind::Text; }
 };
 

@@ -418,7 +418,7 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
         ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
     });
     // Right click on a heading, Customize.
-    ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
+    ChooseFromGridMenu(HeadingScreen(grid, FID_SYMBOL), 1);
     ASSERT_TRUE(WaitFor([&] { return customize.Ran(); })) << "no Customize window";
     ASSERT_TRUE(WaitFor([&] { return grid->GetNumberCols() == columns + 1; }));
     EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
@@ -484,15 +484,15 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
         // sort puts them, and the pane on the row it shows, until it ends.
         auto slowPass = grid->GetGridData()->Lock();
         // Symbol sorted twice: descending, ACME last and KSTL where ACME stood.
-        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
-        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        DoubleClickAt(HeadingScreen(grid, FID_SYMBOL));
+        DoubleClickAt(HeadingScreen(grid, FID_SYMBOL));
         ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX", "ACME"}));
         ASSERT_EQ(grid->GetCurrentRow(), 0);
         ASSERT_EQ(fields.GetCurrentRow(), acme);
 
         CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
         ASSERT_NE(wnd, nullptr);
-        CBCGPProp* symbol = fields.FindCell(FIELD_SYMBOL);
+        CBCGPProp* symbol = fields.FindCell(FID_SYMBOL);
         fields.GetPropList().EnsureVisible(symbol);
         wnd->Refresh();
         ASSERT_TRUE(WaitFor([&] { return PlacedOnScreen(wnd); })) << "the pane is not laid out";
@@ -566,8 +566,8 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
     })) << acme->GetAlertHigh();
 
     // The Symbol cell becomes the current cell, with no block selected.
-    const int col = grid->FindFieldColumn(FIELD_SYMBOL);
-    ClickAt(CellScreen(grid, FIELD_SYMBOL, 0));
+    const int col = grid->FindFieldColumn(FID_SYMBOL);
+    ClickAt(CellScreen(grid, FID_SYMBOL, 0));
     ASSERT_TRUE(
         WaitFor([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }));
     ASSERT_TRUE(grid->IsSelected(col, 0));
@@ -1527,19 +1527,19 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
          }},
         {"F6 does nothing", WXK_F6, wxMOD_NONE, FID_BUY_QTY, 0, nothing},
         {"Shift+F6 does nothing", WXK_F6, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
-        {"Tab goes right", WXK_TAB, wxMOD_NONE, FIELD_SYMBOL, 1,
+        {"Tab goes right", WXK_TAB, wxMOD_NONE, FID_SYMBOL, 1,
          [&](ProgramCommands& t) { return at(t, symbolCol + 1, 1); }},
-        {"Shift+Tab from the first column goes to the last", WXK_TAB, wxMOD_SHIFT, FIELD_SYMBOL, 1,
+        {"Shift+Tab from the first column goes to the last", WXK_TAB, wxMOD_SHIFT, FID_SYMBOL, 1,
          [&](ProgramCommands& t) { return at(t, lastCol(t), 1); }},
         {"Ctrl+Right goes to the last column", WXK_RIGHT, wxMOD_CONTROL, FID_BUY_QTY, 1,
          [&](ProgramCommands& t) { return at(t, lastCol(t), 1); }},
         {"Ctrl+Left goes to the first column", WXK_LEFT, wxMOD_CONTROL, FID_BUY_QTY, 1,
          [&](ProgramCommands& t) { return at(t, symbolCol, 1); }},
-        {"Ctrl+Down goes to the last row", WXK_DOWN, wxMOD_CONTROL, FIELD_SYMBOL, 0,
+        {"Ctrl+Down goes to the last row", WXK_DOWN, wxMOD_CONTROL, FID_SYMBOL, 0,
          [&](ProgramCommands& t) { return at(t, symbolCol, t.ActiveGrid()->GetNumberRows() - 1); }},
-        {"Ctrl+Up goes to the first row", WXK_UP, wxMOD_CONTROL, FIELD_SYMBOL, 2,
+        {"Ctrl+Up goes to the first row", WXK_UP, wxMOD_CONTROL, FID_SYMBOL, 2,
          [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
-        {"Home in the first column goes to the first row", WXK_HOME, wxMOD_NONE, FIELD_SYMBOL, 2,
+        {"Home in the first column goes to the first row", WXK_HOME, wxMOD_NONE, FID_SYMBOL, 2,
          [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
         {"Delete in an editable cell starts an edit", WXK_DELETE, wxMOD_NONE, FID_BUY_QTY, 1,
          [](ProgramCommands& t) {
