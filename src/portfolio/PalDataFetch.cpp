@@ -8,6 +8,7 @@
 #include "quotes/BaseQuote.h"
 #include "quotes/EngineRequestBatch.h"
 #include "quotes/FieldIds.h"
+#include "quotes/NumberHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,22 +25,33 @@ int WholeDays(double date) {
     return static_cast<int>(days);
 }
 
-// The row fields the historic batch answers, by the row field table: the last session's first,
-// then those over the holding period, each in engine id order (the order they are asked in).
-const std::vector<const CRowField*>& HistoricFields() {
-    static const std::vector<const CRowField*> fields = [] {
-        std::vector<const CRowField*> list;
-        for (const CRowField& field : CRowFieldTable::Fields())
-            if (field.history != ERowFieldHistory::None)
-                list.push_back(&field);
-        std::sort(list.begin(), list.end(), [](const CRowField* a, const CRowField* b) {
-            const bool aLast = a->history == ERowFieldHistory::LastSession;
-            const bool bLast = b->history == ERowFieldHistory::LastSession;
-            return aLast != bLast ? aLast : a->nEngineId < b->nEngineId;
-        });
-        return list;
+// The historic answers a row takes, by the row field table: the engine id and the member it
+// is stored in, the last session's and the holding period's apart, each in engine id order
+// (the order they are asked in).
+struct SAnswer {
+    int nEngineId;
+    double CPalData::*pMember;
+};
+struct SHistoricAnswers {
+    std::vector<SAnswer> lastSession;
+    std::vector<SAnswer> holding;
+};
+
+const SHistoricAnswers& HistoricAnswers() {
+    static const SHistoricAnswers answers = [] {
+        SHistoricAnswers all;
+        for (const CRowField& field : CRowFieldTable::Fields()) {
+            if (field.history == ERowFieldHistory::LastSession)
+                all.lastSession.push_back({field.nEngineId, field.pAnswer});
+            else if (field.history == ERowFieldHistory::HoldingPeriod)
+                all.holding.push_back({field.nEngineId, field.pAnswer});
+        }
+        for (auto* list : {&all.lastSession, &all.holding})
+            std::sort(list->begin(), list->end(),
+                      [](const SAnswer& x, const SAnswer& y) { return x.nEngineId < y.nEngineId; });
+        return all;
     }();
-    return fields;
+    return answers;
 }
 
 } // namespace
@@ -61,12 +73,12 @@ void CPalDataRequest::Ask(CVEKEngineDriver& engine) {
     engine.RequestData(*m_pLive);
     m_pHist =
         std::make_unique<CEngineRequestBatch>(REQUEST_HISTORIC, m_strHistSymbol, m_strHistSource);
-    for (const CRowField* field : HistoricFields()) {
-        if (field->history == ERowFieldHistory::LastSession)
-            m_pHist->AddRequest(field->nEngineId, -1, 0, 0, 0);
-        else if (m_bRange)
-            m_pHist->AddRequest(field->nEngineId, m_nPurchase, m_nSell, 0, 0);
-    }
+    const SHistoricAnswers& answers = HistoricAnswers();
+    for (const SAnswer& answer : answers.lastSession)
+        m_pHist->AddRequest(answer.nEngineId, -1, 0, 0, 0);
+    if (m_bRange)
+        for (const SAnswer& answer : answers.holding)
+            m_pHist->AddRequest(answer.nEngineId, m_nPurchase, m_nSell, 0, 0);
     engine.RequestData(*m_pHist);
 }
 
@@ -129,19 +141,17 @@ void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast
         changed = true;
     }
 
-    for (const CRowField* field : HistoricFields()) {
-        double value = 0.0;
-        if (field->history == ERowFieldHistory::LastSession)
-            value = hist.GetDoubleResult(field->nEngineId, -1, 0, 0, 0);
-        else if (answered.m_bRange)
-            value = hist.GetDoubleResult(field->nEngineId, answered.m_nPurchase, answered.m_nSell,
-                                         0, 0);
-        else
-            continue;
-        if (!(field->pfnGetNumber(*this) == value)) {
-            field->pfnPutNumber(*this, value);
-            changed = true;
-        }
+    const SHistoricAnswers& answers = HistoricAnswers();
+    for (const SAnswer& answer : answers.lastSession)
+        UpdateDoubleValue(&(this->*answer.pMember),
+                          hist.GetDoubleResult(answer.nEngineId, -1, 0, 0, 0), &changed);
+    if (answered.m_bRange) {
+        const int purchase = answered.m_nPurchase;
+        const int sell = answered.m_nSell;
+        for (const SAnswer& answer : answers.holding)
+            UpdateDoubleValue(&(this->*answer.pMember),
+                              hist.GetDoubleResult(answer.nEngineId, purchase, sell, 0, 0),
+                              &changed);
     }
     if (changed)
         m_bFetchChanged = true;

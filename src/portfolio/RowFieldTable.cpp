@@ -78,7 +78,7 @@ std::span<const CRowField> CRowFieldTable::Fields() {
     CRowField {                                                                                    \
         id, K_TEXT, input, xml, marks, [](const R& r) -> S { return r.member; }, nullptr, nullptr, \
             [](R& r, S s) { r.setter(s); }, nullptr, [](R& r, S s) { r.member = s; }, nullptr,     \
-            0.0, 0.0, pick, H_NONE, 0                                                              \
+            0.0, 0.0, pick, H_NONE, 0, nullptr                                                     \
     }
     // A number or date input held in a double member, with its setter and the lower end of
     // its typed range.
@@ -86,21 +86,21 @@ std::span<const CRowField> CRowFieldTable::Fields() {
     CRowField {                                                                                    \
         id, kind, input, xml, false, nullptr, [](const R& r) { return r.member; }, hit, nullptr,   \
             [](R& r, double d) { r.setter(d); }, nullptr, [](R& r, double d) { r.member = d; },    \
-            lo, DBL_MAX, P_NONE, H_NONE, 0                                                         \
+            lo, DBL_MAX, P_NONE, H_NONE, 0, nullptr                                                \
     }
     // A value the row works out.
 #define PWK_VALUE(id, kind, member)                                                                \
     CRowField {                                                                                    \
         id, kind, ERowFieldInput::None, nullptr, false, nullptr,                                   \
             [](const R& r) { return r.member; }, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, \
-            0.0, P_NONE, H_NONE, 0                                                                 \
+            0.0, P_NONE, H_NONE, 0, nullptr                                                        \
     }
     // A historic value the engine answers under its own id, stored as it comes.
 #define PWK_HISTORIC(id, kind, member, history, engineId)                                          \
     CRowField {                                                                                    \
         id, kind, ERowFieldInput::None, nullptr, false, nullptr,                                   \
-            [](const R& r) { return r.member; }, nullptr, nullptr, nullptr, nullptr,               \
-            [](R& r, double d) { r.member = d; }, 0.0, 0.0, P_NONE, history, engineId              \
+            [](const R& r) { return r.member; }, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0, \
+            0.0, P_NONE, history, engineId, &R::member                                             \
     }
     constexpr auto I_TEXT = ERowFieldInput::Text;
     constexpr auto I_NUMBER = ERowFieldInput::Number;
@@ -123,7 +123,7 @@ std::span<const CRowField> CRowFieldTable::Fields() {
                   },
                   // Typed, it is held to what a float can hold, not narrowed to it; a short
                   // position is the Long/Short field's, so it is never below zero.
-                  LO_ZERO, FLT_MAX, P_NONE, H_NONE, 0},
+                  LO_ZERO, FLT_MAX, P_NONE, H_NONE, 0, nullptr},
         PWK_INPUT(FID_PURCHASE_PRICE, K_NUMBER, I_NUMBER, "Price", m_dPrice, SetPrice, nullptr,
                   LO_ZERO),
         PWK_INPUT(FID_BUY_FEES, K_NUMBER, I_NUMBER, "Fees", m_dFees, SetFees, nullptr, LO_ZERO),
@@ -156,7 +156,7 @@ std::span<const CRowField> CRowFieldTable::Fields() {
                   [](const R& r) { return r.m_bShort ? 1.0 : 0.0; }, nullptr,
                   [](R& r, S s) { r.SetShort(s); }, nullptr, nullptr,
                   [](R& r, double d) { r.m_bShort = d != 0; }, 0.0, 0.0,
-                  ERowFieldPickList::LongShort, H_NONE, 0},
+                  ERowFieldPickList::LongShort, H_NONE, 0, nullptr},
         // Worked out from the inputs.
         PWK_VALUE(FID_COST, K_NUMBER, m_dCost),
         PWK_VALUE(FID_VALUE, K_NUMBER, m_dValue),

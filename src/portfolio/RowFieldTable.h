@@ -69,9 +69,8 @@ struct CRowField {
     // The setter: stores the value and recalculates the row. A flag takes "1" for short.
     void (*pfnSetText)(CPalData& row, const std::string& strText);
     void (*pfnSetNumber)(CPalData& row, double dValue);
-    // Stores a value the document or the engine gave, without the setter's checks and without
-    // recalculating: the reader recalculates once the whole row is in, the fetch once every
-    // answer is.
+    // Stores a value the document gave, without the setter's checks and without recalculating:
+    // the reader recalculates once the whole row is in.
     void (*pfnPutText)(CPalData& row, const std::string& strText);
     void (*pfnPutNumber)(CPalData& row, double dValue);
     // The range a typed number must lie in (Number input only): a quantity is a float and
@@ -81,10 +80,12 @@ struct CRowField {
     double dTypedMax;
     // The list a PickList field is chosen from; None for every other field.
     ERowFieldPickList pickList;
-    // The historic engine id the value is answered from, and how it is asked (0 and None for
-    // a field the engine does not give).
+    // The historic engine id the value is answered from, how it is asked, and the member the
+    // answer is stored in as it comes (0, None and null for a field the engine does not give).
+    // A member rather than a setter: the fetch stores a dozen answers per row on every pass.
     ERowFieldHistory history;
     int nEngineId;
+    double CPalData::*pAnswer;
 
     // Whether a typed number is in the field's range; otherwise false, and *pWhy says why.
     bool AcceptsTypedNumber(double dValue, ERefusedEdit* pWhy = nullptr) const;

@@ -310,16 +310,16 @@ TEST(RowFieldTable, EachHistoricValueIsAnsweredUnderItsEngineIdIntoItsOwnMember)
         if (!c) {
             EXPECT_EQ(field.history, ERowFieldHistory::None);
             EXPECT_EQ(field.nEngineId, 0);
+            EXPECT_EQ(field.pAnswer, nullptr);
             continue;
         }
         EXPECT_EQ(field.history, c->history);
         EXPECT_EQ(field.nEngineId, c->engineId);
         EXPECT_TRUE(engineIds.insert(field.nEngineId).second) << "two fields, one answer";
         // Stored as it comes, into the member the row reads, and shown from there.
-        ASSERT_NE(field.pfnPutNumber, nullptr);
+        EXPECT_EQ(field.pAnswer, c->member);
         CPalData row;
-        field.pfnPutNumber(row, -1234.5);
-        EXPECT_EQ(row.*(c->member), -1234.5);
+        row.*(field.pAnswer) = -1234.5;
         EXPECT_EQ(field.pfnGetNumber(row), -1234.5);
         EXPECT_FALSE(field.IsEditable());
     }
