@@ -110,16 +110,18 @@ void CDGridPFolio::AddColumns(CGridColumnSet& columns, CUGCellFormat* pBracketRe
 
 void CDGridPFolio::BuildColumns() {
     AddColumns(m_columns, &m_fmtBracketRed, &m_fmtPercentRed);
-    m_columns.SetColumnCellType(FIELD_PURCHASE_DATE, 1);
-    m_columns.SetColumnCellType(FIELD_SELL_DATE, 1);
     m_columns.SetColumnCellType(FID_LAST_PRICE, m_nArrowIndex);
     for (int id : {FID_ALERT_LOW, FID_ALERT_HIGH, FID_ALERT_TS_PCT})
         m_columns.SetColumnCellType(id, m_nAlertIndex);
-    for (int id :
-         {FID_SYMBOL, FID_PURCHASE_DATE, FID_PURCHASE_PRICE, FID_BUY_QTY, FID_BUY_FEES,
-          FID_SELL_DATE, FID_SELL_PRICE, FID_SELL_FEES, FID_ALERT_HIGH, FID_ALERT_LOW,
-          FID_ALERT_TS_PCT, FID_HIST_SYMBOL, FID_CUSTOM_TEXT1, FID_CUSTOM_VALUE1, FID_LONG_SHORT})
-        m_columns.SetColumnEditable(id);
+    // The row's own fields as the row field table describes them: a date is picked from a
+    // calendar (cell type 1); a typed field takes an edit, and so does the Long/Short box,
+    // while a source list opens on a click.
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        if (field.input == ERowFieldInput::Date)
+            m_columns.SetColumnCellType(field.nId, 1);
+        if (field.IsTyped() || field.pickList == ERowFieldPickList::LongShort)
+            m_columns.SetColumnEditable(field.nId);
+    }
     m_columns.ParsePlacement("");
 }
 
@@ -181,7 +183,7 @@ CPalGridData* CDGridPFolio::EnsureGridData() {
 
 void CDGridPFolio::GetSymbolCell(long row, CUGCell* cell) const {
     cell->ClearAll();
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (symCol >= 0)
         GetCell(symCol, row, cell);
 }
@@ -193,7 +195,7 @@ CRowInfo* CDGridPFolio::GetRowInfo(CUGCell* cell) {
 }
 
 const CRowInfo* CDGridPFolio::FindRowLink(long row) const {
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (symCol < 0 || row < 0)
         return nullptr;
     const CUGCell* cell = const_cast<CDGridPFolio*>(this)->GetDataSource()->FindCell(symCol, row);
@@ -208,7 +210,7 @@ CPalData* CDGridPFolio::GetRowData(long row) const {
 }
 
 void CDGridPFolio::SetRowLink(long row, const CRowInfo& info) {
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (symCol < 0)
         return;
     CUGCell cell;
@@ -256,9 +258,9 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
         return;
     const int field = GetColumnField(col);
     if (row < 0) {
-        if (field == FIELD_CUSTOM_TEXT1 || field == FIELD_CUSTOM_VALUE1) {
+        if (field == FID_CUSTOM_TEXT1 || field == FID_CUSTOM_VALUE1) {
             const std::string heading = theGlobalOptions.GetString(
-                field == FIELD_CUSTOM_TEXT1 ? OPTID_HEADER_CUSTOMTEXT1 : OPTID_HEADER_CUSTOMVALUE1);
+                field == FID_CUSTOM_TEXT1 ? OPTID_HEADER_CUSTOMTEXT1 : OPTID_HEADER_CUSTOMVALUE1);
             if (!heading.empty())
                 cell->SetText(heading);
         }
@@ -269,14 +271,22 @@ void CDGridPFolio::FillPreparedCell(int col, long row, CUGCell* cell) {
     const CRowInfo* link = FindRowLink(row);
     if (!link || !link->m_pData)
         return;
-    if (field == FIELD_SOURCE || field == FIELD_HIST_SOURCE) {
+    const CRowField* pField = CRowFieldTable::Find(field);
+    switch (pField ? pField->pickList : ERowFieldPickList::None) {
+    case ERowFieldPickList::QuoteSources:
+    case ERowFieldPickList::HistoricSources:
         cell->SetCellType(UGCT_DROPLIST);
         cell->SetCellTypeEx(UGCT_HIDEBUTTON);
-        cell->SetLabelText(field == FIELD_SOURCE ? theGlobalOptions.m_QuoteSources.GetNameList()
-                                                 : theGlobalOptions.m_HistSources.GetNameList());
-    } else if (field == FIELD_SHORT) {
+        cell->SetLabelText(pField->pickList == ERowFieldPickList::QuoteSources
+                               ? theGlobalOptions.m_QuoteSources.GetNameList()
+                               : theGlobalOptions.m_HistSources.GetNameList());
+        break;
+    case ERowFieldPickList::LongShort:
         cell->SetCellType(UGCT_CHECKBOX);
         cell->SetCellTypeEx(UGCT_CHECKBOXCENTER | UGCT_CHECKBOXCHECKMARK);
+        break;
+    case ERowFieldPickList::None:
+        break;
     }
     if (m_pTab->pGridData) {
         auto lock = m_pTab->pGridData->Lock();
@@ -327,7 +337,7 @@ bool CDGridPFolio::OnCellTypeEvent(long typeIndex, int col, long row, long msg, 
 bool CDGridPFolio::OnBeginCellEdit(int col, long row, CWnd* edit) {
     if (m_pView)
         m_pView->EndPendingFieldEdits();
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (row >= 0 && IsTrailingRow(row) && col != symCol &&
         (symCol < 0 || QuickGetText(symCol, row).empty()))
         return false;
@@ -375,7 +385,7 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
             m_pView->ReportEditRefusal(std::string());
         return true;
     }
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (symCol < 0)
         return true;
     const std::string strText = text ? text : "";
@@ -394,7 +404,7 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
     bool accepted = true;
     ERefusedEdit why = ERefusedEdit::NotANumber;
     bool created = false;
-    if (field == FIELD_SYMBOL && strText.empty()) {
+    if (field == FID_SYMBOL && strText.empty()) {
         if (link.m_pData) {
             RemoveDataRow(row);
         } else {
@@ -404,7 +414,7 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
             cell.ClearExtraMem();
             SetCell(symCol, row, &cell);
         }
-    } else if (field == FIELD_SYMBOL && !link.m_pData) {
+    } else if (field == FID_SYMBOL && !link.m_pData) {
         if (EnsureGridData()) {
             m_pTab->pGridData->AddRow(&link, strText, nullptr);
             m_pTab->lstRows.push_back(std::make_unique<CRowInfo>(link));

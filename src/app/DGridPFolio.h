@@ -23,16 +23,6 @@ class CPalGridData;
 
 constexpr UINT ID_GRID_UNSORT = 9501;
 
-// Field ids the grid handles itself.
-constexpr int FIELD_SYMBOL = FID_SYMBOL;
-constexpr int FIELD_SOURCE = FID_SOURCE;
-constexpr int FIELD_PURCHASE_DATE = FID_PURCHASE_DATE;
-constexpr int FIELD_SELL_DATE = FID_SELL_DATE;
-constexpr int FIELD_HIST_SOURCE = FID_HIST_SOURCE;
-constexpr int FIELD_CUSTOM_TEXT1 = FID_CUSTOM_TEXT1;
-constexpr int FIELD_CUSTOM_VALUE1 = FID_CUSTOM_VALUE1;
-constexpr int FIELD_SHORT = FID_LONG_SHORT;
-
 class CDGridPFolio : public CDGridBaseEdit {
 public:
     CDGridPFolio();
@@ -99,8 +89,6 @@ public:
     // grid.
     static std::pair<std::string, std::string>
     FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& layout);
-    // The attribute of that name (any case), "" when absent.
-    static std::string GetAttributeText(const std::string& strName, COXParserElement* pElement);
 
     // ---- Notifications.
     void OnGridCreated() override;

@@ -47,7 +47,7 @@ void CDGridPFolio::ClearSortArrowUnlessOrdered(long upper, int symCol) {
 }
 
 void CDGridPFolio::SortByColumn(int col, int order, bool /*flag*/) {
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (col < 0 || col >= GetNumberCols() || symCol < 0)
         return;
     m_bSorted = true;
@@ -183,7 +183,7 @@ bool CDGridPFolio::CanMoveRow(int mode) const {
 void CDGridPFolio::MoveRow(int direction) {
     if ((direction != 0 && direction != 1) || !CanMoveRow(direction))
         return;
-    const int symCol = FindFieldColumn(FIELD_SYMBOL);
+    const int symCol = FindFieldColumn(FID_SYMBOL);
     if (symCol < 0)
         return;
     const long row = GetCurrentRow();
@@ -288,13 +288,6 @@ CDGridPFolio::FormatTabLayout(const std::vector<CPortfolioTab::SLayoutItem>& lay
     return columns.EncodeLayout();
 }
 
-std::string CDGridPFolio::GetAttributeText(const std::string& strName, COXParserElement* pElement) {
-    if (!pElement)
-        return "";
-    const COXAttribute* attribute = pElement->FindAttribute(strName, false);
-    return attribute ? std::string(attribute->GetValue()) : std::string();
-}
-
 void CDGridPFolio::LoadXml(COXParserElement* pElement) {
     if (!pElement)
         return;
@@ -324,17 +317,17 @@ void CDGridPFolio::ApplyLayout(CGridColumnSet& columns,
 }
 
 void CDGridPFolio::KeepSymbolColumnFirst(CGridColumnSet& columns) {
-    if (columns.GetFieldPosition(FIELD_SYMBOL) == 0)
+    if (columns.GetFieldPosition(FID_SYMBOL) == 0)
         return;
     // A layout written elsewhere may hide or move the Symbol column; it goes back in front.
-    std::string placement = "X1000";
+    std::string placement = "X" + std::to_string(FID_SYMBOL);
     std::string shown = columns.FormatPlacement();
     if (!shown.empty() && shown[0] == 'X')
         shown.erase(0, 1);
     std::stringstream items(shown);
     std::string item;
     while (std::getline(items, item, ','))
-        if (!item.empty() && std::atoi(item.c_str()) != FIELD_SYMBOL)
+        if (!item.empty() && std::atoi(item.c_str()) != FID_SYMBOL)
             placement += "," + item;
     columns.ParsePlacement(placement);
 }

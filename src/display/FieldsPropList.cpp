@@ -6,11 +6,10 @@
 #include "portfolio/PalGridData.h"
 #include "portfolio/RowFieldTable.h"
 #include "quotes/FieldCatalog.h"
+#include "quotes/FieldIds.h"
 #include "quotes/GlobalOptions.h"
 
-#include <algorithm>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -37,15 +36,12 @@ const SFieldGroup kFieldGroups[] = {
                      180, 181, 182, 183, 184, 145, 139, 141, 142, 143, 153, 154, 156, 157, 188}},
 };
 
-// The quote record's cells that start with an empty text; the row's own start with one by the
-// row field table. Every other cell but the dates starts at 0.
-constexpr int kQuoteTextCells[] = {112, 113, 187, 127, 119, 130, 144, 166, 170, 183, 184};
-
-bool IsTextCell(int id) {
-    if (const CRowField* field = CRowFieldTable::Find(id))
+// The cells that start with an empty text: the row's own by the row field table, the quote
+// record's by the catalogue. Every other cell but the dates starts at 0.
+bool IsTextCell(const CFieldDef& def) {
+    if (const CRowField* field = CRowFieldTable::Find(def.GetId()))
         return field->kind == ERowFieldKind::Text || field->kind == ERowFieldKind::Flag;
-    return std::find(std::begin(kQuoteTextCells), std::end(kQuoteTextCells), id) !=
-           std::end(kQuoteTextCells);
+    return def.GetValueKind() == FIELDKIND_TEXT;
 }
 
 // The dates the user gives have date lines.
@@ -69,7 +65,23 @@ void AddSourceOptions(CBCGPProp* cell, const CDataSourceList& sources) {
             break;
         cell->AddOption(name, true);
     }
-    cell->AllowEdit(false);
+}
+
+void AddPickList(CBCGPProp* cell, ERowFieldPickList list) {
+    switch (list) {
+    case ERowFieldPickList::QuoteSources:
+        AddSourceOptions(cell, theGlobalOptions.m_QuoteSources);
+        break;
+    case ERowFieldPickList::HistoricSources:
+        AddSourceOptions(cell, theGlobalOptions.m_HistSources);
+        break;
+    case ERowFieldPickList::LongShort:
+        cell->AddOption("Long");
+        cell->AddOption("Short");
+        break;
+    case ERowFieldPickList::None:
+        break;
+    }
 }
 
 } // namespace
@@ -102,26 +114,14 @@ void CFieldsPropList::BuildProperties() {
                 group->AddSubItem(new CTotalsPropDate(*def, COleDateTime(KWPROP_NO_DATE), this));
                 continue;
             }
-            VARIANT v = IsTextCell(id) ? MakeTextVariant("") : MakeDoubleVariant(0.0);
+            VARIANT v = IsTextCell(*def) ? MakeTextVariant("") : MakeDoubleVariant(0.0);
             auto* cell = new CTotalsProp(*def, v, this);
             VariantClear(&v);
-            switch (id) {
-            case 1000:
-                cell->AllowEdit(true);
-                break;
-            case 1001:
-                AddSourceOptions(cell, theGlobalOptions.m_QuoteSources);
-                break;
-            case 1023:
-                AddSourceOptions(cell, theGlobalOptions.m_HistSources);
-                break;
-            case 1027:
-                cell->AddOption("Long");
-                cell->AddOption("Short");
-                cell->AllowEdit(false);
-                break;
-            default:
-                break;
+            // A row field is edited as the row field table says: typed into, or chosen from
+            // its list (whose line opens though it takes no typing).
+            if (const CRowField* field = CRowFieldTable::Find(id)) {
+                AddPickList(cell, field->pickList);
+                cell->AllowEdit(field->IsTyped());
             }
             group->AddSubItem(cell);
         }
@@ -171,9 +171,9 @@ void CFieldsPropList::ShowRow(CPalData* pRow, CPalGridData* pRowSet) {
         bool editing = false;
         if (auto* prop = dynamic_cast<CTotalsProp*>(cell)) {
             editing = prop->IsEditing();
-            if (prop->GetFieldId() == 1024 && !customText.empty())
+            if (prop->GetFieldId() == FID_CUSTOM_TEXT1 && !customText.empty())
                 prop->SetName(customText, true);
-            else if (prop->GetFieldId() == 1025 && !customValue.empty())
+            else if (prop->GetFieldId() == FID_CUSTOM_VALUE1 && !customValue.empty())
                 prop->SetName(customValue, true);
         } else if (auto* date = dynamic_cast<CTotalsPropDate*>(cell)) {
             editing = date->IsEditing();

@@ -90,8 +90,13 @@ public:
     bool SaveToXml(COXParserElement* pParent) const;
     // Fills a new row from its "Data" element, then recalculates it without the engine.
     void LoadFromXml(const std::string& strSymbol, COXParserElement* pElement);
-    static std::string ReadAttribute(const char* pszName, COXParserElement* pElement);
-    static double ReadAttributeNumber(const char* pszName, COXParserElement* pElement);
+    // The symbol of a "Data" element, the key its row is read by (LoadFromXml's strSymbol).
+    static std::string ReadSymbol(const COXParserElement* pElement);
+    // The document's one attribute reader: the value of the attribute named so, in any case;
+    // empty without the attribute or without an element.
+    static std::string ReadAttribute(const char* pszName, const COXParserElement* pElement);
+    // An attribute's number as the document writes it, or as a shown amount; 0 for neither.
+    static double ReadAttributeNumber(const char* pszName, const COXParserElement* pElement);
 
     // The user's inputs; the setters above change them.
     const std::string& GetSymbol() const { return m_strSymbol; }

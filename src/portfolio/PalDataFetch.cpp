@@ -4,12 +4,16 @@
 
 #include "portfolio/EngineDriver.h"
 #include "portfolio/PalDataOptions.h"
+#include "portfolio/RowFieldTable.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/EngineRequestBatch.h"
+#include "quotes/FieldIds.h"
 #include "quotes/NumberHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -21,7 +25,34 @@ int WholeDays(double date) {
     return static_cast<int>(days);
 }
 
-constexpr int kRangeIds[] = {321, 322, 334, 335, 336, 337, 338, 339, 344, 345, 346, 347};
+// The historic answers a row takes, by the row field table: the engine id and the member it
+// is stored in, the last session's and the holding period's apart, each in engine id order
+// (the order they are asked in).
+struct SAnswer {
+    int nEngineId;
+    double CPalData::*pMember;
+};
+struct SHistoricAnswers {
+    std::vector<SAnswer> lastSession;
+    std::vector<SAnswer> holding;
+};
+
+const SHistoricAnswers& HistoricAnswers() {
+    static const SHistoricAnswers answers = [] {
+        SHistoricAnswers all;
+        for (const CRowField& field : CRowFieldTable::Fields()) {
+            if (field.history == ERowFieldHistory::LastSession)
+                all.lastSession.push_back({field.nEngineId, field.pAnswer});
+            else if (field.history == ERowFieldHistory::HoldingPeriod)
+                all.holding.push_back({field.nEngineId, field.pAnswer});
+        }
+        for (auto* list : {&all.lastSession, &all.holding})
+            std::sort(list->begin(), list->end(),
+                      [](const SAnswer& x, const SAnswer& y) { return x.nEngineId < y.nEngineId; });
+        return all;
+    }();
+    return answers;
+}
 
 } // namespace
 
@@ -42,10 +73,12 @@ void CPalDataRequest::Ask(CVEKEngineDriver& engine) {
     engine.RequestData(*m_pLive);
     m_pHist =
         std::make_unique<CEngineRequestBatch>(REQUEST_HISTORIC, m_strHistSymbol, m_strHistSource);
-    m_pHist->AddRequest(300, -1, 0, 0, 0);
+    const SHistoricAnswers& answers = HistoricAnswers();
+    for (const SAnswer& answer : answers.lastSession)
+        m_pHist->AddRequest(answer.nEngineId, -1, 0, 0, 0);
     if (m_bRange)
-        for (int id : kRangeIds)
-            m_pHist->AddRequest(id, m_nPurchase, m_nSell, 0, 0);
+        for (const SAnswer& answer : answers.holding)
+            m_pHist->AddRequest(answer.nEngineId, m_nPurchase, m_nSell, 0, 0);
     engine.RequestData(*m_pHist);
 }
 
@@ -102,7 +135,7 @@ void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast
     m_bHasPrice = hasPrice;
     m_bHasHistory = hasHistory;
 
-    const double last = live.GetDoubleResult(100, 0, 0, 0, 0);
+    const double last = live.GetDoubleResult(FID_LAST_PRICE, 0, 0, 0, 0);
     if (!(last == dPreviousLast)) {
         // A price that is neither below nor above the previous one (NaN) gives no direction.
         if (dPreviousLast != 0) {
@@ -114,21 +147,17 @@ void CPalData::TakeAnswers(const CPalDataRequest& answered, double dPreviousLast
         changed = true;
     }
 
-    UpdateDoubleValue(&m_dLastClose, hist.GetDoubleResult(300, -1, 0, 0, 0), &changed);
+    const SHistoricAnswers& answers = HistoricAnswers();
+    for (const SAnswer& answer : answers.lastSession)
+        UpdateDoubleValue(&(this->*answer.pMember),
+                          hist.GetDoubleResult(answer.nEngineId, -1, 0, 0, 0), &changed);
     if (answered.m_bRange) {
         const int purchase = answered.m_nPurchase;
         const int sell = answered.m_nSell;
-        struct Target {
-            int id;
-            double* member;
-        } const targets[] = {
-            {322, &m_dLowestClose},      {321, &m_dHighestClose},      {334, &m_dHighestHigh},
-            {335, &m_dLowestLow},        {336, &m_dHighestHighDate},   {337, &m_dLowestLowDate},
-            {338, &m_dHighestCloseDate}, {339, &m_dLowestCloseDate},   {344, &m_dHighestVolume},
-            {345, &m_dLowestVolume},     {346, &m_dHighestVolumeDate}, {347, &m_dLowestVolumeDate},
-        };
-        for (const Target& t : targets)
-            UpdateDoubleValue(t.member, hist.GetDoubleResult(t.id, purchase, sell, 0, 0), &changed);
+        for (const SAnswer& answer : answers.holding)
+            UpdateDoubleValue(&(this->*answer.pMember),
+                              hist.GetDoubleResult(answer.nEngineId, purchase, sell, 0, 0),
+                              &changed);
     }
     if (changed)
         m_bFetchChanged = true;

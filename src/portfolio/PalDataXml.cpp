@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,12 @@ bool TryParseWrittenNumber(std::string_view text, double* pValue) {
         return false;
     *pValue = value;
     return true;
+}
+
+// A text field's attribute; a field the document keeps with marks gets its quotes back.
+std::string ReadText(const CRowField& field, const COXParserElement* pElement) {
+    std::string text = CPalData::ReadAttribute(field.pszXmlName, pElement);
+    return field.bXmlMarks ? MarksToQuotes(std::move(text)) : text;
 }
 
 } // namespace
@@ -53,12 +60,16 @@ bool CPalData::SaveToXml(COXParserElement* pParent) const {
     return true;
 }
 
-std::string CPalData::ReadAttribute(const char* pszName, COXParserElement* pElement) {
+std::string CPalData::ReadAttribute(const char* pszName, const COXParserElement* pElement) {
     const COXAttribute* a = pElement ? pElement->FindAttribute(pszName, false) : nullptr;
-    return a ? std::string(a->GetStringValue()) : std::string();
+    return a ? std::string(a->GetValue()) : std::string();
 }
 
-double CPalData::ReadAttributeNumber(const char* pszName, COXParserElement* pElement) {
+std::string CPalData::ReadSymbol(const COXParserElement* pElement) {
+    return ReadText(*CRowFieldTable::Find(FID_SYMBOL), pElement);
+}
+
+double CPalData::ReadAttributeNumber(const char* pszName, const COXParserElement* pElement) {
     const std::string text = ReadAttribute(pszName, pElement);
     double value = 0.0;
     if (TryParseWrittenNumber(text, &value))
@@ -75,11 +86,9 @@ void CPalData::LoadFromXml(const std::string& strSymbol, COXParserElement* pElem
         if (!field.pszXmlName || field.nId == FID_SYMBOL)
             continue;
         switch (field.kind) {
-        case ERowFieldKind::Text: {
-            const std::string text = ReadAttribute(field.pszXmlName, pElement);
-            field.pfnPutText(*this, field.bXmlMarks ? MarksToQuotes(text) : text);
+        case ERowFieldKind::Text:
+            field.pfnPutText(*this, ReadText(field, pElement));
             break;
-        }
         case ERowFieldKind::Flag:
             field.pfnPutNumber(*this, ReadAttribute(field.pszXmlName, pElement) == "1" ? 1 : 0);
             break;

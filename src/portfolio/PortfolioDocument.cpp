@@ -4,6 +4,7 @@
 #include "platform/text/TextEncoding.h"
 #include "platform/xmlkit/OXParser.h"
 #include "platform/xmlkit/OXParserElement.h"
+#include "portfolio/PalData.h"
 #include "quotes/TextHelpers.h"
 
 #include <sys/stat.h>
@@ -183,9 +184,8 @@ std::vector<CPortfolioDocument::GridEntry> CPortfolioDocument::FindGrids(const C
             if (!IsElementNamed(pGrid, GRID_NAME))
                 continue;
             auto* pGridElement = static_cast<COXParserElement*>(pGrid);
-            const COXAttribute* pTitle = pGridElement->FindAttribute(TITLE_NAME, false);
             grids.push_back(
-                {pTitle ? MarksToQuotes(pTitle->GetStringValue()) : std::string(), pGridElement});
+                {MarksToQuotes(CPalData::ReadAttribute(TITLE_NAME, pGridElement)), pGridElement});
         }
     }
     return grids;

@@ -5,15 +5,6 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 
-namespace {
-
-std::string AttributeText(const char* pszName, COXParserElement* pElement) {
-    const COXAttribute* attribute = pElement->FindAttribute(pszName, false);
-    return attribute ? std::string(attribute->GetValue()) : std::string();
-}
-
-} // namespace
-
 void CPortfolioTab::ReadXml(COXParserElement* pElement,
                             const std::function<CPalGridData*()>& getRowSet) {
     if (!pElement)
@@ -25,10 +16,7 @@ void CPortfolioTab::ReadXml(COXParserElement* pElement,
         auto* child = static_cast<COXParserElement*>(object);
         const std::string name = AsciiLower(std::string(child->GetName()));
         if (name == "data") {
-            std::string symbol = AttributeText("Symbol", child);
-            for (size_t at = symbol.find("[/034]"); at != std::string::npos;
-                 at = symbol.find("[/034]", at + 1))
-                symbol.replace(at, 6, "\"");
+            const std::string symbol = CPalData::ReadSymbol(child);
             if (symbol.empty())
                 continue;
             if (!pGridData && getRowSet)
@@ -40,7 +28,7 @@ void CPortfolioTab::ReadXml(COXParserElement* pElement,
             pGridData->AddRow(info.get(), symbol, child);
             lstRows.push_back(std::move(info));
         } else if (name == "columnsettings" || name == "columnwidths") {
-            std::string value = AttributeText("Value", child);
+            std::string value = CPalData::ReadAttribute("Value", child);
             if (!value.empty())
                 layout.push_back({name == "columnsettings", std::move(value)});
         }

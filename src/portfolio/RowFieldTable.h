@@ -1,7 +1,8 @@
 // The fields a portfolio row holds itself, each described once: its id, its kind, how it is
-// read and written, its attribute in the document, and how a typed text goes in with the
-// range a typed number must keep to. The grid, the Fields pane, the rows' display values and
-// the document all read this one table; every other field id is the row's quote record's.
+// read and written, its attribute in the document, how a typed text goes in with the range a
+// typed number must keep to, the list a value is chosen from, and the engine id a value is
+// answered from. The grid, the Fields pane, the rows' display values, the fetch and the
+// document all read this one table; every other field id is the row's quote record's.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,21 @@ enum class ERowFieldInput {
     Number,   // read as a typed number; an empty text is 0
     Date,     // read as a date; an empty text is no date
     PickList, // chosen from a list (a source, long or short), never typed into the grid
+};
+
+// The list a PickList field's value is chosen from.
+enum class ERowFieldPickList {
+    None,
+    QuoteSources,    // the quote sources' names
+    HistoricSources, // the historic sources' names
+    LongShort,       // long or short: the flag's 0 or 1
+};
+
+// How the engine is asked for a value it gives.
+enum class ERowFieldHistory {
+    None,          // not the engine's
+    LastSession,   // the last daily session's, asked without dates
+    HoldingPeriod, // over the purchase to sell dates, asked only for a row with a purchase date
 };
 
 // Why a typed text cannot go into its field.
@@ -69,6 +85,14 @@ struct CRowField {
     // held to it: a document is read as it is.
     double dTypedMin;
     double dTypedMax;
+    // The list a PickList field is chosen from; None for every other field.
+    ERowFieldPickList pickList;
+    // The historic engine id the value is answered from, how it is asked, and the member the
+    // answer is stored in as it comes (0, None and null for a field the engine does not give).
+    // A member rather than a setter: the fetch stores a dozen answers per row on every pass.
+    ERowFieldHistory history;
+    int nEngineId;
+    double CPalData::*pAnswer;
 
     ERowFieldAnswer answer;
 
@@ -82,6 +106,11 @@ struct CRowField {
                        ERefusedEdit* pWhy = nullptr) const;
 
     bool IsEditable() const { return input != ERowFieldInput::None; }
+    // Whether a text typed into the field goes in (rather than a choice from a list).
+    bool IsTyped() const {
+        return input == ERowFieldInput::Text || input == ERowFieldInput::Number ||
+               input == ERowFieldInput::Date;
+    }
     bool IsText() const { return kind == ERowFieldKind::Text; }
 };
 

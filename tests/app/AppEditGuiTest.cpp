@@ -177,7 +177,7 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
         std::vector<std::string> said;
     } cases[] = {
         {FID_BUY_QTY, "abc", {"Buy Qty", "\"abc\" is not a number", "Escape"}},
-        {FIELD_PURCHASE_DATE, "30-Feb-25", {"\"30-Feb-25\" is not a date", "Escape"}},
+        {FID_PURCHASE_DATE, "30-Feb-25", {"\"30-Feb-25\" is not a date", "Escape"}},
         {FID_BUY_QTY, "-5", {"\"-5\" is below zero", "Long/Short", "Escape"}},
     };
     for (const Case& c : cases) {
@@ -352,13 +352,13 @@ TEST(FieldsPane, DatesWithoutADateShowBlankAndCountsShowZero) {
         int fieldId;
         const char* shown;
     } cases[] = {
-        {FID_DIVIDEND_PAY_DATE, ""}, {FID_WEEK52_HIGH_DATE, ""},       {FIELD_SELL_DATE, ""},
+        {FID_DIVIDEND_PAY_DATE, ""}, {FID_WEEK52_HIGH_DATE, ""},       {FID_SELL_DATE, ""},
         {kDaysToExpiration, "0 "},   {FID_PREVIOUS_DAYS_VOLUME, "0 "},
     };
     for (const Case& c : cases) {
         CBCGPProp* line = Frame().m_wndFieldList.FindCell(c.fieldId);
         ASSERT_NE(line, nullptr) << c.fieldId;
-        if (c.fieldId != FIELD_SELL_DATE) {
+        if (c.fieldId != FID_SELL_DATE) {
             ASSERT_EQ(acme->GetQuote()->GetDouble(c.fieldId), 0.0) << c.fieldId;
         }
         EXPECT_EQ(line->FormatProperty(), c.shown) << line->GetName();

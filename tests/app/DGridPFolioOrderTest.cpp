@@ -301,7 +301,7 @@ TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
     ASSERT_EQ(saved->GetChildCount(), 5);
     auto child = [&](int i) { return static_cast<COXParserElement*>(saved->GetChild(i)); };
     EXPECT_EQ(child(0)->GetName(), "ColumnSettings");
-    EXPECT_EQ(DecodeString(CDGridPFolio::GetAttributeText("value", child(0)), CODEC_HEX),
+    EXPECT_EQ(DecodeString(CPalData::ReadAttribute("value", child(0)), CODEC_HEX),
               "X1000,1003,112,1004");
     EXPECT_EQ(child(1)->GetName(), "ColumnWidths");
     EXPECT_EQ(child(2)->GetName(), "Data");
@@ -325,7 +325,7 @@ TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
 TEST_F(PFolioOrder, GridsWithoutDataRowsAreNotSaved) {
     EXPECT_EQ(grid->SaveXml(), nullptr);
     AddRows({"A"});
-    TypeInto(*grid, FIELD_SYMBOL, 0, "");
+    TypeInto(*grid, FID_SYMBOL, 0, "");
     EXPECT_EQ(grid->SaveXml(), nullptr);
 }
 

@@ -143,7 +143,7 @@ TEST_F(PFolioGrid, NewGridHasOnlyTheTrailingRowAndKeepsThePane) {
 }
 
 TEST_F(PFolioGrid, TypedSymbolCreatesARowAndANewTrailingRow) {
-    EXPECT_EQ(TypeInto(*grid, FIELD_SYMBOL, 0, "IBM"), UG_SUCCESS);
+    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 0, "IBM"), UG_SUCCESS);
     EXPECT_EQ(grid->GetNumberRows(), 2);
     CPalData* ibm = grid->GetRowData(0);
     ASSERT_NE(ibm, nullptr);
@@ -188,7 +188,7 @@ TEST_F(PFolioGrid, NonFiniteValuesShowBlankCells) {
 }
 
 TEST_F(PFolioGrid, EmptySymbolInTheTrailingRowUsesUpAnIdOnly) {
-    EXPECT_EQ(TypeInto(*grid, FIELD_SYMBOL, 0, ""), UG_SUCCESS);
+    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 0, ""), UG_SUCCESS);
     EXPECT_EQ(grid->GetNumberRows(), 1);
     EXPECT_TRUE(grid->GetRowList().empty());
     EXPECT_EQ(host.modified, 1);
@@ -336,7 +336,7 @@ TEST_F(PFolioGrid, EscapeStoresNothing) {
     EXPECT_DOUBLE_EQ(row->GetPrice(), 12);
     EXPECT_EQ(TypeInto(*grid, 1002, 0, "not a date", true), UG_SUCCESS);
     EXPECT_FALSE(grid->IsEditing());
-    EXPECT_EQ(TypeInto(*grid, FIELD_SYMBOL, 1, "MSFT", true), UG_SUCCESS);
+    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 1, "MSFT", true), UG_SUCCESS);
     EXPECT_EQ(grid->GetNumberRows(), 2) << "no row from a cancelled symbol";
     EXPECT_EQ(host.modified, before);
 }
@@ -345,7 +345,7 @@ TEST_F(PFolioGrid, EmptiedSymbolDeletesTheDataRow) {
     AddSymbol(*grid, "IBM");
     CPalData* msft = AddSymbol(*grid, "MSFT");
     AddSymbol(*grid, "ORCL");
-    EXPECT_EQ(TypeInto(*grid, FIELD_SYMBOL, 1, ""), UG_SUCCESS);
+    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 1, ""), UG_SUCCESS);
     EXPECT_TRUE(msft->m_bDeleted);
     EXPECT_EQ(grid->GetNumberRows(), 3);
     EXPECT_EQ(grid->GetRowData(1)->GetSymbol(), "ORCL");
@@ -369,7 +369,7 @@ TEST_F(PFolioGrid, EveryDeletionLetsThePaneGoOfTheRowFirst) {
         grid->GotoRow(row);
         ASSERT_EQ(host.shown, doomed) << path;
         if (std::string(path) == "emptied symbol") {
-            TypeInto(*grid, FIELD_SYMBOL, row, "");
+            TypeInto(*grid, FID_SYMBOL, row, "");
         } else if (std::string(path) == "delete command") {
             grid->DeleteCurrentRow();
         } else {

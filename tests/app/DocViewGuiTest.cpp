@@ -140,7 +140,7 @@ protected:
         CDGridPFolio* grid = view->GetActiveGrid();
         ASSERT_NE(grid, nullptr);
         const long trailing = grid->GetNumberRows() - 1;
-        testsupport::ClickAndType(CellScreen(grid, FIELD_SYMBOL, trailing), symbol);
+        testsupport::ClickAndType(CellScreen(grid, FID_SYMBOL, trailing), symbol);
         ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == trailing + 2; }))
             << "the symbol made a row";
     }

@@ -141,7 +141,7 @@ protected:
     // Clicks the trailing row's Symbol cell and types the symbol with Enter, as a user does.
     void TypeSymbol(const std::string& symbol) {
         const long trailing = grid->GetNumberRows() - 1;
-        testsupport::ClickAndType(CellScreen(FIELD_SYMBOL, trailing), symbol);
+        testsupport::ClickAndType(CellScreen(FID_SYMBOL, trailing), symbol);
         ASSERT_TRUE(Wait([&] { return grid->GetNumberRows() == trailing + 2; }))
             << "the symbol made a row";
     }
@@ -234,14 +234,14 @@ TEST_F(PFolioGridWindow, AnAlertBelowThePriceShowsTheDiscAndARedSymbol) {
     TypeSymbol("TEST");
     ASSERT_TRUE(Wait([&] { return Prepared(100, 0).GetNumber() == 12.5; }));
     wxImage img = Paint();
-    EXPECT_EQ(CountPixels(img, FIELD_SYMBOL, 0, false, Reddish), 0);
+    EXPECT_EQ(CountPixels(img, FID_SYMBOL, 0, false, Reddish), 0);
     EXPECT_EQ(CountPixels(img, 1019, 0, true, Reddish), 0) << "no disc yet";
 
     TypeIntoCell(1019, 0, "10");
     ASSERT_TRUE(Wait([&] { return Prepared(1019, 0).GetParam() == 1; })) << "the high alert is hit";
-    EXPECT_EQ(Prepared(FIELD_SYMBOL, 0).GetTextColor(), 255u);
+    EXPECT_EQ(Prepared(FID_SYMBOL, 0).GetTextColor(), 255u);
     img = Paint();
-    EXPECT_GT(CountPixels(img, FIELD_SYMBOL, 0, false, Reddish), 4) << "the symbol is red";
+    EXPECT_GT(CountPixels(img, FID_SYMBOL, 0, false, Reddish), 4) << "the symbol is red";
     EXPECT_NE(
         CountPixels(img, 1019, 0, true, [](int r, int g, int b) { return !(r == g && g == b); }), 0)
         << "the alert disc";

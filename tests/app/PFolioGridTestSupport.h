@@ -80,7 +80,7 @@ inline int TypeInto(CDGridPFolio& grid, int nFieldId, long row, const std::strin
 // Adds a row by typing its symbol into the trailing row; the row's data.
 inline CPalData* AddSymbol(CDGridPFolio& grid, const std::string& symbol) {
     const long trailing = grid.GetNumberRows() - 1;
-    TypeInto(grid, FIELD_SYMBOL, trailing, symbol);
+    TypeInto(grid, FID_SYMBOL, trailing, symbol);
     return grid.GetRowData(trailing);
 }
 

@@ -428,7 +428,7 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
         ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
     });
     // Right click on a heading, Customize.
-    ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
+    ChooseFromGridMenu(HeadingScreen(grid, FID_SYMBOL), 1);
     ASSERT_TRUE(WaitFor([&] { return customize.Ran(); })) << "no Customize window";
     ASSERT_TRUE(WaitFor([&] { return grid->GetNumberCols() == columns + 1; }));
     EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
@@ -494,15 +494,15 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
         // sort puts them, and the pane on the row it shows, until it ends.
         auto slowPass = grid->GetGridData()->Lock();
         // Symbol sorted twice: descending, ACME last and KSTL where ACME stood.
-        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
-        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        DoubleClickAt(HeadingScreen(grid, FID_SYMBOL));
+        DoubleClickAt(HeadingScreen(grid, FID_SYMBOL));
         ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX", "ACME"}));
         ASSERT_EQ(grid->GetCurrentRow(), 0);
         ASSERT_EQ(fields.GetCurrentRow(), acme);
 
         CBCGPPropListWnd* wnd = GetPropListWnd(fields.GetPropList());
         ASSERT_NE(wnd, nullptr);
-        CBCGPProp* symbol = fields.FindCell(FIELD_SYMBOL);
+        CBCGPProp* symbol = fields.FindCell(FID_SYMBOL);
         fields.GetPropList().EnsureVisible(symbol);
         wnd->Refresh();
         ASSERT_TRUE(WaitFor([&] { return PlacedOnScreen(wnd); })) << "the pane is not laid out";
@@ -576,8 +576,8 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
     })) << acme->GetAlertHigh();
 
     // The Symbol cell becomes the current cell, with no block selected.
-    const int col = grid->FindFieldColumn(FIELD_SYMBOL);
-    ClickAt(CellScreen(grid, FIELD_SYMBOL, 0));
+    const int col = grid->FindFieldColumn(FID_SYMBOL);
+    ClickAt(CellScreen(grid, FID_SYMBOL, 0));
     ASSERT_TRUE(
         WaitFor([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }));
     ASSERT_TRUE(grid->IsSelected(col, 0));
@@ -959,7 +959,7 @@ TEST_F(ProgramUse, APriceThatNeverCameShowsBlankAndAddsNothingToTheTotalsUntilIt
     ASSERT_GT(value, 0.0);
 
     // A position of 10 at 5 in a symbol the engine does not know.
-    TypeIntoCell(grid, FIELD_SYMBOL, grid->GetNumberRows() - 1, "NOPRICE");
+    TypeIntoCell(grid, FID_SYMBOL, grid->GetNumberRows() - 1, "NOPRICE");
     const long row = testsupport::FindRow(grid, "NOPRICE");
     ASSERT_GE(row, 0);
     TypeIntoCell(grid, FID_BUY_QTY, row, "10");
@@ -1013,7 +1013,7 @@ TEST_F(ProgramUse, ASlowEnginesRowsShowBlankUntilTheirFirstAnswer) {
     OpenSample("slow.pwk");
     CDGridPFolio* grid = ActiveGrid();
     // The Fields pane shows the row made current.
-    ClickAt(CellScreen(grid, FIELD_SYMBOL, 1));
+    ClickAt(CellScreen(grid, FID_SYMBOL, 1));
     ASSERT_TRUE(
         WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == grid->GetRowData(1); }));
     for (long row = 0; row < grid->GetNumberRows(); ++row) {
@@ -1042,7 +1042,7 @@ TEST_F(ProgramUse, AnEnginesNegativeZeroShowsAsZero) {
     OpenSample("zero.pwk");
     SetEngineQuote("NEGZERO", "1.25");
     CDGridPFolio* grid = ActiveGrid();
-    TypeIntoCell(grid, FIELD_SYMBOL, grid->GetNumberRows() - 1, "NEGZERO");
+    TypeIntoCell(grid, FID_SYMBOL, grid->GetNumberRows() - 1, "NEGZERO");
     const long row = testsupport::FindRow(grid, "NEGZERO");
     ASSERT_GE(row, 0);
     TypeIntoCell(grid, FID_BUY_QTY, row, "10");
@@ -1804,19 +1804,19 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
          }},
         {"F6 does nothing", WXK_F6, wxMOD_NONE, FID_BUY_QTY, 0, nothing},
         {"Shift+F6 does nothing", WXK_F6, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
-        {"Tab goes right", WXK_TAB, wxMOD_NONE, FIELD_SYMBOL, 1,
+        {"Tab goes right", WXK_TAB, wxMOD_NONE, FID_SYMBOL, 1,
          [&](ProgramCommands& t) { return at(t, symbolCol + 1, 1); }},
-        {"Shift+Tab from the first column goes to the last", WXK_TAB, wxMOD_SHIFT, FIELD_SYMBOL, 1,
+        {"Shift+Tab from the first column goes to the last", WXK_TAB, wxMOD_SHIFT, FID_SYMBOL, 1,
          [&](ProgramCommands& t) { return at(t, lastCol(t), 1); }},
         {"Ctrl+Right goes to the last column", WXK_RIGHT, wxMOD_CONTROL, FID_BUY_QTY, 1,
          [&](ProgramCommands& t) { return at(t, lastCol(t), 1); }},
         {"Ctrl+Left goes to the first column", WXK_LEFT, wxMOD_CONTROL, FID_BUY_QTY, 1,
          [&](ProgramCommands& t) { return at(t, symbolCol, 1); }},
-        {"Ctrl+Down goes to the last row", WXK_DOWN, wxMOD_CONTROL, FIELD_SYMBOL, 0,
+        {"Ctrl+Down goes to the last row", WXK_DOWN, wxMOD_CONTROL, FID_SYMBOL, 0,
          [&](ProgramCommands& t) { return at(t, symbolCol, t.ActiveGrid()->GetNumberRows() - 1); }},
-        {"Ctrl+Up goes to the first row", WXK_UP, wxMOD_CONTROL, FIELD_SYMBOL, 2,
+        {"Ctrl+Up goes to the first row", WXK_UP, wxMOD_CONTROL, FID_SYMBOL, 2,
          [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
-        {"Home in the first column goes to the first row", WXK_HOME, wxMOD_NONE, FIELD_SYMBOL, 2,
+        {"Home in the first column goes to the first row", WXK_HOME, wxMOD_NONE, FID_SYMBOL, 2,
          [&](ProgramCommands& t) { return at(t, symbolCol, 0); }},
         {"Delete in an editable cell starts an edit", WXK_DELETE, wxMOD_NONE, FID_BUY_QTY, 1,
          [](ProgramCommands& t) {
@@ -2100,7 +2100,7 @@ TEST_F(ProgramCommands, LongShortShowsTheWholeChoiceRightAfterItIsPicked) {
 TEST_F(ProgramCommands, MoveRowUpTakesTheSortArrowAwayOnceTheRowsLeaveItsOrder) {
     OpenSample();
     CDGridPFolio* grid = ActiveGrid();
-    const int col = grid->FindFieldColumn(FIELD_SYMBOL);
+    const int col = grid->FindFieldColumn(FID_SYMBOL);
     auto arrow = [&] {
         CUGCell heading;
         grid->GetCell(col, -1, &heading);
@@ -2117,7 +2117,7 @@ TEST_F(ProgramCommands, MoveRowUpTakesTheSortArrowAwayOnceTheRowsLeaveItsOrder) 
     const wxImage unsorted = testsupport::CaptureScreen(cell);
 
     // Sorted by Symbol, ascending: the order the sample has.
-    DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+    DoubleClickAt(HeadingScreen(grid, FID_SYMBOL));
     ASSERT_TRUE(WaitFor(arrow)) << "no sort arrow";
     ASSERT_EQ(Rows(), kSampleRows);
     // DYNX moved above ACME: the rows are out of that order.

@@ -221,3 +221,126 @@ TEST(RowFieldTable, ARangeHoldsTypedNumbersOnlyNotTheDocument) {
     EXPECT_EQ(row.GetSellPrice(), -2.0);
     EXPECT_EQ(row.GetSellFees(), -0.25);
 }
+
+TEST(RowFieldTable, EachFieldSaysHowItIsEditedAndItsPickList) {
+    constexpr auto kNone = ERowFieldPickList::None;
+    struct Case {
+        int id;
+        bool typed;                 // a typed text goes in
+        ERowFieldPickList pickList; // or the value is chosen from this list
+    } const cases[] = {
+        {FID_SYMBOL, true, kNone},
+        {FID_SOURCE, false, ERowFieldPickList::QuoteSources},
+        {FID_BUY_QTY, true, kNone},
+        {FID_PURCHASE_PRICE, true, kNone},
+        {FID_BUY_FEES, true, kNone},
+        {FID_PURCHASE_DATE, true, kNone},
+        {FID_SELL_PRICE, true, kNone},
+        {FID_SELL_FEES, true, kNone},
+        {FID_SELL_DATE, true, kNone},
+        {FID_ALERT_HIGH, true, kNone},
+        {FID_ALERT_LOW, true, kNone},
+        {FID_ALERT_TS_PCT, true, kNone},
+        {FID_HIST_SYMBOL, true, kNone},
+        {FID_HIST_SOURCE, false, ERowFieldPickList::HistoricSources},
+        {FID_CUSTOM_TEXT1, true, kNone},
+        {FID_CUSTOM_VALUE1, true, kNone},
+        {FID_LONG_SHORT, false, ERowFieldPickList::LongShort},
+    };
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        SCOPED_TRACE(field.nId);
+        const Case* c = nullptr;
+        for (const Case& each : cases)
+            if (each.id == field.nId)
+                c = &each;
+        // A field not listed is worked out or given by the engine.
+        const bool typed = c && c->typed;
+        const ERowFieldPickList pickList = c ? c->pickList : kNone;
+        EXPECT_EQ(field.IsEditable(), c != nullptr);
+        EXPECT_EQ(field.IsTyped(), typed);
+        EXPECT_EQ(field.pickList, pickList);
+        EXPECT_EQ(field.input == ERowFieldInput::PickList, pickList != kNone);
+        // A chosen value is never read from typed text.
+        if (pickList != kNone) {
+            double value = -1;
+            EXPECT_FALSE(field.ReadTypedText("1", &value));
+            EXPECT_EQ(value, -1);
+        }
+    }
+    for (const Case& c : cases)
+        EXPECT_NE(CRowFieldTable::Find(c.id), nullptr) << c.id;
+}
+
+TEST(RowFieldTable, EachHistoricValueIsAnsweredUnderItsEngineIdIntoItsOwnMember) {
+    constexpr auto kHolding = ERowFieldHistory::HoldingPeriod;
+    struct Case {
+        int id;
+        ERowFieldHistory history;
+        int engineId;
+        double CPalData::*member; // where the fetch stores the answer
+    } const cases[] = {
+        {FID_DAY_LAST_CLOSE, ERowFieldHistory::LastSession, FID_DAY_LAST_CLOSE,
+         &CPalData::m_dLastClose},
+        // The row's highest and lowest close are the daily history's, under its ids.
+        {FID_HIGHEST_CLOSE, kHolding, FID_DAY_HIGHEST_CLOSE, &CPalData::m_dHighestClose},
+        {FID_LOWEST_CLOSE, kHolding, FID_DAY_LOWEST_CLOSE, &CPalData::m_dLowestClose},
+        {FID_DAY_HIGHEST_HIGH, kHolding, FID_DAY_HIGHEST_HIGH, &CPalData::m_dHighestHigh},
+        {FID_DAY_LOWEST_LOW, kHolding, FID_DAY_LOWEST_LOW, &CPalData::m_dLowestLow},
+        {FID_DAY_HIGHEST_HIGH_DATE, kHolding, FID_DAY_HIGHEST_HIGH_DATE,
+         &CPalData::m_dHighestHighDate},
+        {FID_DAY_LOWEST_LOW_DATE, kHolding, FID_DAY_LOWEST_LOW_DATE, &CPalData::m_dLowestLowDate},
+        {FID_DAY_HIGHEST_CLOSE_DATE, kHolding, FID_DAY_HIGHEST_CLOSE_DATE,
+         &CPalData::m_dHighestCloseDate},
+        {FID_DAY_LOWEST_CLOSE_DATE, kHolding, FID_DAY_LOWEST_CLOSE_DATE,
+         &CPalData::m_dLowestCloseDate},
+        {FID_DAY_HIGHEST_VOLUME, kHolding, FID_DAY_HIGHEST_VOLUME, &CPalData::m_dHighestVolume},
+        {FID_DAY_LOWEST_VOLUME, kHolding, FID_DAY_LOWEST_VOLUME, &CPalData::m_dLowestVolume},
+        {FID_DAY_HIGHEST_VOLUME_DATE, kHolding, FID_DAY_HIGHEST_VOLUME_DATE,
+         &CPalData::m_dHighestVolumeDate},
+        {FID_DAY_LOWEST_VOLUME_DATE, kHolding, FID_DAY_LOWEST_VOLUME_DATE,
+         &CPalData::m_dLowestVolumeDate},
+    };
+    std::set<int> engineIds;
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        SCOPED_TRACE(field.nId);
+        const Case* c = nullptr;
+        for (const Case& each : cases)
+            if (each.id == field.nId)
+                c = &each;
+        if (!c) {
+            EXPECT_EQ(field.history, ERowFieldHistory::None);
+            EXPECT_EQ(field.nEngineId, 0);
+            EXPECT_EQ(field.pAnswer, nullptr);
+            continue;
+        }
+        EXPECT_EQ(field.history, c->history);
+        EXPECT_EQ(field.nEngineId, c->engineId);
+        EXPECT_TRUE(engineIds.insert(field.nEngineId).second) << "two fields, one answer";
+        // Stored as it comes, into the member the row reads, and shown from there.
+        EXPECT_EQ(field.pAnswer, c->member);
+        CPalData row;
+        row.*(field.pAnswer) = -1234.5;
+        EXPECT_EQ(field.pfnGetNumber(row), -1234.5);
+        EXPECT_FALSE(field.IsEditable());
+    }
+    EXPECT_EQ(engineIds.size(), std::size(cases));
+}
+
+TEST(RowFieldTable, ASymbolIsReadFromItsElementWithItsQuotesBack) {
+    COXParserElement grid("Grid");
+    COXParserElement* data = grid.AddElement("Data");
+    data->AddAttribute("symbol", "A[/034]B[/034][/034]");
+    EXPECT_EQ(CPalData::ReadSymbol(data), "A\"B\"\"");
+    // Other texts the document keeps with marks read the same way; a source does not.
+    data->AddAttribute("CustomText1", "say [/034]hi[/034]");
+    data->AddAttribute("Source", "X[/034]");
+    CPalData row;
+    row.LoadFromXml(CPalData::ReadSymbol(data), data);
+    EXPECT_EQ(row.GetSymbol(), "A\"B\"\"");
+    EXPECT_EQ(row.GetCustomText1(), "say \"hi\"");
+    EXPECT_EQ(row.GetSource(), "X[/034]");
+    // No symbol, no element: no key.
+    EXPECT_EQ(CPalData::ReadSymbol(grid.AddElement("Data")), "");
+    EXPECT_EQ(CPalData::ReadSymbol(nullptr), "");
+    EXPECT_EQ(CPalData::ReadAttribute("Symbol", nullptr), "");
+}
