@@ -266,7 +266,7 @@ void CDGridPFolio::LoadXml(COXParserElement* pElement) {
     if (!pElement)
         return;
     const size_t nLayoutBefore = m_pTab->layout.size();
-    m_pTab->ReadXml(pElement, [this] { return EnsureGridData(); });
+    m_pTab->ReadXml(pElement, [this] { EnsureGridData(); });
     ApplyLayout(m_pTab->layout.begin() + static_cast<std::ptrdiff_t>(nLayoutBefore),
                 m_pTab->layout.end());
     RefillRows();

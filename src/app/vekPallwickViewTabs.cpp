@@ -134,7 +134,7 @@ wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
 
 void CvekPallwickView::RetireTab(const CPortfolioTab& tab) {
     if (tab.pGridData && m_pWorker)
-        m_pWorker->RetireGridData(static_cast<std::uint32_t>(tab.nGridId));
+        m_pWorker->RemoveGridData(static_cast<std::uint32_t>(tab.nGridId));
 }
 
 const std::pair<std::string, std::string>&
@@ -271,7 +271,7 @@ void CvekPallwickView::ShowDocument() {
     BeginRebuild();
     CPortfolioDocument& document = Portfolio();
     document.AddReadTabs([this] { return TakeGridId(); },
-                         [this](int nGridId) { return GetGridData(nGridId); });
+                         [this](CPortfolioTab& tab) { MakeRowSet(tab); });
     int nTab = 0;
     for (const auto& tab : document.Tabs()) {
         // A grid that cannot be made now is tried again when its tab is shown.

@@ -14,8 +14,15 @@ std::string AttributeText(const char* pszName, COXParserElement* pElement) {
 
 } // namespace
 
-void CPortfolioTab::ReadXml(COXParserElement* pElement,
-                            const std::function<CPalGridData*()>& getRowSet) {
+const std::shared_ptr<CPalGridData>&
+CPortfolioTab::MakeRowSet(const CPalDataOptionsHolder* pOptions) {
+    pGridData = std::make_shared<CPalGridData>();
+    pGridData->SetId(static_cast<std::uint32_t>(nGridId));
+    pGridData->SetOptions(pOptions);
+    return pGridData;
+}
+
+void CPortfolioTab::ReadXml(COXParserElement* pElement, const std::function<void()>& makeRowSet) {
     if (!pElement)
         return;
     for (int i = 0; i < pElement->GetChildCount(); ++i) {
@@ -31,8 +38,8 @@ void CPortfolioTab::ReadXml(COXParserElement* pElement,
                 symbol.replace(at, 6, "\"");
             if (symbol.empty())
                 continue;
-            if (!pGridData && getRowSet)
-                pGridData = getRowSet();
+            if (!pGridData && makeRowSet)
+                makeRowSet();
             if (!pGridData)
                 continue;
             auto info = std::make_unique<CRowInfo>();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class COXParserElement;
+class CPalDataOptionsHolder;
 class CPalGridData;
 
 struct CPortfolioTab {
@@ -29,16 +30,22 @@ struct CPortfolioTab {
     int nGridId = 0;
     // The number of the next row: a row's id is the grid id plus it.
     int nNextRow = 100;
-    // Null until the tab has a row.
-    CPalGridData* pGridData = nullptr;
+    // The tab's rows (whose they are: portfolio/PortfolioDocument.h). Null until the tab has
+    // a row.
+    std::shared_ptr<CPalGridData> pGridData;
     std::list<std::unique_ptr<CRowInfo>> lstRows;
     // In document order; each later one is applied over the earlier ones.
     std::vector<SLayoutItem> layout;
 
-    // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the row set,
-    // which getRowSet gives on the first row (null: the row is skipped), and keeps its
-    // non-empty layout elements.
-    void ReadXml(COXParserElement* pElement, const std::function<CPalGridData*()>& getRowSet);
+    // Makes the tab's row set, which it has none of yet, under the tab's grid id; its rows read
+    // those options (null: the options' defaults), which outlive it.
+    const std::shared_ptr<CPalGridData>& MakeRowSet(const CPalDataOptionsHolder* pOptions);
+
+    // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the tab's row
+    // set, and keeps its non-empty layout elements. A tab without a row set has makeRowSet
+    // called on its first row, which may make one (MakeRowSet); while it has none its rows
+    // are skipped.
+    void ReadXml(COXParserElement* pElement, const std::function<void()>& makeRowSet);
 
     // The "Grid" element of the tab (untitled): the layout as given, then a "Data" element per
     // row in the row order. Null without rows or without a row set. Owned by the caller.
