@@ -17,9 +17,7 @@ CPalDataThread::~CPalDataThread() {
         WaitForExit();
     }
     // Shares left by a thread that never ran.
-    std::lock_guard<std::mutex> lock(m_MapLock);
-    m_mapGridData.clear();
-    m_retired.clear();
+    LetGoOfRowSets();
 }
 
 void CPalDataThread::AddGridData(std::shared_ptr<CPalGridData> pRowSet) {
@@ -153,7 +151,7 @@ int CPalDataThread::Run() {
     return ExitInstance();
 }
 
-int CPalDataThread::ExitInstance() {
+void CPalDataThread::LetGoOfRowSets() {
     {
         std::lock_guard<std::mutex> lock(m_MapLock);
         for (auto& entry : m_mapGridData)
@@ -161,5 +159,9 @@ int CPalDataThread::ExitInstance() {
         m_mapGridData.clear();
     }
     FreeRetired();
+}
+
+int CPalDataThread::ExitInstance() {
+    LetGoOfRowSets();
     return CWinThreadvekClient::ExitInstance();
 }

@@ -87,6 +87,8 @@ private:
     LPARAM m_nReportedPause = 0;
     // Lets go of the shares of the row sets that left the passes.
     void FreeRetired();
+    // Lets go of every share, as the worker ends.
+    void LetGoOfRowSets();
 
     std::unordered_map<std::uint32_t, std::shared_ptr<CPalGridData>> m_mapGridData;
     std::vector<std::shared_ptr<CPalGridData>> m_retired;

@@ -30,15 +30,15 @@ struct CPortfolioTab {
     int nGridId = 0;
     // The number of the next row: a row's id is the grid id plus it.
     int nNextRow = 100;
-    // The tab's rows (whose they are: portfolio/PortfolioDocument.h). Null until the tab has
-    // a row.
+    // The tab's rows (whose they are, and why the worker may hold a share:
+    // portfolio/PortfolioDocument.h). Null until the tab has a row.
     std::shared_ptr<CPalGridData> pGridData;
     std::list<std::unique_ptr<CRowInfo>> lstRows;
     // In document order; each later one is applied over the earlier ones.
     std::vector<SLayoutItem> layout;
 
-    // Makes the tab's row set, which it has none of yet, under the tab's grid id; its rows read
-    // those options (null: the options' defaults), which outlive it.
+    // Makes the tab's row set (it has none yet) under the tab's grid id; its rows read those
+    // options (null: the options' defaults), which outlive it.
     const std::shared_ptr<CPalGridData>& MakeRowSet(const CPalDataOptionsHolder* pOptions);
 
     // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the tab's row
