@@ -12,6 +12,7 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
+#include "portfolio/PortfolioTab.h"
 #include "support/TestUiServices.h"
 
 #include <benchmark/benchmark.h>
@@ -34,18 +35,14 @@ const char* const kSymbols[] = {"ACME", "BLUE", "CRNR", "DYNX", "ELMR",
 class OwnHost : public CPFolioGridHost {
 public:
     void MarkDocumentModified() override {}
-    CPalGridData* GetGridData(int nGridId) override {
-        auto& set = sets[nGridId];
-        if (!set) {
-            set = std::make_unique<CPalGridData>();
-            set->SetId(static_cast<std::uint32_t>(nGridId));
-        }
-        return set.get();
+    CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
+        sets[tab.nGridId] = tab.MakeRowSet(nullptr);
+        return tab.pGridData.get();
     }
     void WakeWorker() override {}
     void ShowFieldsRow(CPalData*, CPalGridData*) override {}
     void EndPendingFieldEdits() override {}
-    std::map<int, std::unique_ptr<CPalGridData>> sets;
+    std::map<int, std::shared_ptr<CPalGridData>> sets;
 };
 
 // A "Grid" element as a document holds it: the layout and n rows.
@@ -179,7 +176,11 @@ void BM_GridLockWaitDuringBusPasses(benchmark::State& state) {
     worker->CreateThread(CREATE_SUSPENDED);
     worker->ResumeThread();
 
-    CPalGridData* data = worker->GetGridData(100000);
+    // A tab's row set, made as the document makes it and handed to the worker.
+    CPortfolioTab tab;
+    tab.nGridId = 100000;
+    worker->AddGridData(tab.MakeRowSet(&worker->Options()));
+    CPalGridData* data = tab.pGridData.get();
     std::vector<std::unique_ptr<CRowInfo>> links;
     for (int i = 0; i < 1000; ++i) {
         links.push_back(std::make_unique<CRowInfo>());

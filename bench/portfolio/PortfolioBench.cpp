@@ -104,7 +104,7 @@ void BM_RefreshPassInProcessEngine(benchmark::State& state) {
         CPalGridData data;
         FillRows(data, static_cast<int>(state.range(0)));
         for (auto _ : state)
-            data.CalculateTotals(&worker);
+            data.CalculateTotals(&worker.m_Engine);
         state.counters["us_per_row"] = benchmark::Counter(
             static_cast<double>(state.range(0)) * 1e-6,
             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -143,7 +143,7 @@ void BM_RefreshPassBusEngine(benchmark::State& state) {
     CPalGridData data;
     FillRows(data, static_cast<int>(state.range(0)));
     for (auto _ : state)
-        data.CalculateTotals(&worker);
+        data.CalculateTotals(&worker.m_Engine);
     state.counters["us_per_row"] = benchmark::Counter(
         static_cast<double>(state.range(0)) * 1e-6,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -163,7 +163,7 @@ void BM_RowSetWaitDuringBusPass(benchmark::State& state) {
     for (auto _ : state) {
         std::atomic<bool> done{false};
         std::thread pass([&] {
-            data.CalculateTotals(&worker);
+            data.CalculateTotals(&worker.m_Engine);
             done = true;
         });
         while (!done) {

@@ -175,8 +175,8 @@ void CDGridPFolio::MarkModifiedAndWake() {
 
 CPalGridData* CDGridPFolio::EnsureGridData() {
     if (!m_pTab->pGridData && m_pView)
-        m_pTab->pGridData = m_pView->GetGridData(m_nGridId);
-    return m_pTab->pGridData;
+        m_pView->MakeRowSet(*m_pTab);
+    return m_pTab->pGridData.get();
 }
 
 // ---- Row links
@@ -497,7 +497,7 @@ void CDGridPFolio::OnCurrentRowChanged(long oldRow, long newRow) {
             if (newRow != 0)
                 m_pView->ShowFieldsRow(nullptr, nullptr);
         } else if (CPalData* pData = GetRowData(newRow)) {
-            m_pView->ShowFieldsRow(pData, m_pTab->pGridData);
+            m_pView->ShowFieldsRow(pData, m_pTab->pGridData.get());
         }
     }
     CDGridBaseEdit::OnCurrentRowChanged(oldRow, newRow);
@@ -522,7 +522,7 @@ void CDGridPFolio::RefreshFromData() {
                 ++m_nLastRefreshCount;
             }
             if (row == current && m_pView)
-                m_pView->ShowFieldsRow(pData, m_pTab->pGridData);
+                m_pView->ShowFieldsRow(pData, m_pTab->pGridData.get());
         }
     }
     FlushRowRedraws();

@@ -49,7 +49,7 @@ public:
     const CRowInfo* FindRowLink(long row) const;
     // The row shown in a grid row, or null (trailing row, no link yet).
     CPalData* GetRowData(long row) const;
-    CPalGridData* GetGridData() const { return m_pTab->pGridData; }
+    CPalGridData* GetGridData() const { return m_pTab->pGridData.get(); }
     bool IsSorted() const { return m_bSorted; }
     int GetSortField() const { return m_nSortField; }
     // The list order: one entry per data row, as it is saved.
@@ -133,7 +133,7 @@ private:
     void StoreLayout();
     // The placement and widths of the columns as a text, to tell a change of the layout.
     static std::string ColumnsText(const CGridColumnSet& columns);
-    // The row set, fetched from the owner on first use.
+    // The tab's row set, made through the owner on first use.
     CPalGridData* EnsureGridData();
     // Writes a link copy into a row's Symbol cell.
     void SetRowLink(long row, const CRowInfo& info);

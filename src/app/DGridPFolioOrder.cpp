@@ -292,7 +292,7 @@ void CDGridPFolio::LoadXml(COXParserElement* pElement) {
     if (!pElement)
         return;
     const size_t nLayoutBefore = m_pTab->layout.size();
-    m_pTab->ReadXml(pElement, [this] { return EnsureGridData(); });
+    m_pTab->ReadXml(pElement, [this] { EnsureGridData(); });
     ApplyLayout(m_columns, m_pTab->layout.begin() + static_cast<std::ptrdiff_t>(nLayoutBefore),
                 m_pTab->layout.end());
     RefillRows();

@@ -1,12 +1,13 @@
-// What a portfolio grid needs from the window that owns it: the document's modified flag, the
-// worker's row set and wake-up, and the Fields pane. The view implements it; the grid's tests
-// use a fake, so the grid runs without a document, a worker or a main frame.
+// What a portfolio grid needs from the window that owns it: the document's modified flag, a
+// row set for its tab, the worker's wake-up, and the Fields pane. The view implements it; the
+// grid's tests use a fake, so the grid runs without a document, a worker or a main frame.
 #pragma once
 
 #include <string>
 
 class CPalData;
 class CPalGridData;
+struct CPortfolioTab;
 
 class CPFolioGridHost {
 public:
@@ -14,8 +15,10 @@ public:
 
     // The document has changed and must be saved.
     virtual void MarkDocumentModified() = 0;
-    // The worker's row set for a grid id, made on first use; owned by the worker.
-    virtual CPalGridData* GetGridData(int nGridId) = 0;
+    // The tab the grid shows, which has no row set yet, gets its first row: its row set is
+    // made (CPortfolioTab::MakeRowSet) and handed to the worker's passes. Null when the rows
+    // have nowhere to go (no worker): the tab is left without one.
+    virtual CPalGridData* MakeRowSet(CPortfolioTab& tab) = 0;
     // Asks the worker for one more pass; never waits for it.
     virtual void WakeWorker() = 0;
     // The Fields pane shows this row of that row set, or the blank row for null.

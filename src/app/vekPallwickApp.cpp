@@ -408,10 +408,10 @@ void CvekPallwickApp::StopWorker() {
 int CvekPallwickApp::ExitInstance() {
     m_pStartupProbe.reset();
     SetSettingsProblemHandler(nullptr);
-    // The worker frees every row as it ends, so what shows rows goes first, as when the
-    // window is closed: the document with its view and grids, then the window with its
-    // panes (which paints the grids while it comes down). A start that ends early (printing)
-    // still has them here.
+    // The worker lets go of the rows it still holds as it ends, so what shows rows goes
+    // first, as when the window is closed: the document with its view and grids, then the
+    // window with its panes (which paints the grids while it comes down). A start that ends
+    // early (printing) still has them here.
     if (m_pDocManager) {
         SaveRecentFiles();
         m_pDocManager->Clear(true);

@@ -252,7 +252,8 @@ void CvekPallwickApp::FetchActivePortfolio(CvekPallwickView* pView) {
         std::string text;
         double value = 0.0;
         m_pDataThread->m_Engine.RegisterClient(CPalDataThread::CLIENT_NAME, &text, &value);
-        pData->CalculateTotals(m_pDataThread);
+        // No alert is posted: a print has no window to show it in.
+        pData->CalculateTotals(&m_pDataThread->m_Engine);
         if (m_pDataThread->m_Engine.IsEngineLost())
             std::fputs("vekPallwick: the quote engine stopped answering; rows it did not answer "
                        "are printed without prices\n",

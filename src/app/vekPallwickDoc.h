@@ -1,6 +1,7 @@
 // The portfolio document: one .pwk file. The portfolio document it holds
-// (portfolio/PortfolioDocument) reads and writes the file and owns the tabs, their row order
-// and row sets; the view makes a grid for each tab, and gives each tab's layout for a write.
+// (portfolio/PortfolioDocument.h, which also says who owns the rows) reads and writes the file
+// and keeps the tabs; the view makes a grid for each tab, and gives each tab's layout for a
+// write.
 #pragma once
 
 #include "platform/file/FileIO.h"

@@ -452,8 +452,11 @@ void CvekPallwickView::MarkDocumentModified() {
         pDoc->Modify(true);
 }
 
-CPalGridData* CvekPallwickView::GetGridData(int nGridId) {
-    return m_pWorker ? m_pWorker->GetGridData(static_cast<std::uint32_t>(nGridId)) : nullptr;
+CPalGridData* CvekPallwickView::MakeRowSet(CPortfolioTab& tab) {
+    if (!m_pWorker)
+        return nullptr;
+    m_pWorker->AddGridData(tab.MakeRowSet(&m_pWorker->Options()));
+    return tab.pGridData.get();
 }
 
 void CvekPallwickView::WakeWorker() {

@@ -143,7 +143,7 @@ public:
 
     // ---- What a grid needs from its view.
     void MarkDocumentModified() override;
-    CPalGridData* GetGridData(int nGridId) override;
+    CPalGridData* MakeRowSet(CPortfolioTab& tab) override;
     void WakeWorker() override;
     void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) override;
     void EndPendingFieldEdits() override;

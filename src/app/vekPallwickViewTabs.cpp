@@ -135,7 +135,7 @@ wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
 
 void CvekPallwickView::RetireTab(const CPortfolioTab& tab) {
     if (tab.pGridData && m_pWorker)
-        m_pWorker->RetireGridData(static_cast<std::uint32_t>(tab.nGridId));
+        m_pWorker->RemoveGridData(static_cast<std::uint32_t>(tab.nGridId));
 }
 
 void CvekPallwickView::RemoveAllGrids(bool bClosing) {
@@ -254,7 +254,7 @@ void CvekPallwickView::ShowDocument() {
     BeginRebuild();
     CPortfolioDocument& document = Portfolio();
     document.AddReadTabs([this] { return TakeGridId(); },
-                         [this](int nGridId) { return GetGridData(nGridId); });
+                         [this](CPortfolioTab& tab) { MakeRowSet(tab); });
     // The tabs of a document mostly share their layout: each distinct one is worked out once.
     std::map<std::string, CColumnLayout> layouts;
     int nTab = 0;

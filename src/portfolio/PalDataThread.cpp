@@ -10,39 +10,33 @@ CPalDataThread::CPalDataThread() = default;
 
 CPalDataThread::~CPalDataThread() {
     // The owner stops the thread and waits before deleting it; should it not have, the loop
-    // must end before the row sets and the event go.
+    // must end before the shares of the row sets and the event go.
     DWORD code = 0;
     if (GetExitCode(&code) && code == STILL_ACTIVE) {
         Stop();
         WaitForExit();
     }
-    // Row sets left by a thread that never ran.
-    std::lock_guard<std::mutex> lock(m_MapLock);
-    for (auto& entry : m_mapGridData)
-        delete entry.second;
-    m_mapGridData.clear();
-    for (CPalGridData* rowSet : m_retired)
-        delete rowSet;
-    m_retired.clear();
+    // Shares left by a thread that never ran.
+    LetGoOfRowSets();
 }
 
-CPalGridData* CPalDataThread::GetGridData(std::uint32_t nGridId) {
+void CPalDataThread::AddGridData(std::shared_ptr<CPalGridData> pRowSet) {
+    if (!pRowSet)
+        return;
+    const std::uint32_t nGridId = pRowSet->GetId();
     std::lock_guard<std::mutex> lock(m_MapLock);
-    CPalGridData*& data = m_mapGridData[nGridId];
-    if (!data) {
-        data = new CPalGridData;
-        data->SetId(nGridId);
-        data->SetOptions(&m_Options);
-    }
-    return data;
+    std::shared_ptr<CPalGridData>& entry = m_mapGridData[nGridId];
+    if (entry && entry != pRowSet)
+        m_retired.push_back(std::move(entry));
+    entry = std::move(pRowSet);
 }
 
-void CPalDataThread::RetireGridData(std::uint32_t nGridId) {
+void CPalDataThread::RemoveGridData(std::uint32_t nGridId) {
     std::lock_guard<std::mutex> lock(m_MapLock);
     auto it = m_mapGridData.find(nGridId);
     if (it == m_mapGridData.end())
         return;
-    m_retired.push_back(it->second);
+    m_retired.push_back(std::move(it->second));
     m_mapGridData.erase(it);
 }
 
@@ -52,13 +46,13 @@ bool CPalDataThread::HasGridData(std::uint32_t nGridId) {
 }
 
 void CPalDataThread::FreeRetired() {
-    std::vector<CPalGridData*> retired;
+    std::vector<std::shared_ptr<CPalGridData>> retired;
     {
         std::lock_guard<std::mutex> lock(m_MapLock);
         retired.swap(m_retired);
     }
-    for (CPalGridData* rowSet : retired)
-        delete rowSet;
+    // Freed here, without the lock, unless the owner still holds it.
+    retired.clear();
 }
 
 void CPalDataThread::Stop() {
@@ -86,25 +80,34 @@ bool CPalDataThread::InitInstance() {
 }
 
 void CPalDataThread::RunPass() {
-    // Passes run one after another, so no earlier pass holds a retired row set now.
     FreeRetired();
     // Before any row set's lock is taken: finding or starting the engine again may take a
     // while.
     m_Engine.BeginPass();
-    std::vector<CPalGridData*> rowSets;
+    // The pass's own shares: a row set that leaves the passes, or whose owner lets go of it,
+    // meanwhile is freed only once the pass is over.
+    std::vector<std::shared_ptr<CPalGridData>> rowSets;
     {
         std::lock_guard<std::mutex> lock(m_MapLock);
         rowSets.reserve(m_mapGridData.size());
         for (auto& entry : m_mapGridData)
             rowSets.push_back(entry.second);
     }
-    for (CPalGridData* rowSet : rowSets) {
+    const auto stopping = [this] { return IsStopping(); };
+    for (const std::shared_ptr<CPalGridData>& rowSet : rowSets) {
         // Exit has begun: the rows not yet asked about keep what they show.
         if (IsStopping())
             break;
         // Engine error boxes wait until the row set's pass is over.
         m_Engine.BeginDeferErrors();
-        rowSet->CalculateTotals(this);
+        if (rowSet->CalculateTotals(&m_Engine, stopping)) {
+            bool bAnyAlert = false;
+            {
+                auto lock = rowSet->Lock();
+                bAnyAlert = rowSet->m_bAnyAlert;
+            }
+            PostMessage(m_hNotifyWnd, WM_PFOLIO_ALERTCHANGED, rowSet->GetId(), bAnyAlert ? 1 : 0);
+        }
         m_Engine.ShowDeferredErrors();
     }
     m_Engine.EndPass();
@@ -148,13 +151,17 @@ int CPalDataThread::Run() {
     return ExitInstance();
 }
 
-int CPalDataThread::ExitInstance() {
+void CPalDataThread::LetGoOfRowSets() {
     {
         std::lock_guard<std::mutex> lock(m_MapLock);
         for (auto& entry : m_mapGridData)
-            delete entry.second;
+            m_retired.push_back(std::move(entry.second));
         m_mapGridData.clear();
     }
     FreeRetired();
+}
+
+int CPalDataThread::ExitInstance() {
+    LetGoOfRowSets();
     return CWinThreadvekClient::ExitInstance();
 }

@@ -1,6 +1,8 @@
-// The refresh worker: owns every portfolio's row set, sleeps on an event until an engine
-// notice, an edit or the request to stop wakes it, and then runs one refresh pass over all
-// row sets and posts WM_PFOLIO_DATAREADY to the view.
+// The refresh worker: is handed the row set of every portfolio tab (whose they are:
+// portfolio/PortfolioDocument.h), sleeps on an event until an engine notice, an edit or the
+// request to stop wakes it, and then runs one refresh pass over those row sets and posts
+// WM_PFOLIO_DATAREADY to the view, and WM_PFOLIO_ALERTCHANGED for a row set whose any-alert
+// flag changed.
 #pragma once
 
 #include "platform/win/Event.h"
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -38,11 +41,14 @@ public:
 
     // Any thread: asks for one more pass.
     void WakeUp() { m_evWake.SetEvent(); }
-    // The row set of a grid, made on first use; valid until the worker ends.
-    CPalGridData* GetGridData(std::uint32_t nGridId);
-    // The row set of a grid that is gone leaves the passes at once. It is freed before the
-    // worker's next pass, never under a pass that may still be using it.
-    void RetireGridData(std::uint32_t nGridId);
+    // Any thread: the row set joins the passes under its id (replacing one of that id). The
+    // worker keeps a share of it while it is in the passes, and every pass keeps a share of
+    // each row set it works on, so its owner may let go of it at any time.
+    void AddGridData(std::shared_ptr<CPalGridData> pRowSet);
+    // Any thread: the row set of that id leaves the passes at once. The worker lets go of its
+    // share before its next pass, on its own thread: a large document's rows are not freed
+    // on the user interface's.
+    void RemoveGridData(std::uint32_t nGridId);
     bool HasGridData(std::uint32_t nGridId);
     // Ends the loop: a pass under way stops after the few rows it is asking about.
     void Stop();
@@ -79,10 +85,13 @@ private:
     DWORD m_dwLostRetryMs = LOST_RETRY_MS;
     UINT m_nReportedState = ENGINE_STATE_REACHED;
     LPARAM m_nReportedPause = 0;
+    // Lets go of the shares of the row sets that left the passes.
     void FreeRetired();
+    // Lets go of every share, as the worker ends.
+    void LetGoOfRowSets();
 
-    std::unordered_map<std::uint32_t, CPalGridData*> m_mapGridData;
-    std::vector<CPalGridData*> m_retired;
+    std::unordered_map<std::uint32_t, std::shared_ptr<CPalGridData>> m_mapGridData;
+    std::vector<std::shared_ptr<CPalGridData>> m_retired;
     std::atomic<bool> m_bRunning{true};
     std::mutex m_MapLock;
 };

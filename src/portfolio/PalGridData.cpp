@@ -1,8 +1,7 @@
 #include "portfolio/PalGridData.h"
 
+#include "portfolio/EngineDriver.h"
 #include "portfolio/PalData.h"
-#include "portfolio/PalDataThread.h"
-#include "portfolio/PortfolioMessages.h"
 #include "portfolio/RowInfo.h"
 
 #include <vector>
@@ -52,7 +51,7 @@ void CPalGridData::DropDeletedRows() {
     }
 }
 
-void CPalGridData::RefreshRows(CPalDataThread* pThread,
+void CPalGridData::RefreshRows(CVEKEngineDriver& engine, const std::function<bool()>& stop,
                                std::unique_lock<std::recursive_mutex>& lock) {
     struct Pending {
         std::uint32_t id;
@@ -92,23 +91,23 @@ void CPalGridData::RefreshRows(CPalDataThread* pThread,
         if (pending.empty())
             return;
         // Asked to stop: the rows not yet asked about keep what they show.
-        if (pThread->IsStopping())
+        if (stop && stop())
             return;
         lock.unlock();
         for (Pending& p : pending) {
-            p.request.Ask(pThread->m_Engine);
+            p.request.Ask(engine);
             // A call that found the engine gone, and every one after it, has no answer.
-            p.answered = !pThread->m_Engine.IsEngineLost();
+            p.answered = !engine.IsEngineLost();
         }
         lock.lock();
     }
 }
 
-void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
+bool CPalGridData::CalculateTotals(CVEKEngineDriver* pEngine, const std::function<bool()>& stop) {
     auto lock = Lock();
     DropDeletedRows();
-    if (pThread) {
-        RefreshRows(pThread, lock);
+    if (pEngine) {
+        RefreshRows(*pEngine, stop, lock);
         // Rows the user deleted while the engine answered go before summing too.
         DropDeletedRows();
     } else {
@@ -163,9 +162,7 @@ void CPalGridData::CalculateTotals(CPalDataThread* pThread) {
     m_dUnsoldGainPercent = percent(unsoldGain, unsoldCost);
     m_dTotalGainPercent = percent(m_dTotalGain, m_dTotalCost);
 
-    if (anyAlert != m_bAnyAlert) {
-        m_bAnyAlert = anyAlert;
-        if (pThread)
-            PostMessage(pThread->GetNotifyWnd(), WM_PFOLIO_ALERTCHANGED, m_nId, anyAlert ? 1 : 0);
-    }
+    const bool flipped = anyAlert != m_bAnyAlert;
+    m_bAnyAlert = anyAlert;
+    return flipped;
 }

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 class CPalData;
 class CPalDataOptionsHolder;
-class CPalDataThread;
 class COXParserElement;
 struct CRowInfo;
+class CVEKEngineDriver;
 
 class CPalGridData {
 public:
@@ -31,12 +32,13 @@ public:
     // under the link's row id and stores it into the link. Takes the lock.
     CPalData* AddRow(CRowInfo* pRowInfo, const std::string& strSymbol, COXParserElement* pElement);
 
-    // The totals pass: drops rows marked deleted, recalculates the others (with the engine
-    // through the worker), sums them and posts a change of the any-alert flag. With the
-    // worker the lock is let go while the engine answers, a few rows at a time, so the user
-    // interface waits for a few rows' own work at most; the totals are summed and stored
-    // under one taking of the lock.
-    void CalculateTotals(CPalDataThread* pThread);
+    // The totals pass: drops rows marked deleted, recalculates the others (asking the engine
+    // link when given one), sums them and stores the any-alert flag. With an engine the lock is
+    // let go while it answers, a few rows at a time, so the user interface waits for a few
+    // rows' own work at most; once stop says true the rows not yet asked about keep what they
+    // show. The totals are summed and stored under one taking of the lock. True when the
+    // any-alert flag changed: the caller tells the view.
+    bool CalculateTotals(CVEKEngineDriver* pEngine, const std::function<bool()>& stop = {});
 
     // The lock, for the user interface's single operations on rows and totals. It may be
     // taken again by the thread that holds it.
@@ -69,7 +71,8 @@ private:
     void DropDeletedRows();
     // Asks the engine for the rows there are now, in turns; called and left with the lock
     // held.
-    void RefreshRows(CPalDataThread* pThread, std::unique_lock<std::recursive_mutex>& lock);
+    void RefreshRows(CVEKEngineDriver& engine, const std::function<bool()>& stop,
+                     std::unique_lock<std::recursive_mutex>& lock);
 
     mutable std::recursive_mutex m_Lock;
     const CPalDataOptionsHolder* m_pOptions = nullptr;

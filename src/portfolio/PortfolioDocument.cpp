@@ -97,11 +97,13 @@ CPortfolioTab& CPortfolioDocument::AppendTab(const std::string& strTitle, int nG
 }
 
 void CPortfolioDocument::AddReadTabs(const std::function<int()>& nextGridId,
-                                     const std::function<CPalGridData*(int)>& rowSetOf) {
+                                     const std::function<void(CPortfolioTab&)>& makeRowSet) {
     for (const GridEntry& entry : m_tabs) {
         CPortfolioTab& tab = AppendTab(entry.strTitle, nextGridId());
-        const int nGridId = tab.nGridId;
-        tab.ReadXml(entry.pElement, [&] { return rowSetOf ? rowSetOf(nGridId) : nullptr; });
+        tab.ReadXml(entry.pElement, [&] {
+            if (makeRowSet)
+                makeRowSet(tab);
+        });
     }
     Clear();
 }

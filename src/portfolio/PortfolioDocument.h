@@ -7,6 +7,13 @@
 // here alone.
 // What a Grid holds (layout and rows) is read and written by the row code. Headless: reading
 // and writing need no window.
+//
+// Who owns a row: the document, through its tabs. A tab's row set (portfolio/PalGridData.h),
+// which holds the tab's rows, is made by the tab on its first row and kept by it until the tab
+// goes (New, Open, the document's end). The refresh worker is handed each row set for its
+// passes (portfolio/PalDataThread.h) and holds a share of it only so that no row is freed
+// under a pass: the rows of a tab that has gone are freed when the last share goes, the
+// worker's before its next pass, never while a pass may still work on them.
 #pragma once
 
 #include "portfolio/PortfolioTab.h"
@@ -19,7 +26,6 @@
 
 class COXParser;
 class COXParserElement;
-class CPalGridData;
 
 class CPortfolioDocument {
 public:
@@ -85,10 +91,11 @@ public:
     // A new tab after the others, without rows.
     CPortfolioTab& AppendTab(const std::string& strTitle, int nGridId);
     // After a Read: each Grid read becomes a tab after the others, with the grid id nextGridId
-    // gives; its rows join the row set rowSetOf gives for that id on its first row (null: the
-    // row is skipped). The file's tree goes.
+    // gives; on its first row makeRowSet is handed the tab, which it may give a row set
+    // (CPortfolioTab::MakeRowSet); the rows of a tab left without one are skipped. The file's
+    // tree goes.
     void AddReadTabs(const std::function<int()>& nextGridId,
-                     const std::function<CPalGridData*(int nGridId)>& rowSetOf);
+                     const std::function<void(CPortfolioTab& tab)>& makeRowSet);
     // New and Open start the new document's tabs with this. The tabs until now are put aside
     // and stay valid until ReleaseOldTabs, so the grids that show them can go first.
     void BeginTabs();

@@ -5,8 +5,15 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 
-void CPortfolioTab::ReadXml(COXParserElement* pElement,
-                            const std::function<CPalGridData*()>& getRowSet) {
+const std::shared_ptr<CPalGridData>&
+CPortfolioTab::MakeRowSet(const CPalDataOptionsHolder* pOptions) {
+    pGridData = std::make_shared<CPalGridData>();
+    pGridData->SetId(static_cast<std::uint32_t>(nGridId));
+    pGridData->SetOptions(pOptions);
+    return pGridData;
+}
+
+void CPortfolioTab::ReadXml(COXParserElement* pElement, const std::function<void()>& makeRowSet) {
     if (!pElement)
         return;
     for (int i = 0; i < pElement->GetChildCount(); ++i) {
@@ -19,8 +26,8 @@ void CPortfolioTab::ReadXml(COXParserElement* pElement,
             const std::string symbol = CPalData::ReadSymbol(child);
             if (symbol.empty())
                 continue;
-            if (!pGridData && getRowSet)
-                pGridData = getRowSet();
+            if (!pGridData && makeRowSet)
+                makeRowSet();
             if (!pGridData)
                 continue;
             auto info = std::make_unique<CRowInfo>();

@@ -16,6 +16,7 @@
 #include <vector>
 
 class COXParserElement;
+class CPalDataOptionsHolder;
 class CPalGridData;
 
 // A tab's column layout as a save writes it: the column settings and the column widths, the
@@ -51,8 +52,9 @@ struct CPortfolioTab {
     int nGridId = 0;
     // The number of the next row: a row's id is the grid id plus it.
     int nNextRow = 100;
-    // Null until the tab has a row.
-    CPalGridData* pGridData = nullptr;
+    // The tab's rows (whose they are, and why the worker may hold a share:
+    // portfolio/PortfolioDocument.h). Null until the tab has a row.
+    std::shared_ptr<CPalGridData> pGridData;
     std::list<std::unique_ptr<CRowInfo>> lstRows;
     // In document order; each later one is applied over the earlier ones.
     std::vector<SLayoutItem> layout;
@@ -60,10 +62,15 @@ struct CPortfolioTab {
     // columns change; for a tab never shown, its layout elements as a grid would show them.
     CColumnLayout columnLayout;
 
-    // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the row set,
-    // which getRowSet gives on the first row (null: the row is skipped), and keeps its
-    // non-empty layout elements.
-    void ReadXml(COXParserElement* pElement, const std::function<CPalGridData*()>& getRowSet);
+    // Makes the tab's row set (it has none yet) under the tab's grid id; its rows read those
+    // options (null: the options' defaults), which outlive it.
+    const std::shared_ptr<CPalGridData>& MakeRowSet(const CPalDataOptionsHolder* pOptions);
+
+    // Adds the rows of a "Grid" element (its "Data" children with a symbol) to the tab's row
+    // set, and keeps its non-empty layout elements. A tab without a row set has makeRowSet
+    // called on its first row, which may make one (MakeRowSet); while it has none its rows
+    // are skipped.
+    void ReadXml(COXParserElement* pElement, const std::function<void()>& makeRowSet);
 
     // The "Grid" element of the tab (untitled): the column layout, then a "Data" element per
     // row in the row order. Null without rows or without a row set. Owned by the caller.

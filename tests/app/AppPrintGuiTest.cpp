@@ -1,7 +1,7 @@
 // The application started in this test program as a command-line print starts it: the
 // document is read into the one view, its active grid printed to a PostScript file, and the
-// start ends. The worker owns every row the grids show and frees them all as it ends, so no
-// grid that shows rows may paint once it is gone (the window coming down paints them).
+// start ends. The rows the grids show are freed as the worker lets go of them at its end, so
+// no grid that shows rows may paint once it is gone (the window coming down paints them).
 #include "app/DGridPFolio.h"
 #include "app/ProgramHarness.h"
 #include "app/vekPallwickApp.h"

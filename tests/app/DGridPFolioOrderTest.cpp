@@ -456,7 +456,7 @@ TEST_F(PFolioOrder, RowsMovedWhileThePassAsksTheEngineGetTheirOwnAnswers) {
         }
     };
     CPalGridData* rows = host.sets[kGridId].get();
-    std::thread pass([&] { rows->CalculateTotals(&worker); });
+    std::thread pass([&] { rows->CalculateTotals(&worker.m_Engine); });
     ASSERT_TRUE(entered.Lock(5000));
     const auto start = std::chrono::steady_clock::now();
     grid->GotoRow(0);
@@ -482,6 +482,6 @@ TEST_F(PFolioOrder, RowsMovedWhileThePassAsksTheEngineGetTheirOwnAnswers) {
     };
     EXPECT_EQ(shown(*grid), "B:2.00|A:1.00");
     EXPECT_EQ(rows->GetRowCount(), 2u) << "the row cut away went in the pass";
-    host.sets[kGridId + 100000]->CalculateTotals(&worker);
+    host.sets[kGridId + 100000]->CalculateTotals(&worker.m_Engine);
     EXPECT_EQ(shown(*other), "C:3.00");
 }

@@ -106,7 +106,7 @@ protected:
     }
 
     void TearDown() override {
-        // The grids go before the worker frees the row sets they show.
+        // The grids go before the worker lets go of the row sets they show.
         if (manager) {
             if (doc)
                 doc->Modify(false);
@@ -429,7 +429,10 @@ TEST_F(DocView, TabsNotShownYetGetTheirGridsWhenNeededAndAreSavedAsRead) {
     EXPECT_FALSE(view->IsTabGridMade(30)) << "a tab never shown has no grid yet";
 
     // The worker's passes already hold the rows of a tab never shown.
-    CPalGridData* rows = worker->GetGridData(static_cast<std::uint32_t>(view->GetTabGridId(30)));
+    ASSERT_TRUE(worker->HasGridData(static_cast<std::uint32_t>(view->GetTabGridId(30))));
+    const CPortfolioTab* unshownTab = doc->Portfolio().FindTab(view->GetTabGridId(30));
+    ASSERT_NE(unshownTab, nullptr);
+    CPalGridData* rows = unshownTab->pGridData.get();
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->GetRowCount(), 2u);
     // Its alert marks its tab without making its grid.

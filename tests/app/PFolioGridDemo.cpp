@@ -83,8 +83,9 @@ public:
     }
 
     void MarkDocumentModified() override {}
-    CPalGridData* GetGridData(int nGridId) override {
-        return m_worker->GetGridData(static_cast<std::uint32_t>(nGridId));
+    CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
+        m_worker->AddGridData(tab.MakeRowSet(&m_worker->Options()));
+        return tab.pGridData.get();
     }
     void WakeWorker() override { m_worker->WakeUp(); }
     void ShowFieldsRow(CPalData*, CPalGridData*) override {}

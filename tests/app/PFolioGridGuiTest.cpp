@@ -48,8 +48,9 @@ void WriteQuotes(const fs::path& dir, double testLast) {
 class WorkerHost : public CPFolioGridHost {
 public:
     void MarkDocumentModified() override { ++modified; }
-    CPalGridData* GetGridData(int nGridId) override {
-        return worker->GetGridData(static_cast<std::uint32_t>(nGridId));
+    CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
+        worker->AddGridData(tab.MakeRowSet(&worker->Options()));
+        return tab.pGridData.get();
     }
     void WakeWorker() override { worker->WakeUp(); }
     void ShowFieldsRow(CPalData* pRow, CPalGridData*) override { shown = pRow; }

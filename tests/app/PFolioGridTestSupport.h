@@ -1,6 +1,7 @@
 // A headless portfolio grid with a fake owner: the owner counts the document's modified marks
-// and the worker's wake-ups, keeps the row sets, and plays the Fields pane, which reads the
-// row it shows after every pass as the real pane does.
+// and the worker's wake-ups, makes the tabs' row sets and keeps a share of each as the worker
+// does, and plays the Fields pane, which reads the row it shows after every pass as the real
+// pane does.
 #pragma once
 
 #include "app/DGridPFolio.h"
@@ -19,13 +20,9 @@ namespace testsupport {
 class FakeGridHost : public CPFolioGridHost {
 public:
     void MarkDocumentModified() override { ++modified; }
-    CPalGridData* GetGridData(int nGridId) override {
-        auto& set = sets[nGridId];
-        if (!set) {
-            set = std::make_unique<CPalGridData>();
-            set->SetId(static_cast<std::uint32_t>(nGridId));
-        }
-        return set.get();
+    CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
+        sets[tab.nGridId] = tab.MakeRowSet(nullptr);
+        return tab.pGridData.get();
     }
     void WakeWorker() override { ++wakes; }
     void ShowFieldsRow(CPalData* pRow, CPalGridData*) override {
@@ -52,7 +49,8 @@ public:
     CPalData* shown = nullptr;
     // The last refusal line the grid gave ("" once an edit ended).
     std::string refusal;
-    std::map<int, std::unique_ptr<CPalGridData>> sets;
+    // Shares of the row sets, by grid id, as the worker holds them.
+    std::map<int, std::shared_ptr<CPalGridData>> sets;
 };
 
 // A grid of 1000 x 400 pixels, set up as the view does it.

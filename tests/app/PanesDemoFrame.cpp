@@ -106,7 +106,7 @@ CPanesDemoFrame::CPanesDemoFrame(bool bStartWorker) : m_bStartWorker(bStartWorke
 }
 
 CPanesDemoFrame::~CPanesDemoFrame() {
-    // Nothing shows a row any more once the worker has freed them.
+    // Nothing shows a row any more once they are freed.
     if (m_pGrid)
         m_pGrid->SetRows({});
     m_wndFieldList.ShowRow(nullptr);
@@ -119,17 +119,21 @@ void CPanesDemoFrame::StopWorker() {
     m_pThread->Stop();
     m_pThread->WakeUp();
     m_pThread->WaitForExit();
-    // The worker owns the row sets and their rows.
+    // The rows read the worker's options: they go with it.
     delete m_pThread;
     m_pThread = nullptr;
     m_pRowSet = nullptr;
+    m_tab.pGridData.reset();
 }
 
 int CPanesDemoFrame::OnCreate() {
     m_pThread = new CPalDataThread;
     m_pThread->m_bAutoDelete = false;
     m_pThread->SetNotifyWnd(m_target.GetSafeHwnd());
-    m_pRowSet = m_pThread->GetGridData(1);
+    // The frame plays the document: its tab's row set is handed to the worker.
+    m_tab.nGridId = 1;
+    m_pThread->AddGridData(m_tab.MakeRowSet(&m_pThread->Options()));
+    m_pRowSet = m_tab.pGridData.get();
     std::vector<CPalData*> rows;
     for (const SDemoRow& r : DemoRows()) {
         m_links.push_back(CRowInfo{static_cast<int>(m_links.size()) + 1, nullptr});

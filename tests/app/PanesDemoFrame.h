@@ -9,6 +9,7 @@
 #include "platform/dockkit/wx/BCGPFrameWnd.h"
 #include "platform/gridkit/core/UGCtrl.h"
 #include "platform/win/wx/WxMsgTarget.h"
+#include "portfolio/PortfolioTab.h"
 #include "portfolio/RowInfo.h"
 
 #include <deque>
@@ -94,6 +95,7 @@ private:
     CFloatingTotalBar m_wndTotalBar;
     CWxMsgTarget m_target;
     CPalDataThread* m_pThread = nullptr;
+    CPortfolioTab m_tab;
     CPalGridData* m_pRowSet = nullptr;
     std::deque<CRowInfo> m_links;
     int m_nDataReady = 0;

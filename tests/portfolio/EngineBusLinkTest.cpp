@@ -7,6 +7,7 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioMessages.h"
+#include "portfolio/PortfolioTab.h"
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
@@ -48,6 +49,14 @@ constexpr double k0611 = 45819, k0612 = 45820, k0613 = 45821, k0616 = 45824;
 void Write(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::trunc);
     out << text;
+}
+
+// The tab's row set (grid id 100000), made as the document makes it and handed to the
+// worker's passes.
+CPalGridData* HandRowSet(CPortfolioTab& tab, CPalDataThread& worker) {
+    tab.nGridId = 100000;
+    worker.AddGridData(tab.MakeRowSet(&worker.Options()));
+    return tab.pGridData.get();
 }
 
 struct EngineBusLinkTest : ::testing::Test {
@@ -144,7 +153,8 @@ TEST_F(EngineBusLinkTest, NoticesWakeTheWorkerAndReloadTheOptions) {
     ASSERT_TRUE(Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
     CRowInfo info;
     info.m_nRowId = 100100;
-    worker->GetGridData(100000)->AddRow(&info, "TEST", nullptr);
+    CPortfolioTab tab;
+    HandRowSet(tab, *worker)->AddRow(&info, "TEST", nullptr);
     // Let the subscription settle before the first notice.
     Spin([] { return false; }, 300);
 
@@ -183,14 +193,15 @@ TEST_F(EngineBusLinkTest, NoEngineAtAll) {
     worker->ResumeThread();
     CRowInfo info;
     info.m_nRowId = 100100;
-    CPalData* row = worker->GetGridData(100000)->AddRow(&info, "TEST", nullptr);
+    CPortfolioTab tab;
+    CPalData* row = HandRowSet(tab, *worker)->AddRow(&info, "TEST", nullptr);
     worker->WakeUp();
     ASSERT_TRUE(Spin([this] { return dataReady >= 1; }, 10000)) << "passes still run";
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "VEKD Unable to create -> 80040154\n");
     {
-        auto lock = worker->GetGridData(100000)->Lock();
+        auto lock = tab.pGridData->Lock();
         EXPECT_EQ(row->GetQuote()->GetDouble(100), 0.0);
     }
     worker->Stop();
@@ -214,7 +225,8 @@ TEST_F(EngineBusLinkTest, AnEngineProgramMissingAtTheStartIsStartedOnceItIsThere
     worker->ResumeThread();
     CRowInfo info;
     info.m_nRowId = 100100;
-    CPalGridData* rowSet = worker->GetGridData(100000);
+    CPortfolioTab tab;
+    CPalGridData* rowSet = HandRowSet(tab, *worker);
     CPalData* row = rowSet->AddRow(&info, "TEST", nullptr);
     worker->WakeUp();
     ASSERT_TRUE(Spin([&] { return !states.empty(); }));
@@ -279,6 +291,7 @@ pid_t RunningEnginePid() {
 // A worker with one row set of rows of TEST, stopped at the end.
 struct CRunningWorker {
     CPalDataThread* worker = new CPalDataThread;
+    CPortfolioTab tab;
     CPalGridData* rowSet = nullptr;
     std::vector<CPalData*> rows;
     ~CRunningWorker() {
@@ -293,7 +306,7 @@ struct CRunningWorker {
         ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
         worker->ResumeThread();
         ASSERT_TRUE(test.Spin([] { return g_pEngineMsgTarget.load() != nullptr; }));
-        rowSet = worker->GetGridData(100000);
+        rowSet = HandRowSet(tab, *worker);
         for (int i = 0; i < nRows; ++i) {
             CRowInfo info;
             info.m_nRowId = 100100 + i;

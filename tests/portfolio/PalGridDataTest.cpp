@@ -14,6 +14,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,8 +26,9 @@ namespace {
 struct TotalsTest : ::testing::Test {
     CMsgQueue queue;
     std::vector<MSG> posted;
-    CPalDataThread worker; // never started: only its notify window and map are used
-    CPalGridData data;
+    CPalDataThread worker; // never started: its engine link, and its passes run by the test
+    std::shared_ptr<CPalGridData> rowSet = std::make_shared<CPalGridData>();
+    CPalGridData& data = *rowSet;
     int nextRow = 100;
 
     void SetUp() override {
@@ -60,7 +63,7 @@ TEST_F(TotalsTest, SoldUnsoldAndOverall) {
     // The rows are summed with the values they hold: without a symbol, Recalculate leaves them.
     Fix(Add(""), 100, 120, 20);
     Fix(Add(""), 50, 60, 10, 39000, 70, 20);
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_DOUBLE_EQ(data.m_dTotalCost, 150);
     EXPECT_DOUBLE_EQ(data.m_dTotalValue, 190);
     EXPECT_DOUBLE_EQ(data.m_dTotalGain, 40);
@@ -79,15 +82,13 @@ TEST_F(TotalsTest, SoldUnsoldAndOverall) {
 }
 
 TEST_F(TotalsTest, EmptySetAndZeroBases) {
-    data.CalculateTotals(&worker);
-    queue.Pump();
-    EXPECT_TRUE(posted.empty());
+    EXPECT_FALSE(data.CalculateTotals(&worker.m_Engine)) << "no alert flipped";
     EXPECT_EQ(data.m_dTotalCost, 0);
     EXPECT_EQ(data.m_dTotalGainPercent, 0);
     EXPECT_FALSE(data.m_bAnyAlert);
     // A negative sell date counts as sold here; non-positive bases give 0 percent.
     Fix(Add(""), -10, 5, 15, -5, 0, 0);
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_EQ(data.m_dSoldCost, -10);
     EXPECT_EQ(data.m_dSoldGainPercent, 0);
     EXPECT_EQ(data.m_dRealizedGainPercent, 0);
@@ -101,21 +102,28 @@ TEST_F(TotalsTest, DeletedRowsGoBeforeSumming) {
     CPalData* gone = Add("");
     Fix(gone, 1000, 1000, 0);
     gone->MarkDeleted();
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_EQ(data.GetRowCount(), 1u);
     EXPECT_EQ(data.m_dTotalCost, 10);
 }
 
+// The worker's passes tell the view, with the row set's id and the new flag.
 TEST_F(TotalsTest, AnyAlertIsPostedOnlyWhenItFlips) {
+    worker.AddGridData(rowSet);
+    // Only the alert messages: each pass also says that it is over.
+    queue.SetHandler([this](const MSG& m) {
+        if (m.message != WM_PFOLIO_DATAREADY)
+            posted.push_back(m);
+    });
     CPalData* row = Add("IBM");
     row->SetAlertHigh(5);
     for (int i = 0; i < 3; ++i)
-        data.CalculateTotals(&worker);
+        worker.RunPass();
     queue.Pump();
     EXPECT_TRUE(posted.empty()) << "no last price: the high alert is not hit";
     row->SetAlertLow(1); // no price yet: hit
     for (int i = 0; i < 3; ++i)
-        data.CalculateTotals(&worker);
+        worker.RunPass();
     queue.Pump();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, WM_PFOLIO_ALERTCHANGED);
@@ -123,11 +131,35 @@ TEST_F(TotalsTest, AnyAlertIsPostedOnlyWhenItFlips) {
     EXPECT_EQ(posted[0].lParam, 1);
     EXPECT_TRUE(data.m_bAnyAlert);
     row->SetAlertLow(0);
-    data.CalculateTotals(&worker);
-    data.CalculateTotals(&worker);
+    worker.RunPass();
+    worker.RunPass();
     queue.Pump();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1].lParam, 0);
+}
+
+// The totals pass says when the any-alert flag flips, with or without an engine, and only
+// then; it posts nothing itself.
+TEST_F(TotalsTest, TheTotalsPassReturnsWhetherTheAnyAlertFlagFlipped) {
+    CPalData* row = Add("IBM");
+    for (CVEKEngineDriver* engine : {static_cast<CVEKEngineDriver*>(nullptr), &worker.m_Engine}) {
+        const bool withEngine = engine != nullptr;
+        // Each step: the low alert set before the pass, the flip the pass returns, the flag.
+        const struct {
+            double alertLow;
+            bool flipped;
+            bool anyAlert;
+        } steps[] = {{0, false, false}, {0, false, false}, {1, true, true},
+                     {1, false, true},  {0, true, false},  {0, false, false}};
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            row->SetAlertLow(steps[i].alertLow); // no price yet: a low alert is hit
+            EXPECT_EQ(data.CalculateTotals(engine), steps[i].flipped)
+                << "step " << i << (withEngine ? " with the engine" : " without");
+            EXPECT_EQ(data.m_bAnyAlert, steps[i].anyAlert) << "step " << i;
+        }
+    }
+    queue.Pump();
+    EXPECT_TRUE(posted.empty());
 }
 
 // A missing answer is not a price of 0: an open position without a last price adds nothing
@@ -146,7 +178,7 @@ TEST_F(TotalsTest, ARowWithoutAPriceAddsNoValueOrGainUntilItsPriceComes) {
     };
     position("ACME", 10, 10); // cost 100, value 120
     CPalData* unknown = position("NOSUCH", 5, 10);
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     ASSERT_TRUE(unknown->m_bAnswered);
     ASSERT_FALSE(unknown->m_bHasPrice);
     EXPECT_DOUBLE_EQ(data.m_dUnsoldCost, 100);
@@ -158,7 +190,7 @@ TEST_F(TotalsTest, ARowWithoutAPriceAddsNoValueOrGainUntilItsPriceComes) {
     CPalData* sold = position("GONE", 10, 5);
     sold->SetSellDate(39000);
     sold->SetSellPrice(7);
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_DOUBLE_EQ(data.m_dSoldCost, 50);
     EXPECT_DOUBLE_EQ(data.m_dSoldValue, 0);
     EXPECT_DOUBLE_EQ(data.m_dSoldGain, 0);
@@ -170,7 +202,7 @@ TEST_F(TotalsTest, ARowWithoutAPriceAddsNoValueOrGainUntilItsPriceComes) {
 
     // The engine comes to know the symbol: the row counts at its price.
     engine.quotes["NOSUCH"].last = 8;
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_DOUBLE_EQ(data.m_dUnsoldCost, 150);
     EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 160);
     EXPECT_DOUBLE_EQ(data.m_dUnsoldGain, 10);
@@ -179,7 +211,7 @@ TEST_F(TotalsTest, ARowWithoutAPriceAddsNoValueOrGainUntilItsPriceComes) {
     // added now has none.
     engine.transportFailure = RPC_E_DISCONNECTED;
     CPalData* added = position("BLUE", 100, 1);
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     ASSERT_TRUE(unknown->m_bStale);
     ASSERT_TRUE(added->m_bStale);
     EXPECT_FALSE(added->m_bHasPrice);
@@ -214,7 +246,7 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
         // The real worker waits for its event between passes; a pause here keeps the lock
         // from being taken back at once, which would starve the other thread.
         while (!stop) {
-            data.CalculateTotals(&worker);
+            data.CalculateTotals(&worker.m_Engine);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
@@ -232,7 +264,7 @@ TEST_F(TotalsTest, PassAndEditsRunTogether) {
     }
     stop = true;
     pass.join();
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_EQ(data.GetRowCount(), 10u + 60u);
 }
 
@@ -282,7 +314,7 @@ struct PassLockTest : TotalsTest {
     bool PassHeldWhile(const std::function<void()>& whileHeld) {
         gate.armed = true;
         engine.onRequest = [this] { gate(); };
-        std::thread pass([this] { data.CalculateTotals(&worker); });
+        std::thread pass([this] { data.CalculateTotals(&worker.m_Engine); });
         bool inTime = false;
         if (gate.entered.Lock(5000)) {
             std::atomic<bool> done{false};
@@ -358,7 +390,7 @@ TEST_F(PassLockTest, RowsDeletedOrReplacedDuringTheEngineCallGetNoAnswers) {
     EXPECT_EQ(Last(added), 0) << "a row added during the pass waits for the next one";
     EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 30) << "every row there now is summed";
 
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_EQ(Last(replacement), 30);
     EXPECT_EQ(Last(added), 30);
     EXPECT_DOUBLE_EQ(data.m_dUnsoldValue, 30 + 150 + 210);
@@ -369,7 +401,7 @@ TEST_F(PassLockTest, AnswersToWhatARowNoLongerAsksAreDropped) {
     row->SetDate(45000);
     engine.history["IBM:321|45000|0"] = 12;
     engine.history["MSFT:321|45000|0"] = 25;
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     ASSERT_EQ(Last(row), 10);
     ASSERT_EQ(row->m_dHighestClose, 12);
 
@@ -381,7 +413,7 @@ TEST_F(PassLockTest, AnswersToWhatARowNoLongerAsksAreDropped) {
     EXPECT_EQ(row->m_dHighestClose, 12) << "IBM's new high landed on a row that now holds MSFT";
 
     // The edit woke the worker: the next pass asks for what the row holds.
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     EXPECT_EQ(Last(row), 20);
     EXPECT_EQ(row->m_dHighestClose, 25);
 }
@@ -408,7 +440,7 @@ TEST_F(PassLockTest, EveryRequestOfALargeSetIsAskedWithoutTheLock) {
         if (flag)
             ++lockHad;
     };
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine);
     engine.onRequest = nullptr;
     for (std::thread& probe : probes)
         probe.join();
@@ -426,7 +458,7 @@ TEST_F(PassLockTest, AStopDuringAPassEndsItAfterTheRowsBeingAsked) {
         if (++requests == 1)
             worker.Stop();
     };
-    data.CalculateTotals(&worker);
+    data.CalculateTotals(&worker.m_Engine, [this] { return worker.IsStopping(); });
     engine.onRequest = nullptr;
     EXPECT_GT(requests, 0);
     EXPECT_LT(requests, 100) << "the pass went on over every row after the stop";
@@ -436,4 +468,45 @@ TEST_F(PassLockTest, AStopDuringAPassEndsItAfterTheRowsBeingAsked) {
         answered += Last(entry.second) == 10;
     EXPECT_GT(answered, 0);
     EXPECT_LT(answered, 100);
+}
+
+// The stop predicate is asked before each few rows go to the engine: a pass told to stop at
+// once asks the engine nothing, one told to stop after the first request asks only about the
+// rows of that turn, one never told asks about every row.
+TEST_F(PassLockTest, TheTotalsPassStopsWhenItsStopPredicateSaysSo) {
+    const struct {
+        const char* what;
+        int stopAfterRequests; // -1: never
+    } cases[] = {{"never", -1}, {"at once", 0}, {"after the first request", 1}};
+    for (const auto& c : cases) {
+        CPalGridData rows;
+        for (int i = 0; i < 100; ++i) {
+            CRowInfo info;
+            info.m_nRowId = 300000 + i;
+            rows.AddRow(&info, "IBM", nullptr)->SetQuantity(1);
+        }
+        int requests = 0, asked = 0;
+        engine.onRequest = [&] { ++requests; };
+        rows.CalculateTotals(&worker.m_Engine, [&] {
+            ++asked;
+            return c.stopAfterRequests >= 0 && requests >= c.stopAfterRequests;
+        });
+        engine.onRequest = nullptr;
+        EXPECT_GT(asked, 0) << c.what;
+        int answered = 0;
+        for (const auto& entry : rows.m_mapRows)
+            answered += Last(entry.second) == 10;
+        if (c.stopAfterRequests < 0) {
+            EXPECT_EQ(requests, 200) << c.what;
+            EXPECT_EQ(answered, 100) << c.what;
+        } else if (c.stopAfterRequests == 0) {
+            EXPECT_EQ(requests, 0) << c.what;
+            EXPECT_EQ(answered, 0) << c.what;
+        } else {
+            EXPECT_GT(requests, 0) << c.what;
+            EXPECT_LT(requests, 200) << c.what;
+            EXPECT_GT(answered, 0) << c.what;
+            EXPECT_LT(answered, 100) << c.what;
+        }
+    }
 }

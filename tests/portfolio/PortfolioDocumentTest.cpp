@@ -381,10 +381,11 @@ TEST_F(PortfolioDocumentTest, ReadGivesTheTabsWithTitlesLayoutAndRowsInFileOrder
         std::vector<std::string> symbols;
     } expected[] = {{{{true, "0A0B"}}, {"IBM", "MSFT"}}, {{{false, "0C"}}, {"AAPL"}}};
     for (size_t t = 0; t < tabs.size(); ++t) {
-        CPalGridData rows;
         CPortfolioTab tab;
         tab.nGridId = 100000;
-        tab.ReadXml(tabs[t].pElement, [&] { return &rows; });
+        tab.ReadXml(tabs[t].pElement, [&] { tab.MakeRowSet(nullptr); });
+        ASSERT_NE(tab.pGridData, nullptr);
+        const CPalGridData& rows = *tab.pGridData;
         std::vector<std::pair<bool, std::string>> layout;
         for (const auto& item : tab.layout)
             layout.emplace_back(item.bSettings, item.strValue);
@@ -550,13 +551,8 @@ TEST_F(PortfolioDocumentTest, AFailedWriteSaysSoAndWhyAndLeavesNoFile) {
 // where they are, in tab order.
 class PortfolioDocumentTabsTest : public PortfolioDocumentTest {
 protected:
-    // The row sets by grid id, as the worker gives them.
-    CPalGridData* RowSet(int nGridId) {
-        auto& rows = rowSets[nGridId];
-        if (!rows)
-            rows = std::make_unique<CPalGridData>();
-        return rows.get();
-    }
+    // Makes a tab's row set, as the view does on the tab's first row; kept by grid id.
+    void MakeRowSet(CPortfolioTab& tab) { rowSets[tab.nGridId] = tab.MakeRowSet(nullptr).get(); }
     std::vector<std::string> Symbols(const CPortfolioTab& tab) {
         std::vector<std::string> symbols;
         for (const auto& info : tab.lstRows)
@@ -575,10 +571,10 @@ protected:
     void ReadTabs(const std::string& path) {
         ASSERT_TRUE(document.Read(path));
         document.AddReadTabs([this] { return nextId += 100000; },
-                             [this](int nGridId) { return RowSet(nGridId); });
+                             [this](CPortfolioTab& tab) { MakeRowSet(tab); });
     }
 
-    std::map<int, std::unique_ptr<CPalGridData>> rowSets;
+    std::map<int, CPalGridData*> rowSets;
     int nextId = 0;
 };
 
@@ -591,7 +587,7 @@ TEST_F(PortfolioDocumentTabsTest, ReadTabsHoldTitlesIdsLayoutAndRowsAndTheFileTr
     EXPECT_EQ(tabs[1]->strTitle, "Watch");
     EXPECT_EQ(tabs[0]->nGridId, 100000);
     EXPECT_EQ(tabs[1]->nGridId, 200000);
-    EXPECT_EQ(tabs[0]->pGridData, rowSets.at(100000).get());
+    EXPECT_EQ(tabs[0]->pGridData.get(), rowSets.at(100000));
     EXPECT_EQ(Symbols(*tabs[0]), (std::vector<std::string>{"IBM", "MSFT"}));
     EXPECT_EQ(Symbols(*tabs[1]), (std::vector<std::string>{"AAPL"}));
     EXPECT_EQ(ReadLayout(*tabs[0]), (std::pair<std::string, std::string>{"0A0B", ""}));
@@ -649,7 +645,7 @@ TEST_F(PortfolioDocumentTabsTest, EachTabIsWrittenWithTheColumnLayoutItHoldsWith
     CPortfolioTab& made = document.AppendTab("Made", 300000);
     COXParserElement element("Grid");
     element.AddElement("Data")->AddAttribute("Symbol", "ZZ");
-    made.ReadXml(&element, [this] { return RowSet(300000); });
+    made.ReadXml(&element, [&] { MakeRowSet(made); });
     document.Tabs()[0]->columnLayout = {"58313030302C31303033", "313030333B3737"};
     made.columnLayout = {"5831303030", ""};
     const std::string path = (dir / "out.pwk").string();
@@ -688,8 +684,7 @@ TEST_F(PortfolioDocumentTabsTest, EachTabIsWrittenWithTheColumnLayoutItHoldsWith
     ASSERT_TRUE(reader.Read(path));
     ASSERT_EQ(reader.GetTabs().size(), 3u);
     CPortfolioTab tab;
-    CPalGridData rows;
-    tab.ReadXml(reader.GetTabs()[2].pElement, [&] { return &rows; });
+    tab.ReadXml(reader.GetTabs()[2].pElement, [&] { tab.MakeRowSet(nullptr); });
     EXPECT_EQ(ReadLayout(tab), made.columnLayout.Get());
 }
 
@@ -710,4 +705,36 @@ TEST_F(PortfolioDocumentTabsTest, ANewDocumentsTabsReplaceTheOldOnesOnlyWhenRele
     retired.clear();
     document.ReleaseOldTabs([&](const CPortfolioTab& tab) { retired.push_back(tab.nGridId); });
     EXPECT_TRUE(retired.empty()) << "released once";
+}
+
+// A tab's rows are the document's: a tab has no row set until its first row, keeps the one it
+// made, and its rows go with it unless something still holds a share (as the worker does).
+TEST_F(PortfolioDocumentTabsTest, ATabsRowSetLivesWithTheTab) {
+    ASSERT_NO_FATAL_FAILURE(ReadTabs(Write("two.pwk", kTwoTabs)));
+    CPortfolioTab& added = document.AppendTab("Empty", 300000);
+    EXPECT_EQ(added.pGridData, nullptr) << "no row yet, no row set";
+    const auto& tabs = document.Tabs();
+    ASSERT_EQ(tabs.size(), 3u);
+    ASSERT_NE(tabs[0]->pGridData, nullptr);
+    EXPECT_EQ(tabs[0]->pGridData->GetId(), 100000u);
+    EXPECT_EQ(tabs[1]->pGridData->GetId(), 200000u);
+    EXPECT_EQ(tabs[0]->pGridData->GetRowCount(), 2u);
+    const std::weak_ptr<CPalGridData> first = tabs[0]->pGridData;
+    const std::shared_ptr<CPalGridData> shared = tabs[1]->pGridData;
+
+    // Reading more rows into a tab adds them to the row set it has.
+    CPalGridData* before = tabs[0]->pGridData.get();
+    COXParserElement more("Grid");
+    more.AddElement("Data")->AddAttribute("Symbol", "ORCL");
+    int made = 0;
+    tabs[0]->ReadXml(&more, [&] { ++made; });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(tabs[0]->pGridData.get(), before);
+    EXPECT_EQ(before->GetRowCount(), 3u);
+
+    document.BeginTabs();
+    EXPECT_FALSE(first.expired()) << "a tab put aside keeps its rows";
+    document.ReleaseOldTabs(nullptr);
+    EXPECT_TRUE(first.expired()) << "the rows went with their tab";
+    EXPECT_EQ(shared->GetRowCount(), 1u) << "a share outlives the tab";
 }

@@ -5,7 +5,9 @@
 #include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/PortfolioMessages.h"
+#include "portfolio/PortfolioTab.h"
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
@@ -13,6 +15,9 @@
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 using namespace testsupport;
 
@@ -25,6 +30,8 @@ struct WorkerTest : ::testing::Test {
     CMsgQueue queue;
     std::atomic<int> dataReady{0};
     CPalDataThread* worker = nullptr;
+    // The document's part: tabs by grid id, each with its row set.
+    std::map<std::uint32_t, CPortfolioTab> tabs;
 
     void SetUp() override {
         queue.SetHandler([this](const MSG& m) {
@@ -47,8 +54,17 @@ struct WorkerTest : ::testing::Test {
             delete worker;
         }
     }
+    // The row set of a tab, made on first use and handed to the worker, as the view does.
+    CPalGridData* RowSet(std::uint32_t gridId) {
+        CPortfolioTab& tab = tabs[gridId];
+        if (!tab.pGridData) {
+            tab.nGridId = static_cast<int>(gridId);
+            worker->AddGridData(tab.MakeRowSet(&worker->Options()));
+        }
+        return tab.pGridData.get();
+    }
     void AddRow(std::uint32_t gridId, const std::string& symbol) {
-        CPalGridData* data = worker->GetGridData(gridId);
+        CPalGridData* data = RowSet(gridId);
         CRowInfo info;
         info.m_nRowId = static_cast<int>(gridId) + 100 + static_cast<int>(data->GetRowCount());
         data->AddRow(&info, symbol, nullptr);
@@ -147,11 +163,14 @@ TEST_F(WorkerTest, DeletingARunningWorkerStopsItFirst) {
 }
 
 TEST_F(WorkerTest, GridDataIsKeptById) {
-    CPalGridData* a = worker->GetGridData(100000);
-    EXPECT_EQ(worker->GetGridData(100000), a);
-    CPalGridData* b = worker->GetGridData(200000);
+    CPalGridData* a = RowSet(100000);
+    EXPECT_EQ(RowSet(100000), a);
+    CPalGridData* b = RowSet(200000);
     EXPECT_NE(a, b);
     EXPECT_EQ(b->GetId(), 200000u);
+    EXPECT_TRUE(worker->HasGridData(100000));
+    EXPECT_TRUE(worker->HasGridData(200000));
+    EXPECT_FALSE(worker->HasGridData(300000));
 }
 
 TEST_F(WorkerTest, EngineNotices) {
@@ -221,9 +240,9 @@ TEST_F(WorkerTest, RetiredRowSetsLeaveThePassesAndAreFreedSafely) {
     AddRow(200000, "MSFT");
     worker->WakeUp();
     ASSERT_TRUE(gate.entered.Lock(5000));
-    worker->RetireGridData(100000);
-    worker->RetireGridData(200000);
-    worker->RetireGridData(300000); // never had one: nothing happens
+    worker->RemoveGridData(100000);
+    worker->RemoveGridData(200000);
+    worker->RemoveGridData(300000); // never had one: nothing happens
     EXPECT_FALSE(worker->HasGridData(100000));
     gate.release.SetEvent();
     ASSERT_TRUE(WaitDataReady(1));
@@ -233,7 +252,72 @@ TEST_F(WorkerTest, RetiredRowSetsLeaveThePassesAndAreFreedSafely) {
     ASSERT_TRUE(WaitDataReady(2));
     EXPECT_EQ(engine.requests, requestsAfterFirst);
     // A new grid id gets a new, empty row set.
-    EXPECT_EQ(worker->GetGridData(300000)->GetRowCount(), 0u);
+    EXPECT_EQ(RowSet(300000)->GetRowCount(), 0u);
+}
+
+// The document's tabs go (a new document, as the view makes one) while a pass is inside the
+// engine for their rows: the rows leave the passes at once, live on until that pass is over
+// and are freed before the next one, never under the pass (the sanitizers see any use after
+// they are freed).
+TEST_F(WorkerTest, RowsOfATabThatGoesDuringAPassAreFreedOnlyAfterIt) {
+    Gate gate;
+    engine.onRequest = [&gate] { gate(); };
+    CPortfolioDocument document;
+    std::vector<std::weak_ptr<CPalGridData>> rowSets;
+    for (int nGridId : {100000, 200000}) {
+        CPortfolioTab& tab = document.AppendTab("Tab", nGridId);
+        worker->AddGridData(tab.MakeRowSet(&worker->Options()));
+        for (const char* symbol : {"IBM", "MSFT"}) {
+            auto info = std::make_unique<CRowInfo>();
+            info->m_nRowId = nGridId + tab.nNextRow++;
+            tab.pGridData->AddRow(info.get(), symbol, nullptr);
+            tab.lstRows.push_back(std::move(info));
+        }
+        rowSets.push_back(tab.pGridData);
+    }
+    worker->WakeUp();
+    ASSERT_TRUE(gate.entered.Lock(5000));
+    document.BeginTabs();
+    document.AppendTab("Portfolio 1", 300000);
+    document.ReleaseOldTabs([this](const CPortfolioTab& tab) {
+        worker->RemoveGridData(static_cast<std::uint32_t>(tab.nGridId));
+    });
+    EXPECT_FALSE(worker->HasGridData(100000));
+    EXPECT_FALSE(worker->HasGridData(200000));
+    for (const auto& rowSet : rowSets)
+        EXPECT_FALSE(rowSet.expired()) << "freed while the pass may use it";
+    gate.release.SetEvent();
+    ASSERT_TRUE(WaitDataReady(1));
+    EXPECT_EQ(engine.requests, 8) << "the pass went on over both tabs' rows";
+    worker->WakeUp();
+    ASSERT_TRUE(WaitDataReady(2));
+    EXPECT_EQ(engine.requests, 8) << "the next pass has no row to ask about";
+    for (const auto& rowSet : rowSets)
+        EXPECT_TRUE(rowSet.expired()) << "freed before the next pass";
+}
+
+// A document that goes without taking its rows out of the passes (the program's end, which
+// stops the worker next) leaves them to the worker until it ends; a pass under way goes on.
+TEST_F(WorkerTest, RowsOfADocumentThatGoesDuringAPassLiveUntilTheWorkerLetsGo) {
+    Gate gate;
+    engine.onRequest = [&gate] { gate(); };
+    auto document = std::make_unique<CPortfolioDocument>();
+    CPortfolioTab& tab = document->AppendTab("Tab", 100000);
+    worker->AddGridData(tab.MakeRowSet(&worker->Options()));
+    CRowInfo info;
+    info.m_nRowId = 100100;
+    tab.pGridData->AddRow(&info, "IBM", nullptr);
+    const std::weak_ptr<CPalGridData> rowSet = tab.pGridData;
+    worker->WakeUp();
+    ASSERT_TRUE(gate.entered.Lock(5000));
+    document.reset();
+    EXPECT_FALSE(rowSet.expired());
+    gate.release.SetEvent();
+    ASSERT_TRUE(WaitDataReady(1));
+    EXPECT_TRUE(worker->HasGridData(100000));
+    worker->Stop();
+    ASSERT_TRUE(worker->WaitForExit(5000));
+    EXPECT_TRUE(rowSet.expired()) << "let go as the worker ended";
 }
 
 namespace {
@@ -295,7 +379,10 @@ struct WorkerWithoutEngineTest : ::testing::Test {
 
 TEST_F(WorkerWithoutEngineTest, AMissingEngineIsLookedForOnTheTimerAndTheRowsWaitForItsAnswers) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    CPalGridData* rowSet = worker->GetGridData(100000);
+    CPortfolioTab tab;
+    tab.nGridId = 100000;
+    worker->AddGridData(tab.MakeRowSet(&worker->Options()));
+    CPalGridData* rowSet = tab.pGridData.get();
     CRowInfo info;
     info.m_nRowId = 100100;
     CPalData* row = rowSet->AddRow(&info, "IBM", nullptr);
