@@ -115,9 +115,10 @@ TEST_F(RunScript, ConfiguresWithClangOnlyATreeNotConfiguredWithIt) {
             if (line.rfind("--build", 0) != 0)
                 configures.push_back(line);
         ASSERT_EQ(configures.size(), c.configures ? 1u : 0u) << ReadAll(m_root / "cmake.log");
-        if (c.configures)
+        if (c.configures) {
             EXPECT_NE(configures.front().find("-DCMAKE_CXX_COMPILER=clang++"), std::string::npos)
                 << configures.front();
+        }
     }
 }
 
