@@ -234,13 +234,7 @@ void CDGridPFolio::RemoveDataRow(long row) {
     // The pane must not keep a row the worker may free as soon as it is marked deleted.
     if (m_pView)
         m_pView->ShowFieldsRow(nullptr, nullptr);
-    if (m_pTab->pGridData) {
-        auto lock = m_pTab->pGridData->Lock();
-        info.m_pData->MarkDeleted();
-    }
-    auto it = FindListEntry(info.m_nRowId);
-    if (it != m_pTab->lstRows.end())
-        m_pTab->lstRows.erase(it);
+    m_pTab->DeleteRow(info.m_nRowId);
     DeleteRow(row);
 }
 
@@ -344,32 +338,6 @@ bool CDGridPFolio::OnBeginCellEdit(int col, long row, CWnd* edit) {
     return CDGridBaseEdit::OnBeginCellEdit(col, row, edit);
 }
 
-bool CDGridPFolio::StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText,
-                                  ERefusedEdit* pWhy) {
-    const CRowField* field = CRowFieldTable::Find(nFieldId);
-    if (!field)
-        return true;
-    switch (field->input) {
-    case ERowFieldInput::Text:
-        field->pfnSetText(*pData, strText);
-        break;
-    case ERowFieldInput::Number:
-    case ERowFieldInput::Date: {
-        // The table reads the text and holds it to the field's range.
-        double value = 0.0;
-        if (!field->ReadTypedText(strText, &value, pWhy))
-            return false;
-        field->pfnSetNumber(*pData, value);
-        break;
-    }
-    case ERowFieldInput::PickList:
-        // Chosen from the cell's list or box, never typed.
-    case ERowFieldInput::None:
-        break;
-    }
-    return true;
-}
-
 std::string CDGridPFolio::ColumnName(int col) {
     std::string name = QuickGetText(col, -1);
     if (name.empty())
@@ -396,7 +364,7 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
     if (const CRowInfo* stored = GetRowInfo(&symCell)) {
         link = *stored;
     } else {
-        link.m_nRowId = m_nGridId + m_pTab->nNextRow++;
+        link.m_nRowId = m_pTab->TakeRowId();
         SetRowLink(row, link);
     }
 
@@ -415,15 +383,14 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
             SetCell(symCol, row, &cell);
         }
     } else if (field == FID_SYMBOL && !link.m_pData) {
-        if (EnsureGridData()) {
-            m_pTab->pGridData->AddRow(&link, strText, nullptr);
-            m_pTab->lstRows.push_back(std::make_unique<CRowInfo>(link));
+        if (const CRowInfo* added =
+                m_pTab->AddRow(link.m_nRowId, strText, [this] { EnsureGridData(); })) {
+            link = *added;
             SetRowLink(row, link);
             created = true;
         }
     } else if (link.m_pData && m_pTab->pGridData) {
-        auto lock = m_pTab->pGridData->Lock();
-        accepted = StoreTypedText(field, link.m_pData, strText, &why);
+        accepted = m_pTab->SetFieldFromText(*link.m_pData, field, strText, &why);
     }
     // A refused edit stays open, and the status bar says why until it ends.
     if (m_pView)

@@ -68,11 +68,10 @@ public:
     bool CanMoveRow(int mode) const;
     // direction: 0 down, 1 up.
     void MoveRow(int direction);
-    // The current data row as an unnamed element holding its "Data" child, the row taken out
-    // of this grid; null on the trailing row. Owned by the caller.
-    COXParserElement* CutRowXml();
-    // The element's rows join this grid; the element is taken over.
-    void PasteRowXml(COXParserElement* pElement);
+    // Moves the current data row to the end of the target grid's tab with every field the
+    // document keeps, under an id from that tab (CPortfolioTab::MoveRowTo); both grids show
+    // it. False, nothing moved, on the trailing row or when the target has nowhere to keep it.
+    bool MoveCurrentRowTo(CDGridPFolio& target);
     // The "Grid" element (layout and rows), or null for a grid without data rows.
     COXParserElement* SaveXml();
     // The layout as SaveXml writes it: the column settings and widths, hex-coded. The tab
@@ -140,10 +139,6 @@ private:
     // The one way a data row leaves the grid: the Fields pane lets go of it first, then the
     // row is marked deleted for the worker, its list entry freed and its grid row removed.
     void RemoveDataRow(long row);
-    // Stores a typed text into the row by the column's field; false when the text is refused,
-    // and then *pWhy says why.
-    bool StoreTypedText(int nFieldId, CPalData* pData, const std::string& strText,
-                        ERefusedEdit* pWhy = nullptr);
     // The column's heading as shown, or its field's name.
     std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.

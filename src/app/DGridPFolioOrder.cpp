@@ -1,5 +1,5 @@
 // The portfolio grid's row order and row transfer: sorting and its undoing, the rebuild from
-// the list, deleting and moving rows, a row handed to another grid as XML, and the grid's
+// the list, deleting and moving rows, a row moved to another grid's tab, and the grid's
 // element of the document.
 #include "app/DGridPFolio.h"
 
@@ -236,25 +236,23 @@ void CDGridPFolio::MoveSelectionToRow(long from, long to) {
 
 // ---- Transfer and the document
 
-COXParserElement* CDGridPFolio::CutRowXml() {
+bool CDGridPFolio::MoveCurrentRowTo(CDGridPFolio& target) {
     const long row = GetCurrentRow();
-    CPalData* pData = row >= 0 && !IsTrailingRow(row) ? GetRowData(row) : nullptr;
-    if (!pData || !m_pTab->pGridData)
-        return nullptr;
-    auto* element = new COXParserElement();
-    {
-        auto lock = m_pTab->pGridData->Lock();
-        pData->SaveToXml(element);
-    }
-    DeleteCurrentRow();
-    return element;
-}
-
-void CDGridPFolio::PasteRowXml(COXParserElement* pElement) {
-    if (!pElement)
-        return;
-    LoadXml(pElement);
-    delete pElement;
+    const CRowInfo* link = row >= 0 && !IsTrailingRow(row) ? FindRowLink(row) : nullptr;
+    if (!link || !link->m_pData || !m_pTab->pGridData || &target == this)
+        return false;
+    const int nRowId = link->m_nRowId;
+    // The pane must not keep a row the worker may free as soon as it is marked deleted.
+    if (m_pView)
+        m_pView->ShowFieldsRow(nullptr, nullptr);
+    if (!m_pTab->MoveRowTo(nRowId, *target.m_pTab, [&target] { target.EnsureGridData(); }))
+        return false;
+    DeleteRow(row);
+    MarkModifiedAndWake();
+    RedrawRows(row, 0);
+    target.RefillRows();
+    target.RedrawGrid();
+    return true;
 }
 
 COXParserElement* CDGridPFolio::SaveXml() {

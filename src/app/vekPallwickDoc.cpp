@@ -14,6 +14,8 @@ CvekPallwickDoc::CvekPallwickDoc() {
     // Each parse error of an open is shown as it is met.
     m_document.SetParseErrorHandler(
         [](const std::string& strText) { PwkMessageBox(strText, wxOK | wxICON_EXCLAMATION); });
+    // An edit of the rows, or any other change of the document, is saved before a quit.
+    m_document.SetModifiedHandler([this] { Modify(true); });
 }
 
 CvekPallwickView* CvekPallwickDoc::GetView() const {

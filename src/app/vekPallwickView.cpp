@@ -316,8 +316,7 @@ void CvekPallwickView::MoveRowToTab(UINT nID) {
     CDGridPFolio* pTarget = GetGrid(t);
     if (!pSource || !pTarget || pSource == pTarget || !pSource->CanMoveRow(2))
         return;
-    if (COXParserElement* pElement = pSource->CutRowXml())
-        pTarget->PasteRowXml(pElement);
+    pSource->MoveCurrentRowTo(*pTarget);
 }
 
 void CvekPallwickView::DeleteCurrentRow() {
@@ -448,8 +447,7 @@ void CvekPallwickView::SetAlertIcon(bool bAlert) {
 // ---- The grid's host.
 
 void CvekPallwickView::MarkDocumentModified() {
-    if (wxDocument* pDoc = GetDocument())
-        pDoc->Modify(true);
+    Portfolio().MarkModified();
 }
 
 CPalGridData* CvekPallwickView::MakeRowSet(CPortfolioTab& tab) {

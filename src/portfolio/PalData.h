@@ -90,6 +90,9 @@ public:
     bool SaveToXml(COXParserElement* pParent) const;
     // Fills a new row from its "Data" element, then recalculates it without the engine.
     void LoadFromXml(const std::string& strSymbol, COXParserElement* pElement);
+    // Takes every field the document keeps from the other row, as LoadFromXml takes them from
+    // its element, then recalculates without the engine.
+    void CopyFieldsFrom(const CPalData& other);
     // The symbol of a "Data" element, the key its row is read by (LoadFromXml's strSymbol).
     static std::string ReadSymbol(const COXParserElement* pElement);
     // The document's one attribute reader: the value of the attribute named so, in any case;

@@ -101,3 +101,17 @@ void CPalData::LoadFromXml(const std::string& strSymbol, COXParserElement* pElem
         m_strSource = "YAHOO-RT";
     Recalculate(nullptr);
 }
+
+void CPalData::CopyFieldsFrom(const CPalData& other) {
+    m_strSymbol = other.m_strSymbol;
+    ClearLastUpdate();
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        if (!field.pszXmlName || field.nId == FID_SYMBOL)
+            continue;
+        if (field.kind == ERowFieldKind::Text)
+            field.pfnPutText(*this, field.pfnGetText(other));
+        else
+            field.pfnPutNumber(*this, field.pfnGetNumber(other));
+    }
+    Recalculate(nullptr);
+}

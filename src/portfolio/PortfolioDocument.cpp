@@ -256,3 +256,42 @@ bool CPortfolioDocument::IsValidUtf8(std::string_view text) {
 std::string CPortfolioDocument::DecodeMixedText(std::string_view text) {
     return DecodeUtf8Or1252(text);
 }
+
+// ---- Edits
+
+void CPortfolioDocument::MakeRowSet(CPortfolioTab& tab) const {
+    if (m_makeRowSet)
+        m_makeRowSet(tab);
+    else
+        tab.MakeRowSet(nullptr);
+}
+
+const CRowInfo* CPortfolioDocument::AddRow(CPortfolioTab& tab, const std::string& strSymbol) {
+    const CRowInfo* link = tab.AddRow(tab.TakeRowId(), strSymbol, [&] { MakeRowSet(tab); });
+    if (link)
+        MarkModified();
+    return link;
+}
+
+bool CPortfolioDocument::SetFieldFromText(CPortfolioTab& tab, CPalData& row, int nFieldId,
+                                          const std::string& strText, ERefusedEdit* pWhy) {
+    if (!tab.SetFieldFromText(row, nFieldId, strText, pWhy))
+        return false;
+    MarkModified();
+    return true;
+}
+
+bool CPortfolioDocument::DeleteRow(CPortfolioTab& tab, int nRowId) {
+    if (!tab.DeleteRow(nRowId))
+        return false;
+    MarkModified();
+    return true;
+}
+
+const CRowInfo* CPortfolioDocument::MoveRow(CPortfolioTab& from, int nRowId,
+                                            CPortfolioTab& target) {
+    const CRowInfo* link = from.MoveRowTo(nRowId, target, [&] { MakeRowSet(target); });
+    if (link)
+        MarkModified();
+    return link;
+}

@@ -101,6 +101,34 @@ public:
     void BeginTabs();
     // The tabs put aside go, each handed to retire first (its row set leaves the worker).
     void ReleaseOldTabs(const std::function<void(const CPortfolioTab&)>& retire);
+    // ---- Edits of the open document's rows: the tab's edits (CPortfolioTab), each followed by
+    // the modified notification when it changed the document.
+
+    // Told that the document changed and must be saved (the program marks its document
+    // modified). Called on the thread that made the edit.
+    void SetModifiedHandler(std::function<void()> handler) { m_onModified = std::move(handler); }
+    // Tells the modified handler, for a change made outside the edits below (a tab renamed,
+    // its columns changed, its rows sorted).
+    void MarkModified() const {
+        if (m_onModified)
+            m_onModified();
+    }
+    // The row set a tab gets on its first row: makeRowSet is handed the tab (it may call
+    // CPortfolioTab::MakeRowSet, and hand the set to the worker). Without one a tab gets a row
+    // set reading the options' defaults.
+    void SetRowSetMaker(std::function<void(CPortfolioTab&)> makeRowSet) {
+        m_makeRowSet = std::move(makeRowSet);
+    }
+    // A new row with the symbol at the end of the tab, under the tab's next row id.
+    const CRowInfo* AddRow(CPortfolioTab& tab, const std::string& strSymbol);
+    // The text typed into the row's field; false, with why, for a text the field refuses.
+    bool SetFieldFromText(CPortfolioTab& tab, CPalData& row, int nFieldId,
+                          const std::string& strText, ERefusedEdit* pWhy = nullptr);
+    bool DeleteRow(CPortfolioTab& tab, int nRowId);
+    // The row moved to the end of target with every field the document keeps, under target's
+    // next row id; null when nothing moved.
+    const CRowInfo* MoveRow(CPortfolioTab& from, int nRowId, CPortfolioTab& target);
+
     // Writes every tab with rows, in tab order, with its title and its column layout; an empty
     // tab is not written. What Write says.
     bool WriteTabs(const std::string& strPath);
@@ -155,6 +183,10 @@ private:
     int m_nReadError = 0;
     int m_nWriteError = 0;
     COXParserElement* m_pWriteRoot = nullptr;
+    void MakeRowSet(CPortfolioTab& tab) const;
+
+    std::function<void()> m_onModified;
+    std::function<void(CPortfolioTab&)> m_makeRowSet;
     TabList m_sessionTabs;
     TabList m_oldTabs;
 };

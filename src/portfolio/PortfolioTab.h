@@ -16,8 +16,10 @@
 #include <vector>
 
 class COXParserElement;
+class CPalData;
 class CPalDataOptionsHolder;
 class CPalGridData;
+enum class ERefusedEdit;
 
 // A tab's column layout as a save writes it: the column settings and the column widths, the
 // attribute texts (hex-coded). A value whose copies share the texts: the tabs of a document
@@ -71,6 +73,32 @@ struct CPortfolioTab {
     // called on its first row, which may make one (MakeRowSet); while it has none its rows
     // are skipped.
     void ReadXml(COXParserElement* pElement, const std::function<void()>& makeRowSet);
+
+    // ---- Edits. Each takes the tab's row set lock for its own work only; a move takes the two
+    // tabs' locks one after the other, never both at once. The document's entries
+    // (CPortfolioDocument) make the same edits and say the document changed.
+
+    // The id of a new row: the grid id plus the next row number, which is used up.
+    int TakeRowId() { return nGridId + nNextRow++; }
+    // The link of the row with that id, or null.
+    const CRowInfo* FindRow(int nRowId) const;
+    // A row with the symbol under that id, after the tab's others. A tab without a row set has
+    // makeRowSet called first (MakeRowSet). The row's link, or null when the tab has no row set.
+    const CRowInfo* AddRow(int nRowId, const std::string& strSymbol,
+                           const std::function<void()>& makeRowSet);
+    // Stores a text typed into one of the row's fields as the row field table reads it. False
+    // for a text the field refuses, with *pWhy, the row left as it was. A field not typed into
+    // (a pick list, a worked-out value, a quote record's) is left alone: true.
+    bool SetFieldFromText(CPalData& row, int nFieldId, const std::string& strText,
+                          ERefusedEdit* pWhy = nullptr);
+    // Marks the row deleted (the worker's next pass frees it) and takes it out of the order.
+    // False for a row not in the tab.
+    bool DeleteRow(int nRowId);
+    // Moves the row to the end of target with every field the document keeps, under an id
+    // from target (see AddRow for makeTargetRowSet), and deletes it here. The new row's link,
+    // or null (nothing moved) for a row not in the tab or a target left without a row set.
+    const CRowInfo* MoveRowTo(int nRowId, CPortfolioTab& target,
+                              const std::function<void()>& makeTargetRowSet);
 
     // The "Grid" element of the tab (untitled): the column layout, then a "Data" element per
     // row in the row order. Null without rows or without a row set. Owned by the caller.

@@ -248,7 +248,7 @@ TEST_F(PFolioOrder, DeleteCurrentRowSkipsTheTrailingRow) {
     EXPECT_EQ(host.modified, modified + 1);
 }
 
-TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
+TEST_F(PFolioOrder, RowMovedToAnotherGridKeepsItsInputsWithANewRowId) {
     auto other = MakeGrid(&host, 200000);
     AddSymbol(*other, "X");
     AddRows({"A", "B"});
@@ -260,15 +260,13 @@ TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
     const double date = grid->GetRowData(1)->GetDate();
 
     grid->GotoRow(2);
-    EXPECT_EQ(grid->CutRowXml(), nullptr) << "never the trailing row";
+    EXPECT_FALSE(grid->MoveCurrentRowTo(*other)) << "never the trailing row";
+    EXPECT_EQ(other->GetRowList().size(), 1u);
     grid->GotoRow(1);
     const int modified = host.modified;
-    COXParserElement* element = grid->CutRowXml();
-    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(grid->MoveCurrentRowTo(*other));
     EXPECT_EQ(GridOrder(), "A");
-    EXPECT_EQ(host.modified, modified + 1);
-    other->PasteRowXml(element);
-    EXPECT_EQ(host.modified, modified + 1) << "paste marks nothing itself";
+    EXPECT_EQ(host.modified, modified + 1) << "the move marks the document once";
 
     ASSERT_EQ(other->GetRowList().size(), 2u);
     const CRowInfo& pasted = *other->GetRowList().back();
@@ -282,7 +280,6 @@ TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
     EXPECT_DOUBLE_EQ(row->GetAlertLow(), 11);
     EXPECT_EQ(other->GetRowData(1), row);
     EXPECT_TRUE(other->FindRowLink(2) == nullptr);
-    other->PasteRowXml(nullptr);
 }
 
 TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
@@ -462,7 +459,7 @@ TEST_F(PFolioOrder, RowsMovedWhileThePassAsksTheEngineGetTheirOwnAnswers) {
     grid->GotoRow(0);
     grid->MoveRow(0);
     grid->GotoRow(2);
-    other->PasteRowXml(grid->CutRowXml());
+    grid->MoveCurrentRowTo(*other);
     const auto took = std::chrono::steady_clock::now() - start;
     release.SetEvent();
     pass.join();

@@ -373,7 +373,7 @@ TEST_F(PFolioGrid, EveryDeletionLetsThePaneGoOfTheRowFirst) {
         } else if (std::string(path) == "delete command") {
             grid->DeleteCurrentRow();
         } else {
-            other->PasteRowXml(grid->CutRowXml());
+            grid->MoveCurrentRowTo(*other);
         }
         EXPECT_NE(host.shown, doomed) << path;
         host.Pass();

@@ -5,6 +5,8 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/PortfolioTab.h"
+#include "portfolio/RowFieldTable.h"
+#include "quotes/FieldIds.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -737,4 +739,209 @@ TEST_F(PortfolioDocumentTabsTest, ATabsRowSetLivesWithTheTab) {
     document.ReleaseOldTabs(nullptr);
     EXPECT_TRUE(first.expired()) << "the rows went with their tab";
     EXPECT_EQ(shared->GetRowCount(), 1u) << "a share outlives the tab";
+}
+
+// ---- The document's edits of its rows: add, set from typed text, delete, move to another tab.
+
+namespace {
+
+class PortfolioEditsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        document.SetModifiedHandler([this] { ++modified; });
+        document.SetRowSetMaker([this](CPortfolioTab& tab) {
+            ++rowSetsMade;
+            tab.MakeRowSet(nullptr);
+        });
+    }
+    static std::vector<std::string> Symbols(const CPortfolioTab& tab) {
+        std::vector<std::string> symbols;
+        for (const auto& info : tab.lstRows)
+            symbols.push_back(info->m_pData->GetSymbol());
+        return symbols;
+    }
+    CPalData& Add(CPortfolioTab& tab, const std::string& symbol) {
+        const CRowInfo* link = document.AddRow(tab, symbol);
+        EXPECT_NE(link, nullptr);
+        return *link->m_pData;
+    }
+
+    CPortfolioDocument document;
+    int modified = 0;
+    int rowSetsMade = 0;
+};
+
+} // namespace
+
+TEST_F(PortfolioEditsTest, AddedRowsTakeTheTabsNextIdsAndItsRowSetIsMadeOnTheFirst) {
+    CPortfolioTab& tab = document.AppendTab("A", 300000);
+    EXPECT_EQ(tab.pGridData, nullptr);
+    const CRowInfo* first = document.AddRow(tab, "IBM");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_nRowId, 300100);
+    EXPECT_EQ(rowSetsMade, 1);
+    ASSERT_NE(tab.pGridData, nullptr);
+    EXPECT_EQ(tab.pGridData->m_mapRows.at(300100), first->m_pData);
+    EXPECT_EQ(modified, 1);
+
+    EXPECT_EQ(tab.TakeRowId(), 300101) << "an id once taken is used up";
+    const CRowInfo* second = document.AddRow(tab, "MSFT");
+    EXPECT_EQ(second->m_nRowId, 300102);
+    EXPECT_EQ(rowSetsMade, 1);
+    EXPECT_EQ(Symbols(tab), (std::vector<std::string>{"IBM", "MSFT"}));
+    EXPECT_EQ(tab.FindRow(300102), second);
+    EXPECT_EQ(tab.FindRow(300101), nullptr);
+    EXPECT_EQ(modified, 2);
+
+    // A tab left without a row set keeps no row and says nothing changed.
+    document.SetRowSetMaker([](CPortfolioTab&) {});
+    CPortfolioTab& none = document.AppendTab("B", 400000);
+    EXPECT_EQ(document.AddRow(none, "X"), nullptr);
+    EXPECT_TRUE(none.lstRows.empty());
+    EXPECT_EQ(modified, 2);
+}
+
+TEST_F(PortfolioEditsTest, ATypedTextIsStoredOrRefusedWithTheReasonTheStatusBarShows) {
+    CPortfolioTab& tab = document.AppendTab("A", 100000);
+    CPalData& row = Add(tab, "IBM");
+    ASSERT_TRUE(document.SetFieldFromText(tab, row, FID_BUY_QTY, "10"));
+    ASSERT_TRUE(document.SetFieldFromText(tab, row, FID_PURCHASE_PRICE, "2"));
+    const double march5 = 39146; // 05-Mar-07
+    struct Case {
+        int id;
+        const char* text;
+        bool accepted;
+        double number;      // the field's value after the edit (number fields)
+        const char* stored; // the field's text after the edit (text fields)
+        ERefusedEdit why;
+    } cases[] = {
+        {FID_BUY_QTY, "150", true, 150, nullptr, {}},
+        {FID_BUY_QTY, "-5", false, 150, nullptr, ERefusedEdit::BelowZero},
+        {FID_BUY_QTY, "3.5e38", false, 150, nullptr, ERefusedEdit::TooLarge},
+        {FID_PURCHASE_PRICE, "1,234.5", true, 1234.5, nullptr, {}},
+        {FID_PURCHASE_PRICE, "abc", false, 1234.5, nullptr, ERefusedEdit::NotANumber},
+        {FID_PURCHASE_PRICE, "(53.00)", false, 1234.5, nullptr, ERefusedEdit::BelowZero},
+        {FID_ALERT_LOW, "-1", true, -1, nullptr, {}},
+        {FID_PURCHASE_DATE, "05-Mar-07", true, march5, nullptr, {}},
+        {FID_SELL_DATE, "31-Feb-07", false, 0, nullptr, ERefusedEdit::NotADate},
+        {FID_CUSTOM_TEXT1, "say \"hi\"", true, 0, "say \"hi\"", {}},
+        {FID_SYMBOL, "MSFT", true, 0, "MSFT", {}},
+        // Chosen from a list, never typed: left as it was.
+        {FID_SOURCE, "typed", true, 0, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " \"" + c.text + "\"");
+        const int before = modified;
+        ERefusedEdit why = ERefusedEdit::NotANumber;
+        if (!c.accepted)
+            why = c.why == ERefusedEdit::NotANumber ? ERefusedEdit::TooLarge
+                                                    : ERefusedEdit::NotANumber;
+        EXPECT_EQ(document.SetFieldFromText(tab, row, c.id, c.text, &why), c.accepted);
+        EXPECT_EQ(modified, before + (c.accepted ? 1 : 0));
+        if (!c.accepted)
+            EXPECT_EQ(why, c.why);
+        const CRowField* field = CRowFieldTable::Find(c.id);
+        ASSERT_NE(field, nullptr);
+        if (c.stored)
+            EXPECT_EQ(field->pfnGetText(row), c.stored);
+        else
+            EXPECT_DOUBLE_EQ(field->pfnGetNumber(row), c.number);
+    }
+    // The setter recalculates the row.
+    EXPECT_DOUBLE_EQ(row.GetPrice(), 1234.5);
+    EXPECT_DOUBLE_EQ(CRowFieldTable::Find(FID_COST)->pfnGetNumber(row), 150 * 1234.5);
+}
+
+TEST_F(PortfolioEditsTest, ADeletedRowLeavesTheOrderAndIsMarkedForTheWorker) {
+    CPortfolioTab& tab = document.AppendTab("A", 100000);
+    Add(tab, "A");
+    CPalData& doomed = Add(tab, "B");
+    Add(tab, "C");
+    const int before = modified;
+    EXPECT_FALSE(document.DeleteRow(tab, 100999));
+    EXPECT_EQ(modified, before);
+    ASSERT_TRUE(document.DeleteRow(tab, 100101));
+    EXPECT_EQ(modified, before + 1);
+    EXPECT_EQ(Symbols(tab), (std::vector<std::string>{"A", "C"}));
+    EXPECT_FALSE(document.DeleteRow(tab, 100101)) << "once only";
+    // The row set keeps the row until the worker's next pass drops it.
+    ASSERT_EQ(tab.pGridData->m_mapRows.at(100101), &doomed);
+    tab.pGridData->CalculateTotals(nullptr);
+    EXPECT_EQ(tab.pGridData->m_mapRows.count(100101), 0u);
+    EXPECT_EQ(tab.pGridData->GetRowCount(), 2u);
+}
+
+TEST_F(PortfolioEditsTest, AMovedRowKeepsEveryFieldTakesTheTargetsIdAndLeavesTheSourcesOrder) {
+    CPortfolioTab& from = document.AppendTab("From", 100000);
+    CPortfolioTab& to = document.AppendTab("To", 200000);
+    Add(from, "A");
+    CPalData& moving = Add(from, "B");
+    Add(from, "C");
+    Add(to, "X");
+    for (auto [id, text] :
+         std::initializer_list<std::pair<int, const char*>>{{FID_PURCHASE_PRICE, "12.5"},
+                                                            {FID_BUY_QTY, "100"},
+                                                            {FID_BUY_FEES, "9.95"},
+                                                            {FID_PURCHASE_DATE, "05-Mar-07"},
+                                                            {FID_SELL_PRICE, "22.4"},
+                                                            {FID_SELL_DATE, "06-Mar-07"},
+                                                            {FID_SELL_FEES, "1.5"},
+                                                            {FID_ALERT_LOW, "11"},
+                                                            {FID_ALERT_HIGH, "30"},
+                                                            {FID_ALERT_TS_PCT, "-5"},
+                                                            {FID_HIST_SYMBOL, "B.X"},
+                                                            {FID_CUSTOM_TEXT1, "say \"hi\" & <so>"},
+                                                            {FID_CUSTOM_VALUE1, "1.23456789"}})
+        ASSERT_TRUE(document.SetFieldFromText(from, moving, id, text)) << id;
+    {
+        const CRowField* source = CRowFieldTable::Find(FID_SOURCE);
+        source->pfnSetText(moving, "SRC");
+        CRowFieldTable::Find(FID_HIST_SOURCE)->pfnSetText(moving, "HSRC");
+        CRowFieldTable::Find(FID_LONG_SHORT)->pfnSetText(moving, "1");
+    }
+    const int modifiedBefore = modified;
+    EXPECT_EQ(document.MoveRow(from, 100999, to), nullptr) << "no such row";
+    EXPECT_EQ(document.MoveRow(from, 100101, from), nullptr) << "not into its own tab";
+    EXPECT_EQ(modified, modifiedBefore);
+    const CRowInfo* moved = document.MoveRow(from, 100101, to);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(modified, modifiedBefore + 1);
+    EXPECT_EQ(moved->m_nRowId, 200101) << "the target's next id";
+    EXPECT_EQ(Symbols(from), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(Symbols(to), (std::vector<std::string>{"X", "B"}));
+    EXPECT_EQ(to.pGridData->m_mapRows.at(200101), moved->m_pData);
+
+    // Every field the document keeps, as it was.
+    for (const CRowField& field : CRowFieldTable::Fields()) {
+        if (!field.pszXmlName)
+            continue;
+        if (field.kind == ERowFieldKind::Text)
+            EXPECT_EQ(field.pfnGetText(*moved->m_pData), field.pfnGetText(moving))
+                << field.pszXmlName;
+        else
+            EXPECT_EQ(field.pfnGetNumber(*moved->m_pData), field.pfnGetNumber(moving))
+                << field.pszXmlName;
+    }
+    EXPECT_EQ(moved->m_pData->GetCustomText1(), "say \"hi\" & <so>");
+    EXPECT_DOUBLE_EQ(CRowFieldTable::Find(FID_COST)->pfnGetNumber(*moved->m_pData),
+                     CRowFieldTable::Find(FID_COST)->pfnGetNumber(moving))
+        << "recalculated";
+
+    // The source's row is gone at its next pass.
+    from.pGridData->CalculateTotals(nullptr);
+    EXPECT_EQ(from.pGridData->m_mapRows.count(100101), 0u);
+
+    // Into a tab that had no row: its row set is made for it.
+    CPortfolioTab& empty = document.AppendTab("Empty", 300000);
+    const CRowInfo* again = document.MoveRow(to, 200101, empty);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_nRowId, 300100);
+    EXPECT_EQ(Symbols(to), (std::vector<std::string>{"X"}));
+    EXPECT_EQ(Symbols(empty), (std::vector<std::string>{"B"}));
+
+    // A target left without a row set: nothing moves.
+    document.SetRowSetMaker([](CPortfolioTab&) {});
+    CPortfolioTab& nowhere = document.AppendTab("Nowhere", 400000);
+    EXPECT_EQ(document.MoveRow(empty, 300100, nowhere), nullptr);
+    EXPECT_EQ(Symbols(empty), (std::vector<std::string>{"B"}));
 }
