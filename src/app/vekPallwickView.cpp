@@ -197,23 +197,22 @@ CDGridPFolio* CvekPallwickView::GetGrid(int nTab) const {
     wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
     if (pWnd && m_pTabs->IsDeferredTab(pWnd))
         pWnd = m_pTabs->RealizeTab(nTab);
-    const auto it = pWnd ? m_gridOfWnd.find(pWnd) : m_gridOfWnd.end();
-    return it == m_gridOfWnd.end() ? nullptr : it->second;
+    const auto it = pWnd ? m_pages.find(pWnd) : m_pages.end();
+    return it == m_pages.end() ? nullptr : it->second.pGrid;
 }
 
 int CvekPallwickView::GetTabGridId(int nTab) const {
     wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
     if (!pWnd)
         return 0;
-    if (const auto deferred = m_deferredOfPage.find(pWnd); deferred != m_deferredOfPage.end())
-        return deferred->second;
-    const auto it = m_gridOfWnd.find(pWnd);
-    return it == m_gridOfWnd.end() ? 0 : it->second->GetGridId();
+    const auto it = m_pages.find(pWnd);
+    return it == m_pages.end() ? 0 : it->second.nGridId;
 }
 
 bool CvekPallwickView::IsTabGridMade(int nTab) const {
     wxWindow* pWnd = m_pTabs ? m_pTabs->GetTabWnd(nTab) : nullptr;
-    return pWnd && m_gridOfWnd.count(pWnd) != 0;
+    const auto it = pWnd ? m_pages.find(pWnd) : m_pages.end();
+    return it != m_pages.end() && it->second.pGrid;
 }
 
 CDGridPFolio* CvekPallwickView::GetActiveGrid() const {
@@ -372,13 +371,8 @@ LRESULT CvekPallwickView::OnAlertChanged(WPARAM wParam, LPARAM lParam) {
     const int nGridId = static_cast<int>(wParam);
     const bool bAlert = lParam != 0;
     // A grid id no tab has belongs to a grid that is gone: nothing changes.
-    const auto it = m_gridOfId.find(nGridId);
-    wxWindow* pPage = nullptr;
-    if (it != m_gridOfId.end())
-        pPage = GetGridWxWindow(*it->second);
-    else if (const auto deferred = m_pageOfDeferred.find(nGridId);
-             deferred != m_pageOfDeferred.end())
-        pPage = deferred->second;
+    const auto it = m_pageOfTab.find(nGridId);
+    wxWindow* pPage = it == m_pageOfTab.end() ? nullptr : it->second;
     const int i = !pPage || !m_pTabs ? -1 : m_pTabs->GetTabIndex(pPage);
     if (i < 0)
         return 0;

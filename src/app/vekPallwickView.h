@@ -23,7 +23,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -195,15 +194,19 @@ private:
     // The frame may destroy these first, at program end.
     wxWeakRef<wxWindow> m_pWnd;
     wxWeakRef<CBCGPTabWnd> m_pTabs;
+    // The grid windows, one per tab shown so far.
     std::vector<std::unique_ptr<CDGridPFolio>> m_lstGrids;
-    // The grids of m_lstGrids by their window and by their id: finding a tab's grid or an
-    // alert's tab costs nothing however many tabs there are.
-    std::unordered_map<const wxWindow*, CDGridPFolio*> m_gridOfWnd;
-    std::unordered_map<int, CDGridPFolio*> m_gridOfId;
-    // Tabs not shown yet, by grid id, and their stand-in pages both ways.
-    std::unordered_set<int> m_deferredIds;
-    std::unordered_map<int, wxWindow*> m_pageOfDeferred;
-    std::unordered_map<const wxWindow*, int> m_deferredOfPage;
+    // A page of the tab window: the tab it shows, and its grid, or null for the stand-in page
+    // of a tab not shown yet.
+    struct SPage {
+        int nGridId = 0;
+        CDGridPFolio* pGrid = nullptr;
+    };
+    // The pages by their window, and each tab's page by its grid id (null while a tab not shown
+    // yet is being added): finding a tab's grid or an alert's tab costs nothing however many
+    // tabs there are.
+    std::unordered_map<const wxWindow*, SPage> m_pages;
+    std::unordered_map<int, wxWindow*> m_pageOfTab;
     std::unique_ptr<CWxMsgTarget> m_pTarget;
     std::unique_ptr<CPortfolioDocument> m_pOwnPortfolio;
     CPalDataThread* m_pWorker = nullptr;

@@ -75,8 +75,12 @@ CDGridPFolio* CvekPallwickView::KeepGrid(std::unique_ptr<CDGridPFolio> grid, CPo
     grid->ShowTab(tab);
     CDGridPFolio* pGrid = grid.get();
     m_lstGrids.push_back(std::move(grid));
-    m_gridOfWnd[GetGridWxWindow(*pGrid)] = pGrid;
-    m_gridOfId[tab.nGridId] = pGrid;
+    wxWindow* pPage = GetGridWxWindow(*pGrid);
+    // A tab shown at last: its grid takes the place of its stand-in page.
+    if (const auto it = m_pageOfTab.find(tab.nGridId); it != m_pageOfTab.end() && it->second)
+        m_pages.erase(it->second);
+    m_pages[pPage] = {tab.nGridId, pGrid};
+    m_pageOfTab[tab.nGridId] = pPage;
     return pGrid;
 }
 
@@ -106,18 +110,20 @@ void CvekPallwickView::AddDeferredTab(const CPortfolioTab& tab) {
     if (!m_pTabs)
         return;
     const int nId = tab.nGridId;
-    m_deferredIds.insert(nId);
+    // Known before the page is added: the tab window may ask for its grid at once.
+    m_pageOfTab[nId] = nullptr;
     wxWindow* pPage = m_pTabs->AddDeferredTab(
         tab.strTitle, [this, nId] { return MakeDeferredGrid(nId); }, NO_IMAGE);
     if (pPage && m_pTabs->IsDeferredTab(pPage)) {
-        m_pageOfDeferred[nId] = pPage;
-        m_deferredOfPage[pPage] = nId;
+        m_pageOfTab[nId] = pPage;
+        m_pages[pPage] = {nId, nullptr};
     }
 }
 
 wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
     // A tab of the document being replaced gets no grid any more.
-    if (!m_deferredIds.count(nGridId) || !m_pTabs)
+    const auto page = m_pageOfTab.find(nGridId);
+    if (page == m_pageOfTab.end() || (page->second && m_pages.at(page->second).pGrid) || !m_pTabs)
         return nullptr;
     CPortfolioTab* pTab = Portfolio().FindTab(nGridId);
     std::unique_ptr<CDGridPFolio> grid = pTab ? CreateGridWindow() : nullptr;
@@ -125,11 +131,6 @@ wxWindow* CvekPallwickView::MakeDeferredGrid(int nGridId) {
     // and saved, and the next time it is shown the grid is tried again.
     if (!grid)
         return nullptr;
-    m_deferredIds.erase(nGridId);
-    if (const auto page = m_pageOfDeferred.find(nGridId); page != m_pageOfDeferred.end()) {
-        m_deferredOfPage.erase(page->second);
-        m_pageOfDeferred.erase(page);
-    }
     return GetGridWxWindow(*KeepGrid(std::move(grid), *pTab));
 }
 
@@ -156,14 +157,11 @@ void CvekPallwickView::RemoveAllGrids(bool bClosing) {
     for (auto& grid : m_lstGrids)
         grid.reset();
     m_lstGrids.clear();
-    m_gridOfWnd.clear();
-    m_gridOfId.clear();
+    m_pages.clear();
+    m_pageOfTab.clear();
     for (auto& grid : m_lstOldGrids)
         grid.reset();
     m_lstOldGrids.clear();
-    m_deferredIds.clear();
-    m_pageOfDeferred.clear();
-    m_deferredOfPage.clear();
     // The grids are gone: so are the tabs they showed, and their rows leave the worker's
     // passes. At the view's end the document and the worker may be gone already.
     if (!bClosing) {
@@ -182,11 +180,8 @@ void CvekPallwickView::BeginRebuild() {
     m_nOldTabs = GetTabCount();
     m_lstOldGrids = std::move(m_lstGrids);
     m_lstGrids.clear();
-    m_gridOfWnd.clear();
-    m_gridOfId.clear();
-    m_deferredIds.clear();
-    m_pageOfDeferred.clear();
-    m_deferredOfPage.clear();
+    m_pages.clear();
+    m_pageOfTab.clear();
     // The old tabs stay while their grids do.
     Portfolio().BeginTabs();
     wxWindow* pFocus = wxWindow::FindFocus();
