@@ -833,19 +833,23 @@ TEST_F(PortfolioEditsTest, ATypedTextIsStoredOrRefusedWithTheReasonTheStatusBarS
         SCOPED_TRACE(std::to_string(c.id) + " \"" + c.text + "\"");
         const int before = modified;
         ERefusedEdit why = ERefusedEdit::NotANumber;
-        if (!c.accepted)
+        // Set to another reason first, so a refusal is seen to say its own.
+        if (!c.accepted) {
             why = c.why == ERefusedEdit::NotANumber ? ERefusedEdit::TooLarge
                                                     : ERefusedEdit::NotANumber;
+        }
         EXPECT_EQ(document.SetFieldFromText(tab, row, c.id, c.text, &why), c.accepted);
         EXPECT_EQ(modified, before + (c.accepted ? 1 : 0));
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(why, c.why);
+        }
         const CRowField* field = CRowFieldTable::Find(c.id);
         ASSERT_NE(field, nullptr);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(field->pfnGetText(row), c.stored);
-        else
+        } else {
             EXPECT_DOUBLE_EQ(field->pfnGetNumber(row), c.number);
+        }
     }
     // The setter recalculates the row.
     EXPECT_DOUBLE_EQ(row.GetPrice(), 1234.5);
@@ -915,12 +919,13 @@ TEST_F(PortfolioEditsTest, AMovedRowKeepsEveryFieldTakesTheTargetsIdAndLeavesThe
     for (const CRowField& field : CRowFieldTable::Fields()) {
         if (!field.pszXmlName)
             continue;
-        if (field.kind == ERowFieldKind::Text)
+        if (field.kind == ERowFieldKind::Text) {
             EXPECT_EQ(field.pfnGetText(*moved->m_pData), field.pfnGetText(moving))
                 << field.pszXmlName;
-        else
+        } else {
             EXPECT_EQ(field.pfnGetNumber(*moved->m_pData), field.pfnGetNumber(moving))
                 << field.pszXmlName;
+        }
     }
     EXPECT_EQ(moved->m_pData->GetCustomText1(), "say \"hi\" & <so>");
     EXPECT_DOUBLE_EQ(CRowFieldTable::Find(FID_COST)->pfnGetNumber(*moved->m_pData),
