@@ -242,10 +242,13 @@ bool CDGridPFolio::MoveCurrentRowTo(CDGridPFolio& target) {
     if (!link || !link->m_pData || !m_pTab->pGridData || &target == this)
         return false;
     const int nRowId = link->m_nRowId;
+    // Where the row goes is made first: a row that cannot move stays, shown in the pane.
+    if (!target.EnsureGridData())
+        return false;
     // The pane must not keep a row the worker may free as soon as it is marked deleted.
     if (m_pView)
         m_pView->ShowFieldsRow(nullptr, nullptr);
-    if (!m_pTab->MoveRowTo(nRowId, *target.m_pTab, [&target] { target.EnsureGridData(); }))
+    if (!m_pTab->MoveRowTo(nRowId, *target.m_pTab, {}))
         return false;
     DeleteRow(row);
     MarkModifiedAndWake();
