@@ -5,6 +5,7 @@
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "support/HangGuard.h"
 #include "support/TempHive.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
@@ -483,6 +484,65 @@ TEST_F(DockFrame, TakingOutATabKeepsItsWindowHiddenAndTheOtherTabsAsTheyAre) {
     EXPECT_EQ(second->GetParent(), tabs) << "the window is its owner's to destroy";
     EXPECT_FALSE(tabs->RemoveTab(2));
     EXPECT_FALSE(tabs->RemoveTab(-1));
+}
+
+// Whether the tab strip on the screen shows the page as a tab.
+bool InTheStrip(CBCGPTabWnd* tabs, wxWindow* page) {
+    wxAuiTabCtrl* strip = nullptr;
+    int index = -1;
+    return tabs->FindTab(page, &strip, &index);
+}
+
+TEST_F(DockFrame, TabsAddedBeforeTheEmptiedStripIsDeletedStayOnTheScreenAndAllGoAgain) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    // All within one turn of the event loop, as the view does when a document without tabs
+    // opens and Add Tab comes twice: the last tab going empties the strip, which the toolkit
+    // deletes at its next idle pass.
+    tabs->RemoveAllTabs();
+    auto* first = new wxPanel(tabs);
+    auto* second = new wxPanel(tabs);
+    tabs->AddTab(first, "First", 0, false);
+    tabs->SetActiveTab(0);
+    tabs->AddTab(second, "Second", 1, false);
+    tabs->SetActiveTab(1);
+    Settle();
+    ASSERT_EQ(tabs->GetTabsNum(), 2);
+    EXPECT_TRUE(InTheStrip(tabs, first));
+    EXPECT_TRUE(InTheStrip(tabs, second)) << "the second tab went with the deleted strip";
+    EXPECT_EQ(tabs->GetActiveTab(), 1);
+    EXPECT_TRUE(second->IsShown());
+    EXPECT_FALSE(first->IsShown());
+    {
+        HangGuard guard("taking out every tab");
+        tabs->RemoveAllTabs();
+    }
+    EXPECT_EQ(tabs->GetTabsNum(), 0);
+
+    // Taking out every tab ends even when the strip no longer shows one of them, the active
+    // one, which goes last.
+    tabs->AddTab(first, "First", 0, false);
+    tabs->AddTab(second, "Second", 1, false);
+    ASSERT_TRUE(tabs->SetActiveTab(1));
+    Settle();
+    ASSERT_TRUE(InTheStrip(tabs, second));
+    tabs->GetActiveTabCtrl()->RemovePage(second);
+    {
+        HangGuard guard("taking out every tab, one of them not in the strip");
+        tabs->RemoveAllTabs();
+    }
+    EXPECT_EQ(tabs->GetTabsNum(), 0);
+    EXPECT_EQ(tabs->GetActiveTab(), -1);
+    EXPECT_FALSE(first->IsShown());
+    EXPECT_FALSE(second->IsShown());
+    // And the tab window is whole again.
+    tabs->AddTab(first, "First", 0, false);
+    tabs->AddTab(second, "Second", 1, false);
+    Settle();
+    EXPECT_EQ(tabs->GetActiveTab(), 0);
+    EXPECT_TRUE(InTheStrip(tabs, first));
+    EXPECT_TRUE(InTheStrip(tabs, second));
+    EXPECT_TRUE(tabs->SetActiveTab(1));
+    EXPECT_TRUE(second->IsShown());
 }
 
 TEST_F(DockFrame, ALongTabLabelShowsElidedAndIsKeptWholeAndImagesAreCounted) {

@@ -4,6 +4,7 @@
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/text/ShownText.h"
 
+#include <wx/app.h>
 #include <wx/image.h>
 
 #include <unordered_set>
@@ -164,10 +165,20 @@ CBCGPTabWnd::~CBCGPTabWnd() {
 }
 
 wxAuiTabCtrl* CBCGPTabWnd::TheTabStrip() const {
+    // A strip the notebook emptied is let go but stays a child until the toolkit's next idle
+    // pass deletes it: a tab put there would leave the screen with it.
+    const auto live = [](wxAuiTabCtrl* strip) {
+        return strip && !(wxTheApp && wxTheApp->IsScheduledForDestruction(strip));
+    };
+    if (live(m_strip))
+        return m_strip;
+    m_strip = nullptr;
     for (wxWindow* child : GetChildren())
-        if (auto* strip = dynamic_cast<wxAuiTabCtrl*>(child))
-            return strip;
-    return nullptr;
+        if (auto* strip = dynamic_cast<wxAuiTabCtrl*>(child); live(strip)) {
+            m_strip = strip;
+            break;
+        }
+    return m_strip;
 }
 
 wxWindow* CBCGPTabWnd::TakeStandIn() {
@@ -393,8 +404,15 @@ void CBCGPTabWnd::RemoveAllTabs() {
         RemoveTabs(0, active);
     }
     while (GetPageCount() > 0) {
-        wxWindow* page = GetPage(GetPageCount() - 1);
-        RemovePage(GetPageCount() - 1);
+        const size_t last = GetPageCount() - 1;
+        wxWindow* page = GetPage(last);
+        // The notebook refuses a page that no tab strip shows; it goes from the notebook's
+        // own list then, so that every turn takes one page out.
+        if (!RemovePage(last)) {
+            m_tabs.GetPages().RemoveAt(last);
+            if (m_curPage >= static_cast<int>(last))
+                m_curPage = wxNOT_FOUND;
+        }
         page->Hide();
         ReleaseStandIn(page);
     }

@@ -7,6 +7,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -98,8 +99,10 @@ private:
     void FixTabStripHeight();
     void Forget(wxWindow* page);
     // The tab strip (this tab window never splits its tabs among several), found without a
-    // pass over the tabs; null before the first tab.
+    // pass over the tabs; null before the first tab and while only an emptied strip, waiting
+    // for its deletion, is left.
     wxAuiTabCtrl* TheTabStrip() const;
+    mutable wxWeakRef<wxAuiTabCtrl> m_strip;
     // A stand-in is returned to the pool when its tab goes.
     void ReleaseStandIn(wxWindow* page);
     wxWindow* TakeStandIn();
