@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
+#include <wx/aui/tabart.h>
 #include <wx/calctrl.h>
+#include <wx/dcclient.h>
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
@@ -543,6 +545,67 @@ TEST_F(DockFrame, TabsAddedBeforeTheEmptiedStripIsDeletedStayOnTheScreenAndAllGo
     EXPECT_TRUE(InTheStrip(tabs, second));
     EXPECT_TRUE(tabs->SetActiveTab(1));
     EXPECT_TRUE(second->IsShown());
+}
+
+// The widths of the strip's tabs as its art gives them (kept from before) and as the
+// toolkit's art measures them now.
+std::vector<std::pair<int, int>> KeptAndMeasuredWidths(CBCGPTabWnd* tabs) {
+    wxAuiTabCtrl* strip = tabs->GetActiveTabCtrl();
+    // Painted first: the paint asks for every size.
+    strip->Refresh();
+    strip->Update();
+    auto* art = dynamic_cast<wxAuiDefaultTabArt*>(strip->GetArtProvider());
+    std::vector<std::pair<int, int>> widths;
+    if (!art)
+        return widths;
+    wxClientDC dc(strip);
+    for (size_t i = 0; i < strip->GetPageCount(); ++i) {
+        const wxAuiNotebookPage& page = strip->GetPage(i);
+        int extent = 0;
+        const int kept = art->GetTabSize(dc, strip, page.caption, page.bitmap, page.active,
+                                         wxAUI_BUTTON_STATE_HIDDEN, &extent)
+                             .x;
+        const int measured =
+            art->wxAuiDefaultTabArt::GetTabSize(dc, strip, page.caption, page.bitmap, page.active,
+                                                wxAUI_BUTTON_STATE_HIDDEN, &extent)
+                .x;
+        widths.emplace_back(kept, measured);
+    }
+    return widths;
+}
+
+void ExpectKeptAsMeasured(CBCGPTabWnd* tabs, const char* when) {
+    SCOPED_TRACE(when);
+    const auto widths = KeptAndMeasuredWidths(tabs);
+    ASSERT_EQ(widths.size(), static_cast<size_t>(tabs->GetTabsNum()));
+    for (size_t i = 0; i < widths.size(); ++i)
+        EXPECT_EQ(widths[i].first, widths[i].second) << "tab " << i;
+}
+
+TEST_F(DockFrame, TheTabSizesKeptForTheStripFollowEveryChangeOfItsTabs) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    ASSERT_EQ(tabs->GetTabsNum(), 3);
+    ExpectKeptAsMeasured(tabs, "as made");
+    // A text of the same length, which takes the old text's place in memory.
+    ASSERT_TRUE(tabs->SetTabLabel(1, "WWWWWWWWWWW"));
+    ExpectKeptAsMeasured(tabs, "renamed");
+    ASSERT_TRUE(tabs->SetTabIcon(0, static_cast<UINT>(-1)));
+    ASSERT_TRUE(tabs->SetTabIcon(2, 0));
+    ExpectKeptAsMeasured(tabs, "images changed");
+    ASSERT_TRUE(tabs->SetActiveTab(2));
+    ExpectKeptAsMeasured(tabs, "another tab active");
+    // A tab taken out and another added, perhaps where the old one was kept.
+    wxWindow* gone = tabs->GetTabWnd(1);
+    ASSERT_TRUE(tabs->RemoveTab(1));
+    tabs->AddTab(gone, "iiiiiiiiiii", 1);
+    ExpectKeptAsMeasured(tabs, "a tab replaced");
+    wxFont bigger = tabs->GetFont();
+    bigger.SetPointSize(bigger.GetPointSize() * 2);
+    tabs->SetFont(bigger);
+    ExpectKeptAsMeasured(tabs, "a bigger font");
+    tabs->RemoveAllTabs();
+    tabs->AddTab(gone, "Portfolio 1", 0);
+    ExpectKeptAsMeasured(tabs, "all tabs gone and one back");
 }
 
 TEST_F(DockFrame, ALongTabLabelShowsElidedAndIsKeptWholeAndImagesAreCounted) {

@@ -2,6 +2,7 @@
 
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
+#include "platform/dockkit/wx/BCGPTabArt.h"
 #include "platform/text/ShownText.h"
 
 #include <wx/app.h>
@@ -23,7 +24,9 @@ bool CBCGPTabWnd::Create(Style style, const CRect& rect, wxWindow* pParentWnd, U
                                wxSize(rect.Width(), rect.Height()), flags))
         return false;
     if (style == STYLE_FLAT || style == STYLE_FLAT_SHARED_HORZ_SCROLL)
-        SetArtProvider(new wxAuiSimpleTabArt);
+        SetArtProvider(new CMeasuredTabArt<wxAuiSimpleTabArt>);
+    else
+        SetArtProvider(new CMeasuredTabArt<wxAuiDefaultTabArt>);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &CBCGPTabWnd::OnPageChanging, this);
     FixTabStripHeight();
     return true;
@@ -68,7 +71,7 @@ wxBitmap CBCGPTabWnd::ImageOf(UINT uiImage) const {
 void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT uiImageId, bool) {
     if (!pTabWnd)
         return;
-    m_bIndexStale = true;
+    TabsChanged();
     // A stand-in has no parent: the toolkit never makes it.
     if (pTabWnd->GetParent() != this && !IsDeferredTab(pTabWnd))
         pTabWnd->Reparent(this);
@@ -81,6 +84,7 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     wxAuiTabCtrl* strip = active ? TheTabStrip() : nullptr;
     if (!strip || bKnown) {
         AddPage(pTabWnd, caption, false, ImageOf(uiImageId));
+        WatchTabStrip();
         return;
     }
     // What AddPage does for a tab that does not become active, without its passes over every
@@ -157,7 +161,75 @@ private:
 
 } // namespace
 
+// The handler of the input to a tab strip, ahead of the strip's own: the strip is frozen
+// while the input is handled. For one click the strip's handlers repaint it at once up to
+// four times (the pointer over a button or tab, the button down, up, and its action) and the
+// notebook sizes and repaints it again when the active tab changes; every repaint measures
+// and draws all of its tabs. Frozen, the strip is repainted once, when the toolkit next
+// paints. The notebook skips sizing the pages then: every page has the size of the page area
+// already (a page is sized as it comes, and every page whenever the tab window's size
+// changes).
+class CStripInput : public wxEvtHandler {
+public:
+    explicit CStripInput(wxAuiTabCtrl* strip) : m_strip(strip) { strip->PushEventHandler(this); }
+    wxAuiTabCtrl* Strip() const { return m_strip; }
+    void Detach() {
+        if (m_strip)
+            m_strip->RemoveEventHandler(this);
+        m_strip = nullptr;
+    }
+    bool ProcessEvent(wxEvent& event) override {
+        if (!m_strip)
+            return wxEvtHandler::ProcessEvent(event);
+        // A strip must have no handler of another left when it goes.
+        if (event.GetEventType() == wxEVT_DESTROY && event.GetEventObject() == m_strip) {
+            const bool bProcessed = wxEvtHandler::ProcessEvent(event);
+            Detach();
+            return bProcessed;
+        }
+        if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT)
+            return wxEvtHandler::ProcessEvent(event);
+        wxWeakRef<wxAuiTabCtrl> strip(m_strip);
+        strip->Freeze();
+        const bool bProcessed = wxEvtHandler::ProcessEvent(event);
+        if (strip)
+            strip->Thaw();
+        return bProcessed;
+    }
+
+private:
+    wxAuiTabCtrl* m_strip;
+};
+
+void CBCGPTabWnd::TabsChanged() {
+    m_bIndexStale = true;
+    if (wxAuiTabCtrl* strip = TheTabStrip())
+        if (auto* order = dynamic_cast<CTabSizeOrder*>(strip->GetArtProvider()))
+            order->Forget();
+}
+
+bool CBCGPTabWnd::SetPageText(size_t page, const wxString& text) {
+    TabsChanged();
+    return wxAuiNotebook::SetPageText(page, text);
+}
+
+void CBCGPTabWnd::WatchTabStrip() {
+    wxAuiTabCtrl* strip = TheTabStrip();
+    if (!strip)
+        return;
+    for (const auto& input : m_stripInputs)
+        if (static_cast<CStripInput*>(input.get())->Strip() == strip)
+            return;
+    // Those of strips gone go now.
+    std::erase_if(m_stripInputs, [](const std::unique_ptr<wxEvtHandler>& input) {
+        return !static_cast<CStripInput*>(input.get())->Strip();
+    });
+    m_stripInputs.push_back(std::make_unique<CStripInput>(strip));
+}
+
 CBCGPTabWnd::~CBCGPTabWnd() {
+    for (auto& input : m_stripInputs)
+        static_cast<CStripInput*>(input.get())->Detach();
     // The notebook destroys the pages it still has: stand-ins among them are its to delete.
     for (auto& standIn : m_standIns)
         if (m_deferred.count(standIn.get()) != 0)
@@ -341,7 +413,7 @@ void CBCGPTabWnd::InvalidateTab(int iTab) {
 }
 
 bool CBCGPTabWnd::RemoveTab(int iTab) {
-    m_bIndexStale = true;
+    TabsChanged();
     wxWindow* page = GetTabWnd(iTab);
     if (!page || !RemovePage(static_cast<size_t>(iTab)))
         return false;
@@ -363,7 +435,7 @@ void CBCGPTabWnd::RemoveTabs(int iFirst, int nCount) {
     // What RemovePage does for each, without its new selection of the active tab after
     // every page (which shows, hides and measures every tab): the pages leave the
     // notebook's list and the tab strip's in one step each.
-    m_bIndexStale = true;
+    TabsChanged();
     std::unordered_set<const wxWindow*> gone;
     for (int i = iFirst; i < iFirst + nCount; ++i) {
         wxWindow* page = GetPage(static_cast<size_t>(i));
@@ -396,7 +468,7 @@ void CBCGPTabWnd::RemoveTabs(int iFirst, int nCount) {
 }
 
 void CBCGPTabWnd::RemoveAllTabs() {
-    m_bIndexStale = true;
+    TabsChanged();
     // The active tab goes last, alone: all others go in one step.
     const int active = GetSelection();
     if (active >= 0) {

@@ -85,6 +85,7 @@ public:
     // A deferred tab's window is made before its tab becomes active.
     int SetSelection(size_t newPage) override;
     int ChangeSelection(size_t newPage) override;
+    bool SetPageText(size_t page, const wxString& text) override;
 
 private:
     struct CTabInfo {
@@ -98,11 +99,18 @@ private:
     // a tab or changing its image does not measure every other tab again.
     void FixTabStripHeight();
     void Forget(wxWindow* page);
+    // After tabs come or go or change their text or image: what was kept of them by their
+    // place is looked up again.
+    void TabsChanged();
     // The tab strip (this tab window never splits its tabs among several), found without a
     // pass over the tabs; null before the first tab and while only an emptied strip, waiting
     // for its deletion, is left.
     wxAuiTabCtrl* TheTabStrip() const;
     mutable wxWeakRef<wxAuiTabCtrl> m_strip;
+    // Input to the tab strip is handled with the strip frozen, so that it repaints once per
+    // click: each strip the tab window has gets a handler for that.
+    void WatchTabStrip();
+    std::vector<std::unique_ptr<wxEvtHandler>> m_stripInputs;
     // A stand-in is returned to the pool when its tab goes.
     void ReleaseStandIn(wxWindow* page);
     wxWindow* TakeStandIn();
