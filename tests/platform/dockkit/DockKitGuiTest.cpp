@@ -608,33 +608,67 @@ TEST_F(DockFrame, TheTabSizesKeptForTheStripFollowEveryChangeOfItsTabs) {
     ExpectKeptAsMeasured(tabs, "all tabs gone and one back");
 }
 
-TEST_F(DockFrame, ALongTabLabelShowsElidedAndIsKeptWholeAndImagesAreCounted) {
+TEST_F(DockFrame, ALongTabLabelShowsElidedWithTheWholeLabelAsItsTipAndImagesAreCounted) {
     CBCGPTabWnd* tabs = frame->m_pTabs;
     ASSERT_EQ(tabs->GetTabsNum(), 3);
-    // 1 MB of a two-byte character: the shown label is a whole-character prefix.
-    std::string longLabel;
-    for (int i = 0; i < (1 << 19); ++i)
-        longLabel += "\xC3\xA9";
+    const auto repeat = [](const std::string& text, size_t n) {
+        std::string all;
+        for (size_t i = 0; i < n; ++i)
+            all += text;
+        return all;
+    };
     const auto shown = [&](int tab) {
         return tabs->GetPageText(static_cast<size_t>(tab)).utf8_string();
     };
+    const auto tip = [&](int tab) {
+        return tabs->GetPageToolTip(static_cast<size_t>(tab)).utf8_string();
+    };
+    const size_t kChars = CBCGPTabWnd::kMaxShownLabelChars;
+    // 10 KB of a two-byte character: the tab shows its first characters whole.
+    const std::string longLabel = repeat("\xC3\xA9", 5120) + " end";
     auto* page = new wxWindow(tabs, wxID_ANY);
     tabs->AddTab(page, longLabel, 1);
     ASSERT_EQ(tabs->GetTabsNum(), 4);
     std::string label;
     ASSERT_TRUE(tabs->GetTabLabel(3, label));
     EXPECT_EQ(label, longLabel);
-    EXPECT_LE(shown(3).size(), CBCGPTabWnd::kMaxShownLabelBytes + 3);
-    EXPECT_EQ(shown(3).substr(shown(3).size() - 3), "\xE2\x80\xA6");
-    EXPECT_EQ(shown(3).substr(0, shown(3).size() - 3), longLabel.substr(0, shown(3).size() - 3));
+    EXPECT_EQ(shown(3), repeat("\xC3\xA9", kChars) + "\xE2\x80\xA6");
+    EXPECT_EQ(tip(3), longLabel);
+    EXPECT_EQ(tip(0), "") << "a label shown whole has no tip";
+
+    // On the screen the tab leaves the strip to the others, and the pointer over it shows
+    // the whole label.
+    wxAuiTabCtrl* strip = tabs->GetActiveTabCtrl();
+    strip->Refresh();
+    strip->Update();
+    const wxRect longTab = strip->GetPage(3).rect;
+    EXPECT_GT(longTab.width, 0);
+    EXPECT_LE(longTab.width, 400);
+    EXPECT_LE(longTab.GetRight(), strip->GetClientSize().x);
+    ASSERT_TRUE(MoveMouse(strip->ClientToScreen(longTab.GetTopLeft() + wxPoint(20, 8))));
+    EXPECT_TRUE(WaitFor([&] { return strip->GetToolTipText().utf8_string() == longLabel; }));
 
     const std::string renamed = std::string(1000, 'r') + "end";
     EXPECT_TRUE(tabs->SetTabLabel(3, renamed));
     ASSERT_TRUE(tabs->GetTabLabel(3, label));
     EXPECT_EQ(label, renamed);
-    EXPECT_EQ(shown(3), std::string(CBCGPTabWnd::kMaxShownLabelBytes, 'r') + "\xE2\x80\xA6");
+    EXPECT_EQ(shown(3), std::string(kChars, 'r') + "\xE2\x80\xA6");
+    EXPECT_EQ(tip(3), renamed);
+    // Exactly as many characters as are shown: whole, without a tip.
+    EXPECT_TRUE(tabs->SetTabLabel(3, std::string(kChars, 'x')));
+    EXPECT_EQ(shown(3), std::string(kChars, 'x'));
+    EXPECT_EQ(tip(3), "");
+    // 1 MB: the tip stops too.
+    const std::string huge = repeat("\xC3\xA9", 1 << 19);
+    EXPECT_TRUE(tabs->SetTabLabel(3, huge));
+    ASSERT_TRUE(tabs->GetTabLabel(3, label));
+    EXPECT_EQ(label, huge);
+    EXPECT_LE(tip(3).size(), CBCGPTabWnd::kMaxTabTipBytes + 3);
+    EXPECT_EQ(tip(3).substr(0, tip(3).size() - 3), huge.substr(0, tip(3).size() - 3));
+    EXPECT_EQ(tip(3).substr(tip(3).size() - 3), "\xE2\x80\xA6");
     EXPECT_TRUE(tabs->SetTabLabel(3, "Short"));
     EXPECT_EQ(shown(3), "Short");
+    EXPECT_EQ(tip(3), "");
 
     // Images 0, 1, 2 and 1: the counts follow every change and every tab taken out.
     EXPECT_EQ(tabs->GetTabsWithIcon(1), 2);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -103,26 +104,19 @@ private:
 
 // The sizes a strip asked for in its last passes over the tabs, in the order it asked: a strip
 // goes over its tabs in the same order at every paint, so the next size is mostly the one
-// after the last, read from one array in order rather than from anywhere in a table. A tab is
-// known by where its text lives (the caption's place in the strip's list of tabs, its
-// buffer and length) with its image, active state and close button: that holds only while the
-// strip's tabs are neither added, taken out nor given another text or image, and whoever
-// changes them calls Forget.
+// after the last, read from one array in order rather than from anywhere in a table. An entry
+// answers for the same caption object (its place in the strip's list of tabs) with the same
+// text, image size, active state and close button.
 class CTabSizeOrder {
 public:
     using SSize = CTabSizeTable::SSize;
 
-    void Forget() {
-        m_seen.clear();
-        m_at.clear();
-        m_nNext = 0;
-    }
-
 protected:
     const SSize* Recall(const wxString& caption, const wxSize& image, uint8_t flags) {
+        const std::wstring_view text(caption.wx_str(), caption.length());
         const auto same = [&](const SSeen& seen) {
-            return seen.pCaption == &caption && seen.pText == caption.wx_str() &&
-                   seen.nLength == caption.length() && seen.image == image && seen.flags == flags;
+            return seen.pCaption == &caption && seen.flags == flags && seen.image == image &&
+                   seen.text == text;
         };
         if (m_nNext < m_seen.size() && same(m_seen[m_nNext]))
             return &m_seen[m_nNext++].size;
@@ -136,23 +130,27 @@ protected:
                   size_t nTabs) {
         if (m_seen.size() > 2 * nTabs + 64)
             Forget();
-        const SSeen seen{&caption, caption.wx_str(), caption.length(), image, flags, size};
+        SSeen seen{&caption, std::wstring(caption.wx_str(), caption.length()), image, flags, size};
         const auto at = m_at.find(&caption);
         if (at != m_at.end()) {
-            m_seen[at->second] = seen;
+            m_seen[at->second] = std::move(seen);
             m_nNext = at->second + 1;
             return;
         }
         m_at.emplace(&caption, m_seen.size());
-        m_seen.push_back(seen);
+        m_seen.push_back(std::move(seen));
         m_nNext = m_seen.size();
+    }
+    void Forget() {
+        m_seen.clear();
+        m_at.clear();
+        m_nNext = 0;
     }
 
 private:
     struct SSeen {
         const wxString* pCaption;
-        const wchar_t* pText;
-        size_t nLength;
+        std::wstring text;
         wxSize image;
         uint8_t flags;
         SSize size;

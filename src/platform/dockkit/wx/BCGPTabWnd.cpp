@@ -68,10 +68,20 @@ wxBitmap CBCGPTabWnd::ImageOf(UINT uiImage) const {
     return m_images[uiImage];
 }
 
+wxString CBCGPTabWnd::ShownLabel(const std::string& strLabel) {
+    return wxString::FromUTF8(ShownChars(strLabel, kMaxShownLabelChars));
+}
+
+wxString CBCGPTabWnd::LabelTip(const std::string& strLabel) {
+    if (ShownChars(strLabel, kMaxShownLabelChars).size() == strLabel.size())
+        return wxString();
+    return wxString::FromUTF8(ShownText(strLabel, kMaxTabTipBytes));
+}
+
 void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT uiImageId, bool) {
     if (!pTabWnd)
         return;
-    TabsChanged();
+    m_bIndexStale = true;
     // A stand-in has no parent: the toolkit never makes it.
     if (pTabWnd->GetParent() != this && !IsDeferredTab(pTabWnd))
         pTabWnd->Reparent(this);
@@ -79,11 +89,14 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     Forget(pTabWnd);
     m_tabInfo[pTabWnd] = CTabInfo{uiImageId, strTabLabel};
     ++m_tabsWithImage[uiImageId];
-    const wxString caption = wxString::FromUTF8(ShownText(strTabLabel, kMaxShownLabelBytes));
+    const wxString caption = ShownLabel(strTabLabel);
+    const wxString tip = LabelTip(strTabLabel);
     wxWindow* active = GetCurrentPage();
     wxAuiTabCtrl* strip = active ? TheTabStrip() : nullptr;
     if (!strip || bKnown) {
         AddPage(pTabWnd, caption, false, ImageOf(uiImageId));
+        if (!tip.empty())
+            SetPageToolTip(GetPageCount() - 1, tip);
         WatchTabStrip();
         return;
     }
@@ -94,6 +107,7 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     wxAuiNotebookPage info;
     info.window = pTabWnd;
     info.caption = caption;
+    info.tooltip = tip;
     info.bitmap = ImageOf(uiImageId);
     info.active = false;
     info.hover = false;
@@ -200,18 +214,6 @@ public:
 private:
     wxAuiTabCtrl* m_strip;
 };
-
-void CBCGPTabWnd::TabsChanged() {
-    m_bIndexStale = true;
-    if (wxAuiTabCtrl* strip = TheTabStrip())
-        if (auto* order = dynamic_cast<CTabSizeOrder*>(strip->GetArtProvider()))
-            order->Forget();
-}
-
-bool CBCGPTabWnd::SetPageText(size_t page, const wxString& text) {
-    TabsChanged();
-    return wxAuiNotebook::SetPageText(page, text);
-}
 
 void CBCGPTabWnd::WatchTabStrip() {
     wxAuiTabCtrl* strip = TheTabStrip();
@@ -368,8 +370,8 @@ bool CBCGPTabWnd::SetTabLabel(int iTab, const std::string& strLabel) {
     if (it == m_tabInfo.end())
         return false;
     it->second.strLabel = strLabel;
-    return SetPageText(static_cast<size_t>(iTab),
-                       wxString::FromUTF8(ShownText(strLabel, kMaxShownLabelBytes)));
+    SetPageToolTip(static_cast<size_t>(iTab), LabelTip(strLabel));
+    return SetPageText(static_cast<size_t>(iTab), ShownLabel(strLabel));
 }
 
 UINT CBCGPTabWnd::GetTabIcon(int iTab) const {
@@ -413,7 +415,7 @@ void CBCGPTabWnd::InvalidateTab(int iTab) {
 }
 
 bool CBCGPTabWnd::RemoveTab(int iTab) {
-    TabsChanged();
+    m_bIndexStale = true;
     wxWindow* page = GetTabWnd(iTab);
     if (!page || !RemovePage(static_cast<size_t>(iTab)))
         return false;
@@ -435,7 +437,7 @@ void CBCGPTabWnd::RemoveTabs(int iFirst, int nCount) {
     // What RemovePage does for each, without its new selection of the active tab after
     // every page (which shows, hides and measures every tab): the pages leave the
     // notebook's list and the tab strip's in one step each.
-    TabsChanged();
+    m_bIndexStale = true;
     std::unordered_set<const wxWindow*> gone;
     for (int i = iFirst; i < iFirst + nCount; ++i) {
         wxWindow* page = GetPage(static_cast<size_t>(i));
@@ -468,7 +470,7 @@ void CBCGPTabWnd::RemoveTabs(int iFirst, int nCount) {
 }
 
 void CBCGPTabWnd::RemoveAllTabs() {
-    TabsChanged();
+    m_bIndexStale = true;
     // The active tab goes last, alone: all others go in one step.
     const int active = GetSelection();
     if (active >= 0) {
