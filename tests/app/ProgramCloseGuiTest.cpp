@@ -30,6 +30,7 @@ using testsupport::View;
 TEST(ProgramClose, ClosingRightAfterTabsAreAddedToADocumentWithoutTabsEnds) {
     const fs::path doc = g_home / "no-tabs.pwk";
     std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";
+    View().GetDocument()->Modify(false);
     testsupport::Settle();
     // From here to the close, nothing lets the toolkit reach its next idle pass: opening a
     // document without tabs empties the tab strip, which the toolkit deletes only then.

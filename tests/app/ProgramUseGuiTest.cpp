@@ -652,6 +652,41 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
     EXPECT_TRUE(WaitFor([&] { return View().GetTabLabel(0) == " Q"; })) << View().GetTabLabel(0);
 }
 
+// ---- Add Tab right after a document without tabs opened (its closing: ProgramCloseGuiTest)
+
+TEST_F(ProgramUse, TabsAddedRightAfterADocumentWithoutTabsOpensStayInTheTabBar) {
+    const fs::path doc = g_home / "docs" / "no-tabs.pwk";
+    fs::create_directories(doc.parent_path());
+    std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";
+    Settle();
+    if (auto* document = View().GetDocument())
+        document->Modify(false);
+    // Within one turn of the event loop: the open empties the tab strip, which the toolkit
+    // deletes only at its next idle pass.
+    ASSERT_TRUE(App().OpenDocumentFile(doc.string()));
+    ASSERT_EQ(View().GetTabCount(), 0);
+    ASSERT_TRUE(Frame().ProcessCommand(BCGPToWxId(ID_ADD_TAB)));
+    ASSERT_TRUE(Frame().ProcessCommand(BCGPToWxId(ID_ADD_TAB)));
+    Settle();
+    ASSERT_EQ(View().GetTabCount(), 2);
+    CBCGPTabWnd& tabs = View().GetTabWnd();
+    EXPECT_EQ(tabs.GetActiveTab(), 1);
+    for (int tab = 0; tab < 2; ++tab) {
+        wxAuiTabCtrl* strip = nullptr;
+        int index = -1;
+        EXPECT_TRUE(tabs.FindTab(tabs.GetTabWnd(tab), &strip, &index)) << "tab " << tab;
+    }
+    // A click on the first tab's place in the bar makes it active.
+    wxAuiTabCtrl* strip = tabs.GetActiveTabCtrl();
+    testsupport::PaintPending(strip);
+    ASSERT_EQ(strip->GetPageCount(), 2u);
+    const wxRect first = strip->GetPage(0).rect;
+    ClickAt(strip->ClientToScreen(first.GetTopLeft() + wxPoint(first.width / 2, first.height / 2)));
+    EXPECT_TRUE(WaitFor([&] { return tabs.GetActiveTab() == 0; }));
+    if (auto* document = View().GetDocument())
+        document->Modify(false);
+}
+
 TEST_F(ProgramUse, ATabRenamedToAVeryLongTitleShowsItCutShortWithTheWholeTitleAsItsTip) {
     OpenSample();
     ASSERT_GE(View().GetTabCount(), 2);

@@ -545,6 +545,22 @@ TEST_F(DockFrame, TabsAddedBeforeTheEmptiedStripIsDeletedStayOnTheScreenAndAllGo
     EXPECT_TRUE(InTheStrip(tabs, second));
     EXPECT_TRUE(tabs->SetActiveTab(1));
     EXPECT_TRUE(second->IsShown());
+
+    // A tab window destroyed with such a tab in it goes too: the notebook takes out its pages
+    // one by one as it goes, and a page that no strip shows is refused.
+    auto* other = new CBCGPTabWnd;
+    ASSERT_TRUE(other->Create(CBCGPTabWnd::STYLE_3D_ONENOTE, CRect(0, 0, 300, 200), frame, 2,
+                              CBCGPTabWnd::LOCATION_TOP, false));
+    other->AddTab(new wxPanel(other), "First", 0, false);
+    other->AddTab(new wxPanel(other), "Second", 1, false);
+    other->AddDeferredTab("Third", [other] { return new wxPanel(other); });
+    Settle();
+    ASSERT_EQ(other->GetTabsNum(), 3);
+    other->GetActiveTabCtrl()->RemovePage(other->GetTabWnd(1));
+    {
+        HangGuard guard("destroying a tab window, one of its tabs not in the strip");
+        other->Destroy();
+    }
 }
 
 // The widths of the strip's tabs as its art gives them (kept from before) and as the

@@ -232,6 +232,24 @@ void CBCGPTabWnd::WatchTabStrip() {
 CBCGPTabWnd::~CBCGPTabWnd() {
     for (auto& input : m_stripInputs)
         static_cast<CStripInput*>(input.get())->Detach();
+    // The notebook takes out its pages one by one as it goes, for as long as it has any, and
+    // it refuses a page that no tab strip shows: such a page leaves its list first. Its window
+    // goes with the other children; a stand-in goes with the pool.
+    std::unordered_set<const wxWindow*> shown;
+    if (wxAuiTabCtrl* strip = TheTabStrip())
+        for (size_t i = 0; i < strip->GetPageCount(); ++i)
+            shown.insert(strip->GetWindowFromIdx(i));
+    for (size_t i = GetPageCount(); i-- > 0;) {
+        wxWindow* page = GetPage(i);
+        if (shown.count(page) != 0)
+            continue;
+        m_tabs.GetPages().RemoveAt(i);
+        ReleaseStandIn(page);
+        if (m_curPage == static_cast<int>(i))
+            m_curPage = wxNOT_FOUND;
+        else if (m_curPage > static_cast<int>(i))
+            --m_curPage;
+    }
     // The notebook destroys the pages it still has: stand-ins among them are its to delete.
     for (auto& standIn : m_standIns)
         if (m_deferred.count(standIn.get()) != 0)
