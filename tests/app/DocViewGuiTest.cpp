@@ -372,8 +372,9 @@ TEST_F(DocView, LongTabTitlesShowElidedAndAreSavedWholeAndManyTabsKeepTheirMarke
     ASSERT_EQ(view->GetTabCount(), 60);
     EXPECT_EQ(view->GetTabLabel(0), longTitle);
     const std::string shown = view->GetTabWnd().GetPageText(0).utf8_string();
-    EXPECT_LE(shown.size(), CBCGPTabWnd::kMaxShownLabelBytes + 3);
-    EXPECT_EQ(shown.rfind("Long LLL", 0), 0u);
+    EXPECT_EQ(shown,
+              ("Long " + std::string(CBCGPTabWnd::kMaxShownLabelChars - 5, 'L')) + "\xE2\x80\xA6");
+    EXPECT_EQ(view->GetTabWnd().GetPageToolTip(0).utf8_string(), longTitle);
     EXPECT_EQ(view->GetTabWnd().GetPageText(7).utf8_string(), "Tab 7");
     // Each tab's grid is found, and only the active one is shown.
     for (int tab = 0; tab < 60; ++tab) {

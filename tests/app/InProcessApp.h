@@ -88,11 +88,13 @@ inline int RunTestsInTheApplication(int argc, char** argv, const char* name,
     // The sample's tabs are built once the main window is shown.
     WaitFor([app] { return app->m_pPortfolioView && app->m_pPortfolioView->GetTabCount() >= 1; });
     const int rc = RUN_ALL_TESTS();
-    // The document is changed: close without asking.
-    if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
-        doc->Modify(false);
-    if (wxWindow* frame = app->GetMainFrame())
+    // The document is changed: close without asking. A test may have closed the program
+    // already, its view with it.
+    if (wxWindow* frame = app->GetMainFrame()) {
+        if (auto* doc = app->m_pPortfolioView ? app->m_pPortfolioView->GetDocument() : nullptr)
+            doc->Modify(false);
         frame->Destroy();
+    }
     WaitFor([] { return wxTopLevelWindows.IsEmpty(); });
     app->OnExit();
     wxEntryCleanup();

@@ -665,6 +665,79 @@ TEST_F(ProgramUse, RenameTabKeepsOkGreyedUntilTheNameHoldsACharacter) {
     EXPECT_TRUE(WaitFor([&] { return View().GetTabLabel(0) == " Q"; })) << View().GetTabLabel(0);
 }
 
+// ---- Add Tab right after a document without tabs opened (its closing: ProgramCloseGuiTest)
+
+TEST_F(ProgramUse, TabsAddedRightAfterADocumentWithoutTabsOpensStayInTheTabBar) {
+    const fs::path doc = g_home / "docs" / "no-tabs.pwk";
+    fs::create_directories(doc.parent_path());
+    std::ofstream(doc, std::ios::binary) << "<vekPallwickDataFile/>";
+    Settle();
+    if (auto* document = View().GetDocument())
+        document->Modify(false);
+    // Within one turn of the event loop: the open empties the tab strip, which the toolkit
+    // deletes only at its next idle pass.
+    ASSERT_TRUE(App().OpenDocumentFile(doc.string()));
+    ASSERT_EQ(View().GetTabCount(), 0);
+    ASSERT_TRUE(Frame().ProcessCommand(BCGPToWxId(ID_ADD_TAB)));
+    ASSERT_TRUE(Frame().ProcessCommand(BCGPToWxId(ID_ADD_TAB)));
+    Settle();
+    ASSERT_EQ(View().GetTabCount(), 2);
+    CBCGPTabWnd& tabs = View().GetTabWnd();
+    EXPECT_EQ(tabs.GetActiveTab(), 1);
+    for (int tab = 0; tab < 2; ++tab) {
+        wxAuiTabCtrl* strip = nullptr;
+        int index = -1;
+        EXPECT_TRUE(tabs.FindTab(tabs.GetTabWnd(tab), &strip, &index)) << "tab " << tab;
+    }
+    // A click on the first tab's place in the bar makes it active.
+    wxAuiTabCtrl* strip = tabs.GetActiveTabCtrl();
+    testsupport::PaintPending(strip);
+    ASSERT_EQ(strip->GetPageCount(), 2u);
+    const wxRect first = strip->GetPage(0).rect;
+    ClickAt(strip->ClientToScreen(first.GetTopLeft() + wxPoint(first.width / 2, first.height / 2)));
+    EXPECT_TRUE(WaitFor([&] { return tabs.GetActiveTab() == 0; }));
+    if (auto* document = View().GetDocument())
+        document->Modify(false);
+}
+
+TEST_F(ProgramUse, ATabRenamedToAVeryLongTitleShowsItCutShortWithTheWholeTitleAsItsTip) {
+    OpenSample();
+    ASSERT_GE(View().GetTabCount(), 2);
+    // 10 KB, pasted into the name field from another program's copy.
+    const std::string title = "Very long " + std::string(10 * 1024, 'W') + " end";
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(title)));
+    wxTheClipboard->Close();
+    bool pasted = false;
+    CWhenShown<CDlgRenameTab> rename([&](CDlgRenameTab* dlg) {
+        FocusAndWait(dlg->GetNameEdit());
+        PressKey('A', wxMOD_CONTROL);
+        PressKey('V', wxMOD_CONTROL);
+        pasted = WaitFor([&] { return dlg->GetNameEdit()->GetValue().utf8_string() == title; });
+        ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
+    });
+    ASSERT_TRUE(ChooseMenuItem(ID_RENAME_TAB));
+    ASSERT_TRUE(WaitFor([&] { return rename.Ran(); }));
+    ASSERT_TRUE(pasted) << "the title did not reach the name field";
+    ASSERT_TRUE(WaitFor([&] { return View().GetTabLabel(0) == title; }));
+
+    // The tab stays narrow and the next tab follows it in the strip.
+    wxAuiTabCtrl* strip = View().GetTabWnd().GetActiveTabCtrl();
+    ASSERT_NE(strip, nullptr);
+    testsupport::PaintPending(strip);
+    const wxRect renamed = strip->GetPage(0).rect;
+    const wxRect next = strip->GetPage(1).rect;
+    EXPECT_GT(renamed.width, 0);
+    EXPECT_LE(renamed.width, 400);
+    EXPECT_NEAR(next.x, renamed.GetRight(), 5) << "the next tab follows";
+    EXPECT_LE(next.GetRight(), strip->GetClientSize().x) << "and is shown whole";
+    // The pointer over the tab shows the whole title.
+    ASSERT_TRUE(
+        testsupport::MoveMouse(strip->ClientToScreen(renamed.GetTopLeft() + wxPoint(20, 8))));
+    EXPECT_TRUE(WaitFor([&] { return strip->GetToolTipText().utf8_string() == title; }));
+    testsupport::MoveMouse(Frame().GetScreenRect().GetBottomRight() - wxPoint(200, 200));
+}
+
 // ---- Dialogs' window decorations
 
 // The first mapped dialog window of the toolkit, its own dialogs included.

@@ -23,3 +23,20 @@ inline std::string ShownText(std::string_view text, size_t nMaxBytes = kMaxShown
     shown += "\xE2\x80\xA6"; // U+2026
     return shown;
 }
+
+// The text itself when it has at most nMaxChars characters (UTF-8 sequences); else its first
+// nMaxChars characters, followed by an ellipsis.
+inline std::string ShownChars(std::string_view text, size_t nMaxChars) {
+    size_t nChars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte (10xxxxxx).
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (nChars++ == nMaxChars) {
+            std::string shown(text.substr(0, i));
+            shown += "\xE2\x80\xA6"; // U+2026
+            return shown;
+        }
+    }
+    return std::string(text);
+}

@@ -5,6 +5,7 @@
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
+#include "support/HangGuard.h"
 #include "support/TempHive.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
@@ -15,7 +16,10 @@
 #include <wx/aui/auibook.h>
 #include <wx/aui/dockart.h>
 #include <wx/aui/floatpane.h>
+#include <wx/aui/tabart.h>
 #include <wx/calctrl.h>
+#include <wx/dcclient.h>
+#include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/generic/calctrlg.h>
@@ -645,33 +649,203 @@ TEST_F(DockFrame, TakingOutATabKeepsItsWindowHiddenAndTheOtherTabsAsTheyAre) {
     EXPECT_FALSE(tabs->RemoveTab(-1));
 }
 
-TEST_F(DockFrame, ALongTabLabelShowsElidedAndIsKeptWholeAndImagesAreCounted) {
+// Whether the tab strip on the screen shows the page as a tab.
+bool InTheStrip(CBCGPTabWnd* tabs, wxWindow* page) {
+    wxAuiTabCtrl* strip = nullptr;
+    int index = -1;
+    return tabs->FindTab(page, &strip, &index);
+}
+
+TEST_F(DockFrame, TabsAddedBeforeTheEmptiedStripIsDeletedStayOnTheScreenAndAllGoAgain) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    // All within one turn of the event loop, as the view does when a document without tabs
+    // opens and Add Tab comes twice: the last tab going empties the strip, which the toolkit
+    // deletes at its next idle pass.
+    tabs->RemoveAllTabs();
+    auto* first = new wxPanel(tabs);
+    auto* second = new wxPanel(tabs);
+    tabs->AddTab(first, "First", 0, false);
+    tabs->SetActiveTab(0);
+    tabs->AddTab(second, "Second", 1, false);
+    tabs->SetActiveTab(1);
+    Settle();
+    ASSERT_EQ(tabs->GetTabsNum(), 2);
+    EXPECT_TRUE(InTheStrip(tabs, first));
+    EXPECT_TRUE(InTheStrip(tabs, second)) << "the second tab went with the deleted strip";
+    EXPECT_EQ(tabs->GetActiveTab(), 1);
+    EXPECT_TRUE(second->IsShown());
+    EXPECT_FALSE(first->IsShown());
+    {
+        HangGuard guard("taking out every tab");
+        tabs->RemoveAllTabs();
+    }
+    EXPECT_EQ(tabs->GetTabsNum(), 0);
+
+    // Taking out every tab ends even when the strip no longer shows one of them, the active
+    // one, which goes last.
+    tabs->AddTab(first, "First", 0, false);
+    tabs->AddTab(second, "Second", 1, false);
+    ASSERT_TRUE(tabs->SetActiveTab(1));
+    Settle();
+    ASSERT_TRUE(InTheStrip(tabs, second));
+    tabs->GetActiveTabCtrl()->RemovePage(second);
+    {
+        HangGuard guard("taking out every tab, one of them not in the strip");
+        tabs->RemoveAllTabs();
+    }
+    EXPECT_EQ(tabs->GetTabsNum(), 0);
+    EXPECT_EQ(tabs->GetActiveTab(), -1);
+    EXPECT_FALSE(first->IsShown());
+    EXPECT_FALSE(second->IsShown());
+    // And the tab window is whole again.
+    tabs->AddTab(first, "First", 0, false);
+    tabs->AddTab(second, "Second", 1, false);
+    Settle();
+    EXPECT_EQ(tabs->GetActiveTab(), 0);
+    EXPECT_TRUE(InTheStrip(tabs, first));
+    EXPECT_TRUE(InTheStrip(tabs, second));
+    EXPECT_TRUE(tabs->SetActiveTab(1));
+    EXPECT_TRUE(second->IsShown());
+
+    // A tab window destroyed with such a tab in it goes too: the notebook takes out its pages
+    // one by one as it goes, and a page that no strip shows is refused.
+    auto* other = new CBCGPTabWnd;
+    ASSERT_TRUE(other->Create(CBCGPTabWnd::STYLE_3D_ONENOTE, CRect(0, 0, 300, 200), frame, 2,
+                              CBCGPTabWnd::LOCATION_TOP, false));
+    other->AddTab(new wxPanel(other), "First", 0, false);
+    other->AddTab(new wxPanel(other), "Second", 1, false);
+    other->AddDeferredTab("Third", [other] { return new wxPanel(other); });
+    Settle();
+    ASSERT_EQ(other->GetTabsNum(), 3);
+    other->GetActiveTabCtrl()->RemovePage(other->GetTabWnd(1));
+    {
+        HangGuard guard("destroying a tab window, one of its tabs not in the strip");
+        other->Destroy();
+    }
+}
+
+// The widths of the strip's tabs as its art gives them (kept from before) and as the
+// toolkit's art measures them now.
+std::vector<std::pair<int, int>> KeptAndMeasuredWidths(CBCGPTabWnd* tabs) {
+    wxAuiTabCtrl* strip = tabs->GetActiveTabCtrl();
+    // Painted first: the paint asks for every size.
+    strip->Refresh();
+    strip->Update();
+    auto* art = dynamic_cast<wxAuiDefaultTabArt*>(strip->GetArtProvider());
+    std::vector<std::pair<int, int>> widths;
+    if (!art)
+        return widths;
+    wxClientDC dc(strip);
+    for (size_t i = 0; i < strip->GetPageCount(); ++i) {
+        const wxAuiNotebookPage& page = strip->GetPage(i);
+        int extent = 0;
+        const int kept = art->GetTabSize(dc, strip, page.caption, page.bitmap, page.active,
+                                         wxAUI_BUTTON_STATE_HIDDEN, &extent)
+                             .x;
+        const int measured =
+            art->wxAuiDefaultTabArt::GetTabSize(dc, strip, page.caption, page.bitmap, page.active,
+                                                wxAUI_BUTTON_STATE_HIDDEN, &extent)
+                .x;
+        widths.emplace_back(kept, measured);
+    }
+    return widths;
+}
+
+void ExpectKeptAsMeasured(CBCGPTabWnd* tabs, const char* when) {
+    SCOPED_TRACE(when);
+    const auto widths = KeptAndMeasuredWidths(tabs);
+    ASSERT_EQ(widths.size(), static_cast<size_t>(tabs->GetTabsNum()));
+    for (size_t i = 0; i < widths.size(); ++i)
+        EXPECT_EQ(widths[i].first, widths[i].second) << "tab " << i;
+}
+
+TEST_F(DockFrame, TheTabSizesKeptForTheStripFollowEveryChangeOfItsTabs) {
     CBCGPTabWnd* tabs = frame->m_pTabs;
     ASSERT_EQ(tabs->GetTabsNum(), 3);
-    // 1 MB of a two-byte character: the shown label is a whole-character prefix.
-    std::string longLabel;
-    for (int i = 0; i < (1 << 19); ++i)
-        longLabel += "\xC3\xA9";
+    ExpectKeptAsMeasured(tabs, "as made");
+    // A text of the same length, which takes the old text's place in memory.
+    ASSERT_TRUE(tabs->SetTabLabel(1, "WWWWWWWWWWW"));
+    ExpectKeptAsMeasured(tabs, "renamed");
+    ASSERT_TRUE(tabs->SetTabIcon(0, static_cast<UINT>(-1)));
+    ASSERT_TRUE(tabs->SetTabIcon(2, 0));
+    ExpectKeptAsMeasured(tabs, "images changed");
+    ASSERT_TRUE(tabs->SetActiveTab(2));
+    ExpectKeptAsMeasured(tabs, "another tab active");
+    // A tab taken out and another added, perhaps where the old one was kept.
+    wxWindow* gone = tabs->GetTabWnd(1);
+    ASSERT_TRUE(tabs->RemoveTab(1));
+    tabs->AddTab(gone, "iiiiiiiiiii", 1);
+    ExpectKeptAsMeasured(tabs, "a tab replaced");
+    wxFont bigger = tabs->GetFont();
+    bigger.SetPointSize(bigger.GetPointSize() * 2);
+    tabs->SetFont(bigger);
+    ExpectKeptAsMeasured(tabs, "a bigger font");
+    tabs->RemoveAllTabs();
+    tabs->AddTab(gone, "Portfolio 1", 0);
+    ExpectKeptAsMeasured(tabs, "all tabs gone and one back");
+}
+
+TEST_F(DockFrame, ALongTabLabelShowsElidedWithTheWholeLabelAsItsTipAndImagesAreCounted) {
+    CBCGPTabWnd* tabs = frame->m_pTabs;
+    ASSERT_EQ(tabs->GetTabsNum(), 3);
+    const auto repeat = [](const std::string& text, size_t n) {
+        std::string all;
+        for (size_t i = 0; i < n; ++i)
+            all += text;
+        return all;
+    };
     const auto shown = [&](int tab) {
         return tabs->GetPageText(static_cast<size_t>(tab)).utf8_string();
     };
+    const auto tip = [&](int tab) {
+        return tabs->GetPageToolTip(static_cast<size_t>(tab)).utf8_string();
+    };
+    const size_t kChars = CBCGPTabWnd::kMaxShownLabelChars;
+    // 10 KB of a two-byte character: the tab shows its first characters whole.
+    const std::string longLabel = repeat("\xC3\xA9", 5120) + " end";
     auto* page = new wxWindow(tabs, wxID_ANY);
     tabs->AddTab(page, longLabel, 1);
     ASSERT_EQ(tabs->GetTabsNum(), 4);
     std::string label;
     ASSERT_TRUE(tabs->GetTabLabel(3, label));
     EXPECT_EQ(label, longLabel);
-    EXPECT_LE(shown(3).size(), CBCGPTabWnd::kMaxShownLabelBytes + 3);
-    EXPECT_EQ(shown(3).substr(shown(3).size() - 3), "\xE2\x80\xA6");
-    EXPECT_EQ(shown(3).substr(0, shown(3).size() - 3), longLabel.substr(0, shown(3).size() - 3));
+    EXPECT_EQ(shown(3), repeat("\xC3\xA9", kChars) + "\xE2\x80\xA6");
+    EXPECT_EQ(tip(3), longLabel);
+    EXPECT_EQ(tip(0), "") << "a label shown whole has no tip";
+
+    // On the screen the tab leaves the strip to the others, and the pointer over it shows
+    // the whole label.
+    wxAuiTabCtrl* strip = tabs->GetActiveTabCtrl();
+    strip->Refresh();
+    strip->Update();
+    const wxRect longTab = strip->GetPage(3).rect;
+    EXPECT_GT(longTab.width, 0);
+    EXPECT_LE(longTab.width, 400);
+    EXPECT_LE(longTab.GetRight(), strip->GetClientSize().x);
+    ASSERT_TRUE(MoveMouse(strip->ClientToScreen(longTab.GetTopLeft() + wxPoint(20, 8))));
+    EXPECT_TRUE(WaitFor([&] { return strip->GetToolTipText().utf8_string() == longLabel; }));
 
     const std::string renamed = std::string(1000, 'r') + "end";
     EXPECT_TRUE(tabs->SetTabLabel(3, renamed));
     ASSERT_TRUE(tabs->GetTabLabel(3, label));
     EXPECT_EQ(label, renamed);
-    EXPECT_EQ(shown(3), std::string(CBCGPTabWnd::kMaxShownLabelBytes, 'r') + "\xE2\x80\xA6");
+    EXPECT_EQ(shown(3), std::string(kChars, 'r') + "\xE2\x80\xA6");
+    EXPECT_EQ(tip(3), renamed);
+    // Exactly as many characters as are shown: whole, without a tip.
+    EXPECT_TRUE(tabs->SetTabLabel(3, std::string(kChars, 'x')));
+    EXPECT_EQ(shown(3), std::string(kChars, 'x'));
+    EXPECT_EQ(tip(3), "");
+    // 1 MB: the tip stops too.
+    const std::string huge = repeat("\xC3\xA9", 1 << 19);
+    EXPECT_TRUE(tabs->SetTabLabel(3, huge));
+    ASSERT_TRUE(tabs->GetTabLabel(3, label));
+    EXPECT_EQ(label, huge);
+    EXPECT_LE(tip(3).size(), CBCGPTabWnd::kMaxTabTipBytes + 3);
+    EXPECT_EQ(tip(3).substr(0, tip(3).size() - 3), huge.substr(0, tip(3).size() - 3));
+    EXPECT_EQ(tip(3).substr(tip(3).size() - 3), "\xE2\x80\xA6");
     EXPECT_TRUE(tabs->SetTabLabel(3, "Short"));
     EXPECT_EQ(shown(3), "Short");
+    EXPECT_EQ(tip(3), "");
 
     // Images 0, 1, 2 and 1: the counts follow every change and every tab taken out.
     EXPECT_EQ(tabs->GetTabsWithIcon(1), 2);

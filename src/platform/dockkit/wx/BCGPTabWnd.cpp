@@ -2,8 +2,10 @@
 
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
+#include "platform/dockkit/wx/BCGPTabArt.h"
 #include "platform/text/ShownText.h"
 
+#include <wx/app.h>
 #include <wx/image.h>
 
 #include <unordered_set>
@@ -22,7 +24,9 @@ bool CBCGPTabWnd::Create(Style style, const CRect& rect, wxWindow* pParentWnd, U
                                wxSize(rect.Width(), rect.Height()), flags))
         return false;
     if (style == STYLE_FLAT || style == STYLE_FLAT_SHARED_HORZ_SCROLL)
-        SetArtProvider(new wxAuiSimpleTabArt);
+        SetArtProvider(new CMeasuredTabArt<wxAuiSimpleTabArt>);
+    else
+        SetArtProvider(new CMeasuredTabArt<wxAuiDefaultTabArt>);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &CBCGPTabWnd::OnPageChanging, this);
     FixTabStripHeight();
     return true;
@@ -64,6 +68,16 @@ wxBitmap CBCGPTabWnd::ImageOf(UINT uiImage) const {
     return m_images[uiImage];
 }
 
+wxString CBCGPTabWnd::ShownLabel(const std::string& strLabel) {
+    return wxString::FromUTF8(ShownChars(strLabel, kMaxShownLabelChars));
+}
+
+wxString CBCGPTabWnd::LabelTip(const std::string& strLabel) {
+    if (ShownChars(strLabel, kMaxShownLabelChars).size() == strLabel.size())
+        return wxString();
+    return wxString::FromUTF8(ShownText(strLabel, kMaxTabTipBytes));
+}
+
 void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT uiImageId, bool) {
     if (!pTabWnd)
         return;
@@ -75,11 +89,15 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     Forget(pTabWnd);
     m_tabInfo[pTabWnd] = CTabInfo{uiImageId, strTabLabel};
     ++m_tabsWithImage[uiImageId];
-    const wxString caption = wxString::FromUTF8(ShownText(strTabLabel, kMaxShownLabelBytes));
+    const wxString caption = ShownLabel(strTabLabel);
+    const wxString tip = LabelTip(strTabLabel);
     wxWindow* active = GetCurrentPage();
     wxAuiTabCtrl* strip = active ? TheTabStrip() : nullptr;
     if (!strip || bKnown) {
         AddPage(pTabWnd, caption, false, ImageOf(uiImageId));
+        if (!tip.empty())
+            SetPageToolTip(GetPageCount() - 1, tip);
+        WatchTabStrip();
         return;
     }
     // What AddPage does for a tab that does not become active, without its passes over every
@@ -89,6 +107,7 @@ void CBCGPTabWnd::AddTab(wxWindow* pTabWnd, const std::string& strTabLabel, UINT
     wxAuiNotebookPage info;
     info.window = pTabWnd;
     info.caption = caption;
+    info.tooltip = tip;
     info.bitmap = ImageOf(uiImageId);
     info.active = false;
     info.hover = false;
@@ -156,7 +175,81 @@ private:
 
 } // namespace
 
+// The handler of the input to a tab strip, ahead of the strip's own: the strip is frozen
+// while the input is handled. For one click the strip's handlers repaint it at once up to
+// four times (the pointer over a button or tab, the button down, up, and its action) and the
+// notebook sizes and repaints it again when the active tab changes; every repaint measures
+// and draws all of its tabs. Frozen, the strip is repainted once, when the toolkit next
+// paints. The notebook skips sizing the pages then: every page has the size of the page area
+// already (a page is sized as it comes, and every page whenever the tab window's size
+// changes).
+class CStripInput : public wxEvtHandler {
+public:
+    explicit CStripInput(wxAuiTabCtrl* strip) : m_strip(strip) { strip->PushEventHandler(this); }
+    wxAuiTabCtrl* Strip() const { return m_strip; }
+    void Detach() {
+        if (m_strip)
+            m_strip->RemoveEventHandler(this);
+        m_strip = nullptr;
+    }
+    bool ProcessEvent(wxEvent& event) override {
+        if (!m_strip)
+            return wxEvtHandler::ProcessEvent(event);
+        // A strip must have no handler of another left when it goes.
+        if (event.GetEventType() == wxEVT_DESTROY && event.GetEventObject() == m_strip) {
+            const bool bProcessed = wxEvtHandler::ProcessEvent(event);
+            Detach();
+            return bProcessed;
+        }
+        if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT)
+            return wxEvtHandler::ProcessEvent(event);
+        wxWeakRef<wxAuiTabCtrl> strip(m_strip);
+        strip->Freeze();
+        const bool bProcessed = wxEvtHandler::ProcessEvent(event);
+        if (strip)
+            strip->Thaw();
+        return bProcessed;
+    }
+
+private:
+    wxAuiTabCtrl* m_strip;
+};
+
+void CBCGPTabWnd::WatchTabStrip() {
+    wxAuiTabCtrl* strip = TheTabStrip();
+    if (!strip)
+        return;
+    for (const auto& input : m_stripInputs)
+        if (static_cast<CStripInput*>(input.get())->Strip() == strip)
+            return;
+    // Those of strips gone go now.
+    std::erase_if(m_stripInputs, [](const std::unique_ptr<wxEvtHandler>& input) {
+        return !static_cast<CStripInput*>(input.get())->Strip();
+    });
+    m_stripInputs.push_back(std::make_unique<CStripInput>(strip));
+}
+
 CBCGPTabWnd::~CBCGPTabWnd() {
+    for (auto& input : m_stripInputs)
+        static_cast<CStripInput*>(input.get())->Detach();
+    // The notebook takes out its pages one by one as it goes, for as long as it has any, and
+    // it refuses a page that no tab strip shows: such a page leaves its list first. Its window
+    // goes with the other children; a stand-in goes with the pool.
+    std::unordered_set<const wxWindow*> shown;
+    if (wxAuiTabCtrl* strip = TheTabStrip())
+        for (size_t i = 0; i < strip->GetPageCount(); ++i)
+            shown.insert(strip->GetWindowFromIdx(i));
+    for (size_t i = GetPageCount(); i-- > 0;) {
+        wxWindow* page = GetPage(i);
+        if (shown.count(page) != 0)
+            continue;
+        m_tabs.GetPages().RemoveAt(i);
+        ReleaseStandIn(page);
+        if (m_curPage == static_cast<int>(i))
+            m_curPage = wxNOT_FOUND;
+        else if (m_curPage > static_cast<int>(i))
+            --m_curPage;
+    }
     // The notebook destroys the pages it still has: stand-ins among them are its to delete.
     for (auto& standIn : m_standIns)
         if (m_deferred.count(standIn.get()) != 0)
@@ -164,10 +257,20 @@ CBCGPTabWnd::~CBCGPTabWnd() {
 }
 
 wxAuiTabCtrl* CBCGPTabWnd::TheTabStrip() const {
+    // A strip the notebook emptied is let go but stays a child until the toolkit's next idle
+    // pass deletes it: a tab put there would leave the screen with it.
+    const auto live = [](wxAuiTabCtrl* strip) {
+        return strip && !(wxTheApp && wxTheApp->IsScheduledForDestruction(strip));
+    };
+    if (live(m_strip))
+        return m_strip;
+    m_strip = nullptr;
     for (wxWindow* child : GetChildren())
-        if (auto* strip = dynamic_cast<wxAuiTabCtrl*>(child))
-            return strip;
-    return nullptr;
+        if (auto* strip = dynamic_cast<wxAuiTabCtrl*>(child); live(strip)) {
+            m_strip = strip;
+            break;
+        }
+    return m_strip;
 }
 
 wxWindow* CBCGPTabWnd::TakeStandIn() {
@@ -285,8 +388,8 @@ bool CBCGPTabWnd::SetTabLabel(int iTab, const std::string& strLabel) {
     if (it == m_tabInfo.end())
         return false;
     it->second.strLabel = strLabel;
-    return SetPageText(static_cast<size_t>(iTab),
-                       wxString::FromUTF8(ShownText(strLabel, kMaxShownLabelBytes)));
+    SetPageToolTip(static_cast<size_t>(iTab), LabelTip(strLabel));
+    return SetPageText(static_cast<size_t>(iTab), ShownLabel(strLabel));
 }
 
 UINT CBCGPTabWnd::GetTabIcon(int iTab) const {
@@ -393,8 +496,15 @@ void CBCGPTabWnd::RemoveAllTabs() {
         RemoveTabs(0, active);
     }
     while (GetPageCount() > 0) {
-        wxWindow* page = GetPage(GetPageCount() - 1);
-        RemovePage(GetPageCount() - 1);
+        const size_t last = GetPageCount() - 1;
+        wxWindow* page = GetPage(last);
+        // The notebook refuses a page that no tab strip shows; it goes from the notebook's
+        // own list then, so that every turn takes one page out.
+        if (!RemovePage(last)) {
+            m_tabs.GetPages().RemoveAt(last);
+            if (m_curPage >= static_cast<int>(last))
+                m_curPage = wxNOT_FOUND;
+        }
         page->Hide();
         ReleaseStandIn(page);
     }

@@ -7,6 +7,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -45,10 +46,13 @@ public:
     // -1 when there is no tab.
     int GetActiveTab() const { return GetSelection(); }
     bool SetActiveTab(int iTab);
-    // The label as given, whole; the tab shows at most kMaxShownLabelBytes of it.
+    // The label as given, whole. The tab shows at most kMaxShownLabelChars characters of it,
+    // then an ellipsis, so that a long label does not fill the strip; the tab of a label cut
+    // so has the label as its tooltip (at most kMaxTabTipBytes of it).
     bool GetTabLabel(int iTab, std::string& strLabel) const;
     bool SetTabLabel(int iTab, const std::string& strLabel);
-    static constexpr size_t kMaxShownLabelBytes = 256;
+    static constexpr size_t kMaxShownLabelChars = 24;
+    static constexpr size_t kMaxTabTipBytes = 16 * 1024;
     // (UINT)-1 when the tab has no image or there is no such tab.
     UINT GetTabIcon(int iTab) const;
     bool SetTabIcon(int iTab, UINT uiIcon);
@@ -92,14 +96,23 @@ private:
     };
 
     wxBitmap ImageOf(UINT uiImage) const;
+    // What the tab of a label shows, and its tooltip (empty when the label shows whole).
+    static wxString ShownLabel(const std::string& strLabel);
+    static wxString LabelTip(const std::string& strLabel);
     void OnPageChanging(wxAuiNotebookEvent& event);
     // Fixes the height of the tab strip to what one tab with an image needs, so that adding
     // a tab or changing its image does not measure every other tab again.
     void FixTabStripHeight();
     void Forget(wxWindow* page);
     // The tab strip (this tab window never splits its tabs among several), found without a
-    // pass over the tabs; null before the first tab.
+    // pass over the tabs; null before the first tab and while only an emptied strip, waiting
+    // for its deletion, is left.
     wxAuiTabCtrl* TheTabStrip() const;
+    mutable wxWeakRef<wxAuiTabCtrl> m_strip;
+    // Input to the tab strip is handled with the strip frozen, so that it repaints once per
+    // click: each strip the tab window has gets a handler for that.
+    void WatchTabStrip();
+    std::vector<std::unique_ptr<wxEvtHandler>> m_stripInputs;
     // A stand-in is returned to the pool when its tab goes.
     void ReleaseStandIn(wxWindow* page);
     wxWindow* TakeStandIn();
