@@ -87,12 +87,12 @@ TEST_F(PFolioOrder, HeadingDoubleClickSortsAndTogglesWithTheArrowOnItsColumnOnly
 
 TEST_F(PFolioOrder, NumbersSortByValueAndEmptyTextsComeLastAscendingFirstDescending) {
     AddRows({"A", "B", "C", "D"});
-    TypeInto(*grid, 1003, 0, "10");
-    TypeInto(*grid, 1003, 1, "9.5");
-    TypeInto(*grid, 1003, 2, "100");
-    TypeInto(*grid, 1024, 0, "beta");
-    TypeInto(*grid, 1024, 2, "Alpha");
-    TypeInto(*grid, 1024, 3, "alpha");
+    EditCell(*grid, 1003, 0, "10");
+    EditCell(*grid, 1003, 1, "9.5");
+    EditCell(*grid, 1003, 2, "100");
+    EditCell(*grid, 1024, 0, "beta");
+    EditCell(*grid, 1024, 2, "Alpha");
+    EditCell(*grid, 1024, 3, "alpha");
 
     grid->SortByColumn(Col(1003), 0, false);
     EXPECT_EQ(GridOrder(), "D|B|A|C") << "an empty number counts as 0";
@@ -166,9 +166,9 @@ TEST_F(PFolioOrder, AMoveThatBreaksTheSortedOrderTakesTheArrowAwayAndOneThatKeep
         grid.reset();
         grid = MakeGrid(&host, kGridId);
         AddRows({"C", "A", "B"});
-        TypeInto(*grid, 1004, 0, "9");
-        TypeInto(*grid, 1004, 1, "5");
-        TypeInto(*grid, 1004, 2, "5");
+        EditCell(*grid, 1004, 0, "9");
+        EditCell(*grid, 1004, 1, "5");
+        EditCell(*grid, 1004, 2, "5");
         for (int i = 0; i < c.sorts; ++i)
             grid->SortByColumn(Col(c.field), 0, false);
         const std::string arrow = std::to_string(Col(c.field)) + (c.sorts == 1 ? ":32 " : ":16 ");
@@ -250,11 +250,11 @@ TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
     auto other = MakeGrid(&host, 200000);
     AddSymbol(*other, "X");
     AddRows({"A", "B"});
-    TypeInto(*grid, 1003, 1, "12.5");
-    TypeInto(*grid, 1004, 1, "100");
-    TypeInto(*grid, 1024, 1, "say \"hi\"");
-    TypeInto(*grid, 1002, 1, "05-Mar-07");
-    TypeInto(*grid, 1020, 1, "11");
+    EditCell(*grid, 1003, 1, "12.5");
+    EditCell(*grid, 1004, 1, "100");
+    EditCell(*grid, 1024, 1, "say \"hi\"");
+    EditCell(*grid, 1002, 1, "05-Mar-07");
+    EditCell(*grid, 1020, 1, "11");
     const double date = grid->GetRowData(1)->GetDate();
 
     grid->GotoRow(2);
@@ -285,7 +285,7 @@ TEST_F(PFolioOrder, CutRowPastedIntoAnotherGridKeepsItsInputsWithANewRowId) {
 
 TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
     AddRows({"B \"q\"", "A", "C"});
-    TypeInto(*grid, 1003, 1, "7");
+    EditCell(*grid, 1003, 1, "7");
     grid->GotoRow(2);
     grid->MoveRow(1);
     grid->m_columns.ParsePlacement("X1000,1003,112,1004");
@@ -323,7 +323,7 @@ TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
 TEST_F(PFolioOrder, GridsWithoutDataRowsAreNotSaved) {
     EXPECT_EQ(grid->SaveXml(), nullptr);
     AddRows({"A"});
-    TypeInto(*grid, FIELD_SYMBOL, 0, "");
+    EditCell(*grid, FIELD_SYMBOL, 0, "");
     EXPECT_EQ(grid->SaveXml(), nullptr);
 }
 

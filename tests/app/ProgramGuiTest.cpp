@@ -167,20 +167,18 @@ TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
     ASSERT_TRUE(WaitForMainWindow(w));
     // The engine link's box, over the main window, from the worker.
     CWindow box;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (v.id != w.id) {
-                    box = v;
-                    return true;
-                }
-            return false;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        for (const CWindow& v : VisibleWindows())
+            if (v.id != w.id) {
+                box = v;
+                return true;
+            }
+        return false;
+    }));
     EXPECT_EQ(box.name, "vekPallwick");
     Screenshot("program-no-engine");
     Keys(box, "Return");
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     EXPECT_TRUE(program.IsRunning());
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
@@ -194,23 +192,21 @@ TEST_F(ProgramTest, AnEngineProgramPutInPlaceAfterTheStartIsStartedUnasked) {
     ASSERT_TRUE(WaitForMainWindow(w));
     // The start's box, answered.
     CWindow box;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (v.id != w.id) {
-                    box = v;
-                    return true;
-                }
-            return false;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        for (const CWindow& v : VisibleWindows())
+            if (v.id != w.id) {
+                box = v;
+                return true;
+            }
+        return false;
+    }));
     Keys(box, "Return");
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     EXPECT_FALSE(program.StartedProcessRuns("vekengine"));
 
     // The program comes, and nothing else is done: the running program starts it.
     fs::create_symlink(BinaryDir() / "bin" / "vekengine", engine);
-    EXPECT_TRUE(WaitUntil([&] { return program.StartedProcessRuns("vekengine"); }, kWaitMs))
+    EXPECT_TRUE(WaitFor(NoLoop{}, [&] { return program.StartedProcessRuns("vekengine"); }))
         << program.Errors();
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
@@ -233,9 +229,9 @@ TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {doc.string()}, {{"VEK_ENGINE_ARGS", "--simulate 1"}}));
     CWindow w;
-    ASSERT_TRUE(WaitForMainWindow(w, 60000)) << program.Errors();
+    ASSERT_TRUE(WaitForMainWindow(w)) << program.Errors();
     // The first pass starts the engine: once it runs, the pass is under way.
-    ASSERT_TRUE(WaitUntil([&] { return program.StartedProcessRuns("vekengine"); }, 60000))
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return program.StartedProcessRuns("vekengine"); }))
         << program.Errors();
     ASSERT_TRUE(program.IsRunning());
     const auto start = std::chrono::steady_clock::now();
@@ -254,7 +250,8 @@ TEST_F(ProgramTest, ExitDuringAPassEndsAtOnce) {
 
 // A visible window of the program whose title holds the text.
 bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = kWaitMs) {
-    return WaitUntil(
+    return WaitFor(
+        NoLoop{},
         [&] {
             for (const CWindow& v : VisibleWindows())
                 if (v.name.find(text) != std::string::npos) {
@@ -289,7 +286,8 @@ bool SaveInDialog(const CWindow& dialog, const fs::path& path) {
         Type(dialog, path.filename().string());
         Keys(dialog, "Return");
         // Written, or the dialog closed (the write follows).
-        if (WaitUntil(
+        if (WaitFor(
+                NoLoop{},
                 [&] {
                     const auto shown = VisibleWindows();
                     return fs::exists(path) ||
@@ -297,7 +295,8 @@ bool SaveInDialog(const CWindow& dialog, const fs::path& path) {
                                         [&](const CWindow& v) { return v.id == dialog.id; });
                 },
                 15000))
-            return WaitUntil([&] { return fs::exists(path); }, 15000);
+            return WaitFor(
+                NoLoop{}, [&] { return fs::exists(path); }, 15000);
         Screenshot("program-save-as-keys-lost");
         std::printf("the Save As dialog took no path in %d s; typed again\n", 15);
     }
@@ -350,7 +349,8 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
 
 // A box of the program over its main window: a visible window other than w.
 bool WaitForBox(const CWindow& w, CWindow& box, int ms = kWaitMs) {
-    return WaitUntil(
+    return WaitFor(
+        NoLoop{},
         [&] {
             for (const CWindow& v : VisibleWindows())
                 if (v.id != w.id && v.name == "vekPallwick") {
@@ -379,7 +379,7 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
         ASSERT_TRUE(WaitForWindowNamed("Rename Tab", rename));
         Type(rename, name);
         Keys(rename, "Return");
-        ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+        ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     };
     CProgram program;
     ASSERT_TRUE(program.Start(m_home, {doc.string()}));
@@ -405,12 +405,10 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     // Unchanged on disk since that save: Save writes at once.
     renameTab(w, "Again");
     Keys(w, "ctrl+s");
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
-            return !titles.empty() && titles[0] == "Again";
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
+        return !titles.empty() && titles[0] == "Again";
+    }));
     EXPECT_EQ(VisibleWindows().size(), 1u) << "no question";
 
     // Changed on disk since the last save: Yes overwrites it.
@@ -419,12 +417,10 @@ TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     Keys(w, "ctrl+s");
     ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
     Keys(box, "alt+y");
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
-            return !titles.empty() && titles[0] == "Third";
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        const auto titles = AttributeValues(ReadAll(elsewhere), "Title");
+        return !titles.empty() && titles[0] == "Third";
+    }));
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "nothing left to ask about";
 }
 
@@ -453,7 +449,7 @@ TEST_F(ProgramTest, SaveAsksAboutAFileRewrittenInPlaceWithItsSizeAndTimeKept) {
     CWindow dialog;
     ASSERT_TRUE(WaitForWindowNamed("Save As", dialog)) << "No leads to Save As";
     Keys(dialog, "Escape");
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     EXPECT_EQ(ReadAll(doc), theirs) << "the other program's text is kept";
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
@@ -471,7 +467,7 @@ TEST_F(ProgramTest, ADocumentOverTheSizeLimitIsRefusedWithABoxAndTheProgramGoesO
     Screenshot("program-document-too-large");
     Keys(box, "Return");
     ASSERT_TRUE(WaitForWindowNamed("Untitled - vekPallwick", w)) << "a fresh document";
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
@@ -490,7 +486,7 @@ TEST_F(ProgramTest, AFolderWhereTheSettingsLockGoesIsNamed) {
     ASSERT_TRUE(WaitForBox(w, box)) << program.Errors();
     Screenshot("program-settings-folder-in-the-way");
     Keys(box, "Return");
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
     const std::string said = program.Errors();
     EXPECT_NE(said.find(folder.string() + " is a folder, where the settings' lock file goes"),
@@ -511,7 +507,7 @@ TEST_F(ProgramTest, CustomizeFromAHeadingsMenuOpensTheColumnsWindow) {
     for (int attempt = 0; attempt < 3 && customize.id.empty(); ++attempt) {
         Shell("xdotool mousemove --window " + w.id + " 260 91 click 3");
         // The keys go to the menu once it is on the screen.
-        if (!WaitUntil([] { return !testsupport::MappedPopups().empty(); }, kWaitMs))
+        if (!WaitFor(NoLoop{}, [] { return !testsupport::MappedPopups().empty(); }))
             continue;
         Shell("xdotool key --delay 200 Down Down Return");
         WaitForWindowNamed("Customize Columns", customize, 20000);
@@ -519,14 +515,12 @@ TEST_F(ProgramTest, CustomizeFromAHeadingsMenuOpensTheColumnsWindow) {
     Screenshot("program-customize");
     ASSERT_FALSE(customize.id.empty()) << program.Errors();
     Keys(customize, "Escape");
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (v.id == customize.id)
-                    return false;
-            return true;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        for (const CWindow& v : VisibleWindows())
+            if (v.id == customize.id)
+                return false;
+        return true;
+    }));
     EXPECT_EQ(ExitFromMenu(program, w), 0) << "a cancelled Customize changes nothing";
 }
 
@@ -546,14 +540,12 @@ TEST_F(ProgramTest, HelpTopicsShowsTheBookAtItsMainTopic) {
     ASSERT_TRUE(WaitForWindowNamed("About vekPallwick", about)) << program.Errors();
     Screenshot("program-about");
     Keys(about, "Escape");
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (v.id == about.id)
-                    return false;
-            return true;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        for (const CWindow& v : VisibleWindows())
+            if (v.id == about.id)
+                return false;
+        return true;
+    }));
     EXPECT_EQ(ExitFromMenu(program, w), 0);
 }
 
@@ -895,16 +887,13 @@ TEST_F(ProgramTest, PrintingADamagedFileTellsOfTheErrorAndAsksNothingAtItsEnd) {
     // The parse error's box: answered, the rows read so far are printed and the run ends
     // without a question about saving them.
     CWindow box;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto windows = VisibleWindows();
-            if (windows.empty())
-                return false;
-            box = windows.front();
-            return true;
-        },
-        kWaitMs))
-        << program.Errors();
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
+        const auto windows = VisibleWindows();
+        if (windows.empty())
+            return false;
+        box = windows.front();
+        return true;
+    })) << program.Errors();
     Screenshot("program-print-damaged");
     // The box stands alone: the main window of a print run is never shown.
     EXPECT_EQ(VisibleWindows().size(), 1u);
@@ -934,13 +923,11 @@ public:
             // such a reset is dropped and ends with "Unable to initialize GTK+".
             m_xvfb = Spawn(
                 {"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, "");
-            if (WaitUntil(
-                    [&] {
-                        return Shell("xdpyinfo -display " + name +
-                                     " >/dev/null 2>&1 && "
-                                     "echo up") == "up";
-                    },
-                    kWaitMs))
+            if (WaitFor(NoLoop{}, [&] {
+                    return Shell("xdpyinfo -display " + name +
+                                 " >/dev/null 2>&1 && "
+                                 "echo up") == "up";
+                }))
                 m_strName = name;
             else
                 Stop(m_xvfb);
@@ -950,12 +937,10 @@ public:
         ::setenv("DISPLAY", m_strName.c_str(), 1);
         if (bWindowManager) {
             m_wm = Spawn({"openbox", "--sm-disable"}, m_strName);
-            m_bReady = WaitUntil(
-                [&] {
-                    return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                               .find("window id") != std::string::npos;
-                },
-                kWaitMs);
+            m_bReady = WaitFor(NoLoop{}, [&] {
+                return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                           .find("window id") != std::string::npos;
+            });
         } else {
             m_bReady = true;
         }
@@ -1044,7 +1029,8 @@ bool SettledMainWindow(CWindow& w, COuterRect& rect) {
         return false;
     COuterRect last{-1, -1, -1, -1};
     int same = 0;
-    return WaitUntil(
+    return WaitFor(
+        NoLoop{},
         [&] {
             // The largest window again: a start may show a smaller one first.
             const CWindow now = MainWindow();
@@ -1088,7 +1074,7 @@ TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
             // The user moves and sizes the window; the next start does not bring that back.
             Shell("xdotool windowsize " + w.id + " 700 500; xdotool windowmove " + w.id +
                   " 200 150");
-            ASSERT_TRUE(WaitUntil([&] { return OuterRect(w).width < 900; }, kWaitMs));
+            ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return OuterRect(w).width < 900; }));
             EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
         }
         // Nothing of the layout went into the settings.
@@ -1100,16 +1086,14 @@ TEST_F(ProgramTest, EveryStartBuildsTheSameLayoutWhollyOnTheScreen) {
 
 // The dialog of the program titled so, once it shows.
 bool WaitForWindowTitled(const std::string& title, CWindow& found) {
-    return WaitUntil(
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (v.name == title) {
-                    found = v;
-                    return true;
-                }
-            return false;
-        },
-        kWaitMs);
+    return WaitFor(NoLoop{}, [&] {
+        for (const CWindow& v : VisibleWindows())
+            if (v.name == title) {
+                found = v;
+                return true;
+            }
+        return false;
+    });
 }
 
 bool WindowShown(const CWindow& w) {
@@ -1167,7 +1151,7 @@ TEST_F(ProgramTest, UnderAWindowManagerTheWindowIsPlacedAsAnyAndDialogsStayWithI
         EXPECT_FALSE(HasState(WindowHints(frame), "_NET_WM_STATE_SKIP_TASKBAR"))
             << "the main window keeps its entry";
         Keys(dialog, "Escape");
-        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(dialog); }, kWaitMs));
+        ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return !WindowShown(dialog); }));
     }
 
     // The window manager minimizes a modal dialog, and the main window with it, though the
@@ -1178,19 +1162,19 @@ TEST_F(ProgramTest, UnderAWindowManagerTheWindowIsPlacedAsAnyAndDialogsStayWithI
     const unsigned long dialogId = std::stoul(dialog.id);
     CXMapWatch mapped(dialogId);
     Shell("xdotool windowminimize " + dialog.id);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const std::string events = mapped.Events();
-            const size_t unmapped = events.find('U');
-            return unmapped != std::string::npos && events.find('M', unmapped) != std::string::npos;
-        },
-        kWaitMs))
+    EXPECT_TRUE(WaitFor(NoLoop{},
+                        [&] {
+                            const std::string events = mapped.Events();
+                            const size_t unmapped = events.find('U');
+                            return unmapped != std::string::npos &&
+                                   events.find('M', unmapped) != std::string::npos;
+                        }))
         << "minimized and back: " << mapped.Events();
-    EXPECT_TRUE(WaitUntil([&] { return IsOnScreen(dialogId) && IsOnScreen(frame); }, kWaitMs))
+    EXPECT_TRUE(WaitFor(NoLoop{}, [&] { return IsOnScreen(dialogId) && IsOnScreen(frame); }))
         << "the dialog and the main window on the screen";
     Screenshot("program-dialog-minimized-openbox");
     Keys(dialog, "Escape");
-    ASSERT_TRUE(WaitUntil([&] { return !WindowShown(dialog); }, kWaitMs));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return !WindowShown(dialog); }));
     EXPECT_EQ(ExitFromMenu(program, w), 0) << program.Errors();
 }
 

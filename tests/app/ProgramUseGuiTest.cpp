@@ -31,6 +31,7 @@
 #include "quotes/GlobalOptions.h"
 #include "support/GridWindowSupport.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
 #include "support/XScreen.h"
@@ -57,7 +58,6 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -77,7 +77,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::ChooseFromMenu;
+using testsupport::ChooseMenuItem;
+using testsupport::Click;
+using testsupport::ClickListEntry;
+using testsupport::ClickToEnd;
+using testsupport::DoubleClick;
+using testsupport::FocusAndWait;
+using testsupport::MenuItemGreyed;
+using testsupport::PlacedOnScreen;
+using testsupport::PressKey;
 using testsupport::Settle;
+using testsupport::TypeInto;
+using testsupport::TypeText;
 using testsupport::WaitFor;
 
 fs::path g_home;
@@ -108,174 +120,6 @@ wxPoint HeadingScreen(CDGridPFolio* grid, int field) {
     RECT r;
     grid->GetCellRect(grid->FindFieldColumn(field), -1, &r);
     return GridWindow(grid)->GetTopHeadingWindow()->ClientToScreen(wxPoint(r.left + 20, r.top + 8));
-}
-
-// Whether the toolkit has put the window where the program placed it: shown on the screen, and
-// given the size the program set. A window just made or resized gets its place at the
-// toolkit's next layout, which its frame clock brings; until then its screen position is not
-// where a click would reach it.
-bool PlacedOnScreen(wxWindow* w) {
-    GtkWidget* widget = w ? static_cast<GtkWidget*>(w->GetHandle()) : nullptr;
-    return widget && w->IsShownOnScreen() && gtk_widget_get_mapped(widget) &&
-           gtk_widget_get_allocated_width(widget) == w->GetSize().x &&
-           gtk_widget_get_allocated_height(widget) == w->GetSize().y;
-}
-
-void ClickAt(const wxPoint& at, int button = wxMOUSE_BTN_LEFT) {
-    testsupport::MoveMouse(at);
-    wxUIActionSimulator sim;
-    sim.MouseClick(button);
-    Settle();
-}
-
-void DoubleClickAt(const wxPoint& at) {
-    testsupport::MoveMouse(at);
-    wxUIActionSimulator sim;
-    sim.MouseDblClick();
-    Settle();
-    // Past the time in which a click would make this double click a triple click, twice the
-    // double-click time: the next click starts a gesture of its own. This waits for a time, not
-    // a condition: the toolkit tells the gestures apart by the time between the clicks, which
-    // the server has all had once Settle is done.
-    gint doubleClickMs = 400;
-    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
-    const wxStopWatch sinceClick;
-    WaitFor([&] { return sinceClick.Time() > 2 * doubleClickMs; });
-}
-
-void ClickWindow(wxWindow* w) {
-    EXPECT_TRUE(WaitFor([w] { return PlacedOnScreen(w); })) << "the window is not laid out";
-    const wxRect r = w->GetScreenRect();
-    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-}
-
-// Clicks a button that ends the dialog, and waits until the dialog has ended: on a busy machine
-// the click can take longer to arrive than the script that clicked takes to finish.
-// A dialog just shown on a loaded display without a window manager now and then loses the
-// first click to the toolkit still settling its window; a user then clicks again, and so does
-// this (with a note on the test's output).
-void ClickToEnd(wxDialog* dlg, wxWindow* button) {
-    for (int attempt = 0; attempt < 3 && dlg->IsModal(); ++attempt) {
-        if (attempt > 0)
-            std::fprintf(stderr, "note: the click on the dialog's button was lost; again\n");
-        ClickWindow(button);
-        WaitFor([&] { return !dlg->IsModal(); });
-    }
-}
-
-// Clicks entry n of a list where the toolkit shows it, scrolled into view first.
-void ClickListEntry(wxListBox* list, int n) {
-    list->EnsureVisible(n);
-    // The list scrolls, and a list just shown is laid out, at the toolkit's next layout.
-    int top = -1;
-    WaitFor([&] {
-        if (!PlacedOnScreen(list))
-            return false;
-        const wxSize size = list->GetClientSize();
-        for (int y = 1; y < size.y; ++y)
-            if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
-                top = y;
-                return true;
-            }
-        return false;
-    });
-    if (top < 0) {
-        ADD_FAILURE() << "entry " << n << " is not shown";
-        return;
-    }
-    ClickAt(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, top + 4)));
-}
-
-void TypeText(const std::string& text) {
-    wxUIActionSimulator sim;
-    sim.Text(text.c_str());
-    Settle();
-}
-
-// Types text into an edit field as a user does, once FocusAndWait has given its window the
-// keyboard. Keys that have not arrived after the whole wait were lost; the field then gets
-// them from the toolkit's own key handling instead (never sooner: keys on their way on a busy
-// machine would come twice).
-void TypeInto(wxTextCtrl* edit, const std::string& text) {
-    const wxString before = edit->GetValue();
-    TypeText(text);
-    if (WaitFor([&] { return edit->GetValue() != before; }))
-        return;
-    std::fprintf(stderr, "note: the keys typed did not arrive; handed to the field\n");
-    for (char c : text) {
-        wxKeyEvent key(wxEVT_CHAR);
-        key.m_keyCode = static_cast<unsigned char>(c);
-        key.m_uniChar = static_cast<unsigned char>(c);
-        edit->EmulateKeyPress(key);
-    }
-}
-
-void PressKey(int key, int modifiers = wxMOD_NONE) {
-    wxUIActionSimulator sim;
-    sim.Char(key, modifiers);
-    Settle();
-}
-
-// Gives the window the keyboard and waits until the toolkit says it has it. The pointer goes
-// over it first: without a window manager the X server gives the keys to the window under
-// the pointer, whichever window the toolkit has focused.
-// Whether the X server sends the keyboard to that top-level window: its own X window, or one
-// inside it, holds the input focus, or the focus follows the pointer and the pointer is there.
-bool HoldsXFocus(wxTopLevelWindow* top) {
-    GtkWidget* widget = top->GetHandle();
-    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdk || !GDK_IS_X11_WINDOW(gdk))
-        return false;
-    Display* display = GDK_WINDOW_XDISPLAY(gdk);
-    const Window mine = GDK_WINDOW_XID(gdk);
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == PointerRoot) {
-        Window root = 0, child = 0;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned mask = 0;
-        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
-                      &mask);
-        focus = child; // the top-level window under the pointer
-    }
-    while (focus != None && focus != PointerRoot) {
-        if (focus == mine)
-            return true;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return false;
-        focus = parent;
-    }
-    return false;
-}
-
-void FocusAndWait(wxWindow* w) {
-    const wxRect r = w->GetScreenRect();
-    testsupport::MoveMouse(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-    // Its window takes the X server's keyboard too, which a window shown just before may hold:
-    // without a window manager nobody else moves it. Keys sent before that would reach the
-    // other window, however long one waits for them.
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w))) {
-        auto holds = [top] { return top->IsActive() && HoldsXFocus(top); };
-        if (!top->IsActive())
-            top->Raise();
-        // Raise asks for the keyboard as of the last input, which the server ignores once the
-        // focus has moved since: this asks as of now.
-        if (!holds())
-            if (GdkWindow* gdk = gtk_widget_get_window(top->GetHandle()))
-                gdk_window_focus(gdk, GDK_CURRENT_TIME);
-        WaitFor(holds);
-    }
-    w->SetFocus();
-    WaitFor([w] { return wxWindow::FindFocus() == w; });
-    Settle();
 }
 
 // The shown top-level window of that class, or null.
@@ -312,52 +156,6 @@ private:
     wxTimer m_timer;
     bool m_bRan = false;
 };
-
-// A command as the menu bar's item sends it, once the menu's state allows it: false when the
-// frame's menus have no such item or it is greyed.
-bool ChooseMenuItem(UINT nID) {
-    wxMenuBar* bar = Frame().GetMenuBar();
-    wxMenu* menu = nullptr;
-    wxMenuItem* item = bar ? bar->FindItem(BCGPToWxId(nID), &menu) : nullptr;
-    if (!item)
-        return false;
-    // The menu as it opens: its items take their state.
-    wxMenu* top = menu;
-    while (top->GetParent())
-        top = top->GetParent();
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, top);
-    open.SetEventObject(&Frame());
-    Frame().ProcessWindowEvent(open);
-    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    if (!item->IsEnabled())
-        return false;
-    Frame().ProcessCommand(item);
-    Settle();
-    return true;
-}
-
-// Opens the grid's menu with a right click at the point and picks entry n (from 0) with the
-// keyboard while it is open.
-void ChooseFromGridMenu(const wxPoint& at, int n) {
-    // The keys go once the menu is on the screen, however long the click takes to open it.
-    bool chosen = false;
-    wxTimer chooser;
-    chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (testsupport::MappedPopups().empty() || testsupport::InsideYield()) {
-            chooser.StartOnce(50);
-            return;
-        }
-        wxUIActionSimulator sim;
-        for (int i = 0; i <= n; ++i)
-            sim.Char(WXK_DOWN);
-        sim.Char(WXK_RETURN);
-        chosen = true;
-    });
-    chooser.StartOnce(50);
-    ClickAt(at, wxMOUSE_BTN_RIGHT);
-    WaitFor([&] { return chosen && testsupport::MappedPopups().empty(); });
-    chooser.Stop();
-}
 
 double TotalValue(int n) {
     return BCGPVariantToDouble(Frame().m_wndTotalBar.GetTotalItem(n)->GetValue());
@@ -420,15 +218,15 @@ TEST_F(ProgramUse, CustomizeShowsAnOptionalColumnMovesOneAndTheSavedLayoutComesB
         shownHeading = dlg->GetHidden()[static_cast<size_t>(optional)];
         movedHeading = dlg->GetShown()[1];
         ClickListEntry(dlg->GetShownList(), 1);
-        ClickWindow(dlg->GetDownButton());
+        Click(dlg->GetDownButton());
         EXPECT_EQ(dlg->GetShown()[2], movedHeading);
         ClickListEntry(dlg->GetHiddenList(), optional);
-        ClickWindow(dlg->GetShowButton());
+        Click(dlg->GetShowButton());
         EXPECT_EQ(dlg->GetShown().back(), shownHeading);
         ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
     });
     // Right click on a heading, Customize.
-    ChooseFromGridMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
+    ChooseFromMenu(HeadingScreen(grid, FIELD_SYMBOL), 1);
     ASSERT_TRUE(WaitFor([&] { return customize.Ran(); })) << "no Customize window";
     ASSERT_TRUE(WaitFor([&] { return grid->GetNumberCols() == columns + 1; }));
     EXPECT_EQ(grid->QuickGetText(columns, -1), shownHeading);
@@ -487,15 +285,15 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
     CPalData* acme = grid->GetRowData(0);
     CPropListFields& fields = Frame().m_wndFieldList;
     fields.ShowControlBar(true, false, true);
-    ClickAt(CellScreen(grid, FID_BUY_QTY, 0));
+    Click(CellScreen(grid, FID_BUY_QTY, 0));
     ASSERT_TRUE(WaitFor([&] { return fields.GetCurrentRow() == acme; }));
     {
         // A pass that takes long (a large document, a slow engine): the rows stay where the
         // sort puts them, and the pane on the row it shows, until it ends.
         auto slowPass = grid->GetGridData()->Lock();
         // Symbol sorted twice: descending, ACME last and KSTL where ACME stood.
-        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
-        DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+        DoubleClick(HeadingScreen(grid, FIELD_SYMBOL));
+        DoubleClick(HeadingScreen(grid, FIELD_SYMBOL));
         ASSERT_EQ(Symbols(grid), (std::vector<std::string>{"KSTL", "DYNX", "ACME"}));
         ASSERT_EQ(grid->GetCurrentRow(), 0);
         ASSERT_EQ(fields.GetCurrentRow(), acme);
@@ -507,7 +305,7 @@ TEST_F(ProgramUse, AnEmptiedSymbolInTheFieldsPaneDeletesTheRowThePaneShowsAfterA
         wnd->Refresh();
         ASSERT_TRUE(WaitFor([&] { return PlacedOnScreen(wnd); })) << "the pane is not laid out";
         const CRect r = symbol->GetValueRect();
-        ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+        Click(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
         ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); }));
         wnd->GetEditor()->SetFocus();
         wnd->GetEditor()->SelectAll();
@@ -525,7 +323,7 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     OpenSample();
     CDGridPFolio* grid = ActiveGrid();
     const int col = grid->FindFieldColumn(FID_BUY_QTY);
-    ClickAt(CellScreen(grid, FID_BUY_QTY, 1));
+    Click(CellScreen(grid, FID_BUY_QTY, 1));
     ASSERT_TRUE(WaitFor([&] { return grid->GetCurrentRow() == 1; }));
     CPalData* dynx = grid->GetRowData(1);
     ASSERT_EQ(dynx->GetSymbol(), "DYNX");
@@ -535,7 +333,7 @@ TEST_F(ProgramUse, MovedRowsTakeTheSelectionTheFocusAndTheFieldsPaneWithThem) {
     CBCGPToolBar& bar = Frame().m_wndToolBar;
     const wxRect up = bar.GetToolRect(BCGPToWxId(ID_MOVE_ROW_UP));
     ASSERT_FALSE(up.IsEmpty());
-    ClickAt(bar.ClientToScreen(wxPoint(up.x + up.width / 2, up.y + up.height / 2)));
+    Click(bar.ClientToScreen(wxPoint(up.x + up.width / 2, up.y + up.height / 2)));
     ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(0) == dynx; }));
     EXPECT_EQ(grid->GetCurrentRow(), 0);
     EXPECT_TRUE(grid->IsSelected(col, 0)) << "the selection follows the row";
@@ -577,7 +375,7 @@ TEST_F(ProgramUse, TheCurrentCellDrawsAnAlertSymbolRed) {
 
     // The Symbol cell becomes the current cell, with no block selected.
     const int col = grid->FindFieldColumn(FIELD_SYMBOL);
-    ClickAt(CellScreen(grid, FIELD_SYMBOL, 0));
+    Click(CellScreen(grid, FIELD_SYMBOL, 0));
     ASSERT_TRUE(
         WaitFor([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == 0; }));
     ASSERT_TRUE(grid->IsSelected(col, 0));
@@ -748,17 +546,17 @@ TEST_F(ProgramUse, PreferencesStoreTheCheckBoxAndSourcesPastAnUnreadableAlertAnd
         dlg->GetHeaderText1Edit()->SelectAll();
         Settle();
         TypeText("Typed");
-        ClickWindow(dlg->GetHistOnlyCheck());
+        Click(dlg->GetHistOnlyCheck());
         wxComboBox* quotes = dlg->GetDataSourceBox();
         wxComboBox* hist = dlg->GetHistDataSourceBox();
         quotes->SetSelection(static_cast<int>(quotes->GetCount()) - 1);
         hist->SetSelection(static_cast<int>(hist->GetCount()) - 1);
         quoteSource = quotes->GetStringSelection().utf8_string();
         histSource = hist->GetStringSelection().utf8_string();
-        ClickWindow(dlg->FindWindow(wxID_OK));
+        Click(dlg->FindWindow(wxID_OK));
         errorShown = WaitFor([&] { return dlg->GetAlertError()->IsShown(); });
         stayedOpen = dlg->IsModal();
-        ClickWindow(dlg->FindWindow(wxID_CANCEL));
+        Click(dlg->FindWindow(wxID_CANCEL));
     });
     ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
     ASSERT_TRUE(WaitFor([&] { return prefs.Ran(); }));
@@ -783,7 +581,7 @@ TEST_F(ProgramUse, PreferencesReachTheWorkersRowsWhenTheDialogEnds) {
         FocusAndWait(dlg->GetAlertEdit());
         dlg->GetAlertEdit()->SelectAll();
         TypeInto(dlg->GetAlertEdit(), std::to_string(newAlert));
-        ClickWindow(dlg->GetHistOnlyCheck());
+        Click(dlg->GetHistOnlyCheck());
         ClickToEnd(dlg, dlg->FindWindow(wxID_OK));
     });
     ASSERT_TRUE(ChooseMenuItem(ID_PREFERENCES));
@@ -841,7 +639,7 @@ TEST_F(ProgramUse, PreferencesApplyReachesTheWorkersRowsWhileTheDialogIsOpen) {
         FocusAndWait(dlg->GetAlertEdit());
         dlg->GetAlertEdit()->SelectAll();
         TypeInto(dlg->GetAlertEdit(), std::to_string(newAlert));
-        ClickWindow(dlg->FindWindow(CDlgPreferencesGlobal::IDC_APPLY));
+        Click(dlg->FindWindow(CDlgPreferencesGlobal::IDC_APPLY));
         // A pass behind the open dialog, as the engine's next notice starts one.
         WaitFor([&] { return theGlobalOptions.GetInt(OPTID_DEFAULT_TS_ALERT) == newAlert; });
         worker->WakeUp();
@@ -874,22 +672,6 @@ std::string ShownCellText(CDGridPFolio* grid, int field, long row) {
 std::string ShownFieldText(int field) {
     auto* cell = dynamic_cast<CkwProp*>(Frame().m_wndFieldList.FindCell(field));
     return cell ? cell->FormatProperty() : "<no cell>";
-}
-
-// Types into a cell of the grid as the user does, and waits for the edit to end.
-void TypeIntoCell(CDGridPFolio* grid, int field, long row, const std::string& text) {
-    const int col = grid->FindFieldColumn(field);
-    grid->GotoCell(col, row);
-    ASSERT_TRUE(
-        WaitFor([&] { return grid->GetCurrentCol() == col && grid->GetCurrentRow() == row; }));
-    FocusAndWait(GridWindow(grid)->GetGridWindow());
-    TypeText(text);
-    ASSERT_TRUE(WaitFor([&] {
-        return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text;
-    })) << "the cell's editor does not hold "
-        << text;
-    PressKey(WXK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << "the edit did not end";
 }
 
 // The engine's own folder of quotes, which the tests add to (main makes it).
@@ -959,11 +741,11 @@ TEST_F(ProgramUse, APriceThatNeverCameShowsBlankAndAddsNothingToTheTotalsUntilIt
     ASSERT_GT(value, 0.0);
 
     // A position of 10 at 5 in a symbol the engine does not know.
-    TypeIntoCell(grid, FIELD_SYMBOL, grid->GetNumberRows() - 1, "NOPRICE");
+    TypeInto(*grid, grid->FindFieldColumn(FIELD_SYMBOL), grid->GetNumberRows() - 1, "NOPRICE");
     const long row = testsupport::FindRow(grid, "NOPRICE");
     ASSERT_GE(row, 0);
-    TypeIntoCell(grid, FID_BUY_QTY, row, "10");
-    TypeIntoCell(grid, FID_PURCHASE_PRICE, row, "5");
+    TypeInto(*grid, grid->FindFieldColumn(FID_BUY_QTY), row, "10");
+    TypeInto(*grid, grid->FindFieldColumn(FID_PURCHASE_PRICE), row, "5");
     CPalData* data = grid->GetRowData(row);
     ASSERT_TRUE(WaitFor([&] {
         auto lock = rowSet->Lock();
@@ -1013,7 +795,7 @@ TEST_F(ProgramUse, ASlowEnginesRowsShowBlankUntilTheirFirstAnswer) {
     OpenSample("slow.pwk");
     CDGridPFolio* grid = ActiveGrid();
     // The Fields pane shows the row made current.
-    ClickAt(CellScreen(grid, FIELD_SYMBOL, 1));
+    Click(CellScreen(grid, FIELD_SYMBOL, 1));
     ASSERT_TRUE(
         WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == grid->GetRowData(1); }));
     for (long row = 0; row < grid->GetNumberRows(); ++row) {
@@ -1042,10 +824,10 @@ TEST_F(ProgramUse, AnEnginesNegativeZeroShowsAsZero) {
     OpenSample("zero.pwk");
     SetEngineQuote("NEGZERO", "1.25");
     CDGridPFolio* grid = ActiveGrid();
-    TypeIntoCell(grid, FIELD_SYMBOL, grid->GetNumberRows() - 1, "NEGZERO");
+    TypeInto(*grid, grid->FindFieldColumn(FIELD_SYMBOL), grid->GetNumberRows() - 1, "NEGZERO");
     const long row = testsupport::FindRow(grid, "NEGZERO");
     ASSERT_GE(row, 0);
-    TypeIntoCell(grid, FID_BUY_QTY, row, "10");
+    TypeInto(*grid, grid->FindFieldColumn(FID_BUY_QTY), row, "10");
     CPalData* data = grid->GetRowData(row);
     auto last = [&] {
         auto lock = grid->GetGridData()->Lock();
@@ -1136,21 +918,6 @@ std::string FocusedEntryText(GtkWindow* dialog) {
     return focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_text(GTK_ENTRY(focus)) : "";
 }
 
-bool MenuItemGreyed(UINT nID) {
-    wxMenuBar* bar = Frame().GetMenuBar();
-    wxMenu* menu = nullptr;
-    wxMenuItem* item = bar->FindItem(BCGPToWxId(nID), &menu);
-    if (!item)
-        return false;
-    while (menu->GetParent())
-        menu = menu->GetParent();
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
-    open.SetEventObject(&Frame());
-    Frame().ProcessWindowEvent(open);
-    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    return !item->IsEnabled();
-}
-
 bool ToolGreyed(UINT nID) {
     CBCGPToolBar& bar = Frame().m_wndToolBar;
     bar.UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
@@ -1165,7 +932,7 @@ bool ClickTool(UINT nID, bool arrow = false) {
     if (r.IsEmpty())
         return false;
     const int x = arrow ? r.GetRight() - 3 : r.x + (r.width * 2) / 5;
-    ClickAt(bar.ClientToScreen(wxPoint(x, r.y + r.height / 2)));
+    Click(bar.ClientToScreen(wxPoint(x, r.y + r.height / 2)));
     return true;
 }
 
@@ -1237,7 +1004,7 @@ public:
 
     // Clicks the first tab's row, in the Buy Qty cell.
     void ClickRow(long row) {
-        ClickAt(CellScreen(ActiveGrid(), FID_BUY_QTY, row));
+        Click(CellScreen(ActiveGrid(), FID_BUY_QTY, row));
         WaitFor([&] { return ActiveGrid()->GetCurrentRow() == row; });
     }
 
@@ -1555,7 +1322,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {ID_PREFERENCES},
          [](ProgramCommands&) {
              CWhenShown<CDlgPreferencesGlobal> prefs(
-                 [](CDlgPreferencesGlobal* dlg) { ClickWindow(dlg->FindWindow(wxID_CANCEL)); });
+                 [](CDlgPreferencesGlobal* dlg) { Click(dlg->FindWindow(wxID_CANCEL)); });
              ChooseMenuItem(ID_PREFERENCES);
              return Waited([&] { return prefs.Ran(); }, "the Preferences dialog");
          }},
@@ -1596,26 +1363,26 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {},
          [](ProgramCommands& t) {
              t.ClickRow(1);
-             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 0);
+             ChooseFromMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 0);
              return Waited([] { return ClipboardText() == "50"; }, "50 on the clipboard");
          }},
         {"grid menu: Customize",
          {},
          [](ProgramCommands& t) {
              CWhenShown<CGridPrefsDlg> customize(
-                 [](CGridPrefsDlg* dlg) { ClickWindow(dlg->FindWindow(wxID_CANCEL)); });
-             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 1);
+                 [](CGridPrefsDlg* dlg) { Click(dlg->FindWindow(wxID_CANCEL)); });
+             ChooseFromMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 1), 1);
              return Waited([&] { return customize.Ran(); }, "the Customize window");
          }},
         {"heading double click sorts; grid menu: UnSort",
          {},
          [](ProgramCommands& t) {
-             DoubleClickAt(HeadingScreen(t.ActiveGrid(), FID_BUY_QTY));
+             DoubleClick(HeadingScreen(t.ActiveGrid(), FID_BUY_QTY));
              if (!WaitFor([&] {
                      return t.Rows() == std::vector<std::string>{"DYNX", "KSTL", "ACME"};
                  }))
                  return AssertionFailure() << "not sorted by Buy Qty";
-             ChooseFromGridMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 0), 2);
+             ChooseFromMenu(CellScreen(t.ActiveGrid(), FID_BUY_QTY, 0), 2);
              return Waited([&] { return t.Rows() == kSampleRows; }, "the saved order back");
          }},
         {"view: a click on a tab shows its rows and the panes follow",
@@ -1637,7 +1404,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
                          at = wxPoint(x + 8, y + 4);
              if (at.x < 0)
                  return AssertionFailure() << "the second tab is not shown";
-             ClickAt(tabs.ClientToScreen(at));
+             Click(tabs.ClientToScreen(at));
              return Waited([] { return View().GetActiveTab() == 1; }, "the second tab active");
          }},
         {"Fields pane: a typed Buy Qty reaches the grid's cell",
@@ -1654,7 +1421,7 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
              wnd->Refresh();
              Settle();
              const CRect r = qty->GetValueRect();
-             ClickAt(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+             Click(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
              if (!WaitFor([&] { return wnd->GetEditor()->IsShown(); }))
                  return AssertionFailure() << "no editor";
              wnd->GetEditor()->SetFocus();
@@ -2011,7 +1778,7 @@ TEST_F(ProgramCommands, AToolbarButtonIsNotLeftLitAfterItsListOrThePreviewItOpen
     ASSERT_TRUE(ClickTool(ID_FILE_PRINT_PREVIEW));
     ASSERT_TRUE(WaitFor([] { return ShownWindowTitled("Print Preview") != nullptr; }));
     wxTopLevelWindow* preview = ShownWindowTitled("Print Preview");
-    ClickWindow(preview->FindWindow(wxID_PREVIEW_CLOSE));
+    Click(preview->FindWindow(wxID_PREVIEW_CLOSE));
     ASSERT_TRUE(WaitFor([] { return ShownWindowTitled("Print Preview") == nullptr; }));
     testsupport::MoveMouse(away);
     EXPECT_FALSE(ToolLit(ID_FILE_PRINT_PREVIEW));
@@ -2043,7 +1810,7 @@ TEST_F(ProgramCommands, ThePreviewsPrintTipGoesWhileThePrintDialogIsUp) {
                        tipToShow = gtk_widget_get_has_tooltip(GTK_WIDGET(button->GetHandle()));
                        wxUIActionSimulator().Char(WXK_ESCAPE);
                    });
-    ClickAt(middle);
+    Click(middle);
     ASSERT_TRUE(WaitFor([&] { return look.Ran() && !ShownModalDialog(); })) << "no print dialog";
     EXPECT_TRUE(tipGone) << "the tip stayed over the print dialog";
     EXPECT_FALSE(tipToShow) << "the button has a tip to show over the print dialog";
@@ -2074,11 +1841,11 @@ TEST_F(ProgramCommands, LongShortShowsTheWholeChoiceRightAfterItIsPicked) {
     wnd->Refresh();
     Settle();
     const CRect value = side->GetValueRect();
-    ClickAt(wnd->ClientToScreen(wxPoint(value.left + 20, value.top + value.Height() / 2)));
+    Click(wnd->ClientToScreen(wxPoint(value.left + 20, value.top + value.Height() / 2)));
     ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); }));
     const CRect button = side->GetButtonRect();
     ASSERT_FALSE(button.IsRectEmpty());
-    ClickAt(wnd->ClientToScreen(wxPoint(button.left + button.Width() / 2, button.top + 4)));
+    Click(wnd->ClientToScreen(wxPoint(button.left + button.Width() / 2, button.top + 4)));
     ASSERT_TRUE(WaitFor([&] { return wnd->GetDropDown() != nullptr; })) << "no list";
     auto* list = dynamic_cast<wxListBox*>(wnd->GetDropDown()->GetChildren().front());
     ASSERT_NE(list, nullptr);
@@ -2117,7 +1884,7 @@ TEST_F(ProgramCommands, MoveRowUpTakesTheSortArrowAwayOnceTheRowsLeaveItsOrder) 
     const wxImage unsorted = testsupport::CaptureScreen(cell);
 
     // Sorted by Symbol, ascending: the order the sample has.
-    DoubleClickAt(HeadingScreen(grid, FIELD_SYMBOL));
+    DoubleClick(HeadingScreen(grid, FIELD_SYMBOL));
     ASSERT_TRUE(WaitFor(arrow)) << "no sort arrow";
     ASSERT_EQ(Rows(), kSampleRows);
     // DYNX moved above ACME: the rows are out of that order.
@@ -2173,7 +1940,7 @@ TEST_F(ProgramCommands, CutAndPasteActOnlyInAnEditorThatShows) {
         return !wxRect(cells->GetClientSize()).Intersects(view->GetEditor()->GetRect());
     };
     for (int i = 0; i < 10 && !editorOutOfView(); ++i) {
-        ClickAt(wxPoint(track.GetRight() - track.height, track.y + track.height / 2));
+        Click(wxPoint(track.GetRight() - track.height, track.y + track.height / 2));
         WaitFor([&] { return grid->GetLeftColumn() > grid->FindFieldColumn(FID_BUY_QTY); }, 2000);
     }
     ASSERT_TRUE(editorOutOfView()) << "the cell stays in view";
@@ -2213,7 +1980,7 @@ TEST_F(ProgramUse, TheFloatedFieldsPaneDocksAgainWithSummaryByADoubleClickAndByA
     int index = -1;
     ASSERT_TRUE(group->GetNotebook()->FindTab(&Frame().m_wndFieldList, &tabs, &index));
     const wxRect tab = tabs->GetPage(static_cast<size_t>(index)).rect;
-    ClickAt(tabs->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2)));
+    Click(tabs->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2)));
     ASSERT_TRUE(WaitFor([&] { return group->GetActivePane() == &Frame().m_wndFieldList; }));
     ASSERT_EQ(manager.GetPane(group).caption, "Fields");
     const wxRect docked = group->GetScreenRect();
@@ -2263,7 +2030,7 @@ TEST_F(ProgramUse, TheFloatedFieldsPaneDocksAgainWithSummaryByADoubleClickAndByA
     // The pane still follows the grid: it shows the current row.
     CPalData* dynx = ActiveGrid()->GetRowData(1);
     ASSERT_NE(dynx, nullptr);
-    ClickAt(CellScreen(ActiveGrid(), FID_SYMBOL, 1));
+    Click(CellScreen(ActiveGrid(), FID_SYMBOL, 1));
     EXPECT_TRUE(WaitFor([&] { return Frame().m_wndFieldList.GetCurrentRow() == dynx; }));
 }
 
