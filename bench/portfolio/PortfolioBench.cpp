@@ -2,7 +2,6 @@
 // engine and against the stand-in engine over D-Bus (next to bare round trips, and with the
 // user interface's waits for the row set during it), and the rows' document form written
 // and read for 10,000 rows.
-#include "FakeEngine.h"
 #include "platform/engine/EngineConnection.h"
 #include "platform/xmlkit/OXParser.h"
 #include "platform/xmlkit/OXParserElement.h"
@@ -12,6 +11,7 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/EngineRequestBatch.h"
 #include "quotes/GlobalOptions.h"
+#include "support/FakeEngine.h"
 
 #include <benchmark/benchmark.h>
 

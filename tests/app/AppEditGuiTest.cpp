@@ -2,7 +2,6 @@
 // on its command line, the stand-in engine found or started on the test command's bus), its
 // grid cells and Fields pane lines typed into with real key and mouse input.
 #include "app/DGridPFolio.h"
-#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
@@ -15,6 +14,7 @@
 #include "portfolio/PalGridData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/InProcessApp.h"
 #include "support/ScopedLocale.h"
 #include "support/TestFiles.h"
 #include "support/UserInput.h"

@@ -3,7 +3,6 @@
 // command's bus), then used with real key input while the worker runs its passes.
 #include "app/DGridPFolio.h"
 #include "app/FloatingTotalBar.h"
-#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
@@ -17,6 +16,7 @@
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/InProcessApp.h"
 #include "support/TestFiles.h"
 #include "support/UserInput.h"
 #include "support/WxTestSupport.h"

@@ -1,12 +1,12 @@
 // The portfolio grid's row order and transfer: sorting and UnSort, moves, deletion, cut and
 // paste between grids, and the grid's element of the document.
-#include "PFolioGridTestSupport.h"
+#include "support/PFolioGridTestSupport.h"
 
 #include "grid/StringCodec.h"
 #include "platform/win/Event.h"
 #include "platform/xmlkit/OXParserElement.h"
-#include "portfolio/FakeEngine.h"
 #include "portfolio/PalDataThread.h"
+#include "support/FakeEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The portfolio grid on the kit's headless core with a fake owner: its columns, the trailing
 // row, edits, keys, cell-type notices, the Fields pane and the refresh after a pass.
-#include "PFolioGridTestSupport.h"
+#include "support/PFolioGridTestSupport.h"
 
 #include "platform/ole/OleDateTime.h"
 #include "quotes/BaseQuote.h"

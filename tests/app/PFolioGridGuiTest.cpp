@@ -1,7 +1,7 @@
 // The portfolio grid in a real window under an X server, fed by the worker thread and the
 // stand-in engine on the private session bus: a typed symbol gets its price and arrow, an
 // alert shows its disc and a red symbol, a heading double-click sorts.
-#include "PFolioGridTestSupport.h"
+#include "support/PFolioGridTestSupport.h"
 
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"

@@ -2,8 +2,8 @@
 // mouse and keyboard reach the row and its grid line, the pick list and the calendar change
 // the row, a refused edit keeps its editor, and the Summary pane shows the totals of a pass
 // of the stand-in engine.
-#include "app/PanesDemoFrame.h"
 #include "display/kwProp.h"
+#include "panes/PanesDemoFrame.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"

@@ -1,6 +1,6 @@
 // The program itself, started as a user starts it and driven from outside.
-#include "app/ProgramHarness.h"
 #include "support/ChildProcess.h"
+#include "support/ProgramHarness.h"
 #include "support/XPopups.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The grid layer under a real X server with a grid of real rows: the right-click menu's Copy
 // and Customize, the date cells and typing into a cell, all driven by simulated input.
-#include "display/RowGrid.h"
 #include "grid/wx/GridPrefsDlg.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
+#include "support/RowGrid.h"
 
 #include "support/ClipboardManager.h"
 #include "support/GridWindowSupport.h"
@@ -31,6 +31,10 @@
 #include <initializer_list>
 #include <regex>
 #include <vector>
+
+using testsupport::CRowGrid;
+using testsupport::LoadRows;
+using testsupport::MakeRowDocument;
 
 namespace {
 

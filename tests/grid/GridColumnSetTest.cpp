@@ -1,9 +1,11 @@
 #include "grid/GridColumnSet.h"
 
-#include "grid/TestBaseGrid.h"
 #include "quotes/FieldCatalog.h"
+#include "support/TestBaseGrid.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestBaseGrid;
 
 namespace {
 

@@ -1,4 +1,3 @@
-#include "FakeEngine.h"
 #include "platform/engine/wire/EngineNames.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
@@ -9,6 +8,7 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
+#include "support/FakeEngine.h"
 #include "support/TempHive.h"
 #include "support/Waits.h"
 

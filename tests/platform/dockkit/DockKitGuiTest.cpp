@@ -1,7 +1,7 @@
 // The docking kit's windows under a real X server: the property list's painting, editor and
 // drop-downs; the frame's tabbed panes, toolbar drop-down, menus and stored layout; the tab
 // window.
-#include "platform/dockkit/DockKitDemoFrame.h"
+#include "dockkit/DockKitDemoFrame.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"

@@ -8,9 +8,9 @@
 #include "platform/engine/wire/BatchCodec.h"
 #include "platform/engine/wire/EngineNames.h"
 
-#include "engine/TestBatch.h"
 #include "support/ChildProcess.h"
 #include "support/GlibTestSupport.h"
+#include "support/TestBatch.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+using testsupport::CTestBatch;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The grid kit's window under a real X server: painting, clicks, editing, sizing, the date
 // picker's calendar, printing and the clipboard.
-#include "platform/gridkit/GridKitDemoGrid.h"
+#include "gridkit/GridKitDemoGrid.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
