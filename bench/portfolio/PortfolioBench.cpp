@@ -12,6 +12,7 @@
 #include "quotes/EngineRequestBatch.h"
 #include "quotes/GlobalOptions.h"
 #include "support/FakeEngine.h"
+#include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,8 +212,10 @@ void BM_BareRoundTrips(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRoundTrips)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A file in the benchmarks' folder, which is removed when the program ends.
 std::string TempFile(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+    static const testsupport::TempDir dir("portfoliobench");
+    return dir / name;
 }
 
 void BM_SaveRows(benchmark::State& state) {
