@@ -11,6 +11,7 @@
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
 #include "portfolio/RowInfo.h"
+#include "support/TestFiles.h"
 #include "support/WxStart.h"
 
 #include <benchmark/benchmark.h>
@@ -39,12 +40,10 @@ const char* const kSymbols[] = {"ACME", "BLUE", "CRNR", "DYNX", "ELMR",
                                 "FRST", "GLDN", "HRBR", "KSTL", "LMNT"};
 constexpr int kRows = 10000;
 
-fs::path BenchDir() {
-    static const fs::path dir = [] {
-        char pattern[] = "/tmp/pwk-docbench-XXXXXX";
-        return fs::path(mkdtemp(pattern));
-    }();
-    return dir;
+// The benchmarks' files, removed when the program ends.
+const fs::path& BenchDir() {
+    static const testsupport::TempDir dir("docbench");
+    return dir.Path();
 }
 
 // A document of 10,000 rows over two tabs, as the program writes it.
@@ -346,8 +345,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(BenchDir(), ec);
     // The toolkit is left as it is: the process ends here.
     return 0;
 }

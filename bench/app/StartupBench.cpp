@@ -2,6 +2,8 @@
 // reference), the sample document, and a document of 10,000 rows. Each start is a new
 // process with private settings; the program reports its first grid paint on standard
 // output (PWK_STARTUP_PROBE) and then ends.
+#include "support/TestFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,17 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct CHome {
-    fs::path dir;
+    testsupport::TempDir tmp{"startup"};
+    fs::path dir = tmp.Path();
     CHome() {
-        char pattern[] = "/tmp/pwk-startup-XXXXXX";
-        if (::mkdtemp(pattern))
-            dir = pattern;
         fs::create_directories(dir / "run");
         fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
-    }
-    ~CHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -2,13 +2,13 @@
 // from a document, every cell filled by FillCell while it is drawn), beside the bare grid
 // kit showing the same texts from stored cells. Then the same grid with all 133 columns,
 // painted with and without a selection of every cell. Needs an X display.
-#include "display/RowGrid.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/FieldIds.h"
 #include "support/GridWindowBench.h"
+#include "support/RowGrid.h"
 #include "support/WxStart.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,10 @@
 #include <wx/frame.h>
 
 #include <cstdio>
+
+using testsupport::CRowGrid;
+using testsupport::LoadRows;
+using testsupport::MakeRowDocument;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/engine/wire/BatchCodec.h"
 #include "platform/engine/wire/EngineNames.h"
 
-#include "engine/TestBatch.h"
+#include "support/TestBatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+using testsupport::CTestBatch;
 
 namespace {
 

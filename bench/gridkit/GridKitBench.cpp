@@ -2,8 +2,8 @@
 // rows, beside wxGrid showing the same texts in the same window, and beside the floor: the
 // texts the kit shows in its cell area drawn straight into the same window with
 // wxDC::DrawText and nothing else. Needs an X display.
+#include "gridkit/GridKitDemoGrid.h"
 #include "platform/gdi/wx/WxDC.h"
-#include "platform/gridkit/GridKitDemoGrid.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "support/GridWindowBench.h"
 #include "support/WxStart.h"

@@ -2,7 +2,6 @@
 // engine and against the stand-in engine over D-Bus (next to bare round trips, and with the
 // user interface's waits for the row set during it), and the rows' document form written
 // and read for 10,000 rows.
-#include "FakeEngine.h"
 #include "platform/engine/EngineConnection.h"
 #include "platform/xmlkit/OXParser.h"
 #include "platform/xmlkit/OXParserElement.h"
@@ -12,6 +11,8 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/EngineRequestBatch.h"
 #include "quotes/GlobalOptions.h"
+#include "support/FakeEngine.h"
+#include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,8 +212,10 @@ void BM_BareRoundTrips(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRoundTrips)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A file in the benchmarks' folder, which is removed when the program ends.
 std::string TempFile(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+    static const testsupport::TempDir dir("portfoliobench");
+    return dir / name;
 }
 
 void BM_SaveRows(benchmark::State& state) {

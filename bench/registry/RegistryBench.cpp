@@ -2,6 +2,7 @@
 // and closes the key again, a few hundred times a second at most.
 #include "platform/registry/RegHive.h"
 #include "platform/registry/Registry.h"
+#include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,7 @@ constexpr const char* kKey = "Software\\Torvan\\vekPallwick\\Settings";
 class CBenchHive {
 public:
     CBenchHive() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/pwk-regbench-XXXXXX";
-        m_dir = ::mkdtemp(tmpl.data());
-        ::setenv("TORVAN_REGISTRY_HIVE", (m_dir + "/registry.reg").c_str(), 1);
+        ::setenv("TORVAN_REGISTRY_HIVE", (m_dir / "registry.reg").c_str(), 1);
         for (int k = 0; k < 10; ++k) {
             const std::string key = std::string(kKey) + (k ? "\\Sub" + std::to_string(k) : "");
             HKEY h = nullptr;
@@ -36,13 +35,10 @@ public:
             RegCloseKey(h);
         }
     }
-    ~CBenchHive() {
-        ::unsetenv("TORVAN_REGISTRY_HIVE");
-        std::filesystem::remove_all(m_dir);
-    }
+    ~CBenchHive() { ::unsetenv("TORVAN_REGISTRY_HIVE"); }
 
 private:
-    std::string m_dir;
+    testsupport::TempDir m_dir{"regbench"};
 };
 
 void BM_OpenQueryClose(benchmark::State& state) {

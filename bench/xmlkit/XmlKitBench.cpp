@@ -2,6 +2,7 @@
 // writing the same file. The budget is under 1 s for each and under 8 KB of memory per row;
 // the memory counters give the heap that a parsed tree keeps, per row.
 #include "platform/xmlkit/OXParser.h"
+#include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -138,25 +139,19 @@ void BuildDocument(COXParser& parser) {
 class CDocumentFile {
 public:
     CDocumentFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xmlbench-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-        m_path = (m_dir / "rows10k.pwk").string();
+        m_path = m_dir / "rows10k.pwk";
         COXParser parser;
         BuildDocument(parser);
         if (!parser.WriteFile(m_path))
             std::abort();
         m_nBytes = static_cast<long long>(std::filesystem::file_size(m_path));
     }
-    ~CDocumentFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     const std::string& Path() const { return m_path; }
-    std::string Scratch(const char* name) const { return (m_dir / name).string(); }
+    std::string Scratch(const char* name) const { return m_dir / name; }
     long long Bytes() const { return m_nBytes; }
 
 private:
-    std::filesystem::path m_dir;
+    testsupport::TempDir m_dir{"xmlbench"};
     std::string m_path;
     long long m_nBytes = 0;
 };

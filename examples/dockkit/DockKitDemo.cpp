@@ -1,7 +1,7 @@
 // The demo: the docking kit's frame, panes, property lists and tab window in a 1280 x 800
 // window, for a look. DOCKKIT_DEMO_OPEN=list, calendar, edit or summary opens something at
 // start; the layout is kept under HKCU\Software\Torvan\DockKitDemo.
-#include "platform/dockkit/DockKitDemoFrame.h"
+#include "dockkit/DockKitDemoFrame.h"
 #include "platform/dockkit/core/BCGPWorkspace.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 

@@ -1,6 +1,6 @@
 // The demo: a 10,000-row portfolio-like grid in a 1280 x 800 window, for a look at the grid
 // kit with the system's formats, cell types and headings.
-#include "platform/gridkit/GridKitDemoGrid.h"
+#include "gridkit/GridKitDemoGrid.h"
 #include "platform/gridkit/wx/UGWxView.h"
 
 #include <wx/app.h>

@@ -34,8 +34,9 @@ class COXParserElement;
 class CPortfolioDocument;
 struct CPortfolioTab;
 
-// What the view needs from the frame and panes around it. The application fills these in;
-// an empty one is skipped.
+// What the view needs from the frame and panes around it. The view fills these in itself when
+// it is created in the program's main window (OnCreate); in any other frame they stay empty
+// unless set through Links (as tests do), and an empty one is skipped.
 struct CViewLinks {
     // The Summary pane shows a row set's totals (zeros for null).
     std::function<void(CPalGridData*)> showTotals;

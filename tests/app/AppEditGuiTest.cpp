@@ -2,7 +2,6 @@
 // on its command line, the stand-in engine found or started on the test command's bus), its
 // grid cells and Fields pane lines typed into with real key and mouse input.
 #include "app/DGridPFolio.h"
-#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
@@ -15,8 +14,10 @@
 #include "portfolio/PalGridData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/InProcessApp.h"
 #include "support/ScopedLocale.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@
 #include <wx/generic/calctrlg.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
-#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +39,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::Click;
+using testsupport::PressKey;
 using testsupport::Settle;
+using testsupport::TypeInto;
+using testsupport::TypeText;
 using testsupport::WaitFor;
 
 using testsupport::App;
@@ -83,21 +87,6 @@ CDGridPFolio* GoToCell(int fieldId, const std::string& symbol) {
     return grid;
 }
 
-// Types the text into the current cell as a user does, so that the cell's editor opens with
-// it, and waits for the editor to hold it.
-void TypeIntoCurrentCell(CDGridPFolio* grid, const std::string& text) {
-    wxUIActionSimulator sim;
-    sim.Text(text.c_str());
-    ASSERT_TRUE(WaitFor([&] {
-        return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text;
-    })) << text;
-}
-
-void PressKey(int key) {
-    wxUIActionSimulator sim;
-    sim.Char(key);
-}
-
 // Escape ends an edit that Enter could not.
 void EscapeEdit(CDGridPFolio* grid) {
     PressKey(WXK_ESCAPE);
@@ -124,15 +113,14 @@ void TypeIntoFieldsLine(int fieldId, const std::string& text) {
     wnd->Refresh();
     Settle();
     const CRect r = line->GetValueRect();
-    testsupport::Click(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
+    Click(wnd->ClientToScreen(wxPoint(r.left + 20, r.top + r.Height() / 2)));
     ASSERT_TRUE(
         WaitFor([&] { return list.GetEditedItem() == line && wnd->GetEditor()->IsShown(); }));
     wnd->GetEditor()->SetFocus();
     wnd->GetEditor()->SelectAll();
-    wxUIActionSimulator sim;
-    sim.Text(text.c_str());
+    TypeText(text);
     ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->GetValue() == text; }));
-    sim.Char(WXK_RETURN);
+    PressKey(WXK_RETURN);
 }
 
 // Escape ends the Fields pane's edit.
@@ -150,13 +138,13 @@ TEST(Editing, ANegativeBuyQtyIsRefusedInTheGridAndInTheFieldsPane) {
     ASSERT_GT(before, 0.0f);
 
     // In the grid: Enter leaves the edit open; Escape brings the old quantity back.
-    TypeIntoCurrentCell(grid, "-5");
+    TypeInto(*grid, "-5");
     PressKey(WXK_RETURN);
     EscapeEdit(grid);
     EXPECT_EQ(acme->GetQuantity(), before);
 
     // A quantity of 0 or more is still taken.
-    TypeIntoCurrentCell(grid, "150");
+    TypeInto(*grid, "150");
     PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
     EXPECT_EQ(acme->GetQuantity(), 150.0f);
@@ -186,12 +174,12 @@ TEST(Editing, ARefusedValueSaysWhyInTheStatusBarUntilEscapeRestoresTheOldValue) 
         CPalData* acme = grid->GetRowData(FindRow(grid, "ACME"));
         const float quantity = acme->GetQuantity();
         const double date = acme->GetDate();
-        TypeIntoCurrentCell(grid, c.text);
+        TypeInto(*grid, c.text);
         PressKey(WXK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return StatusSaysAll(c.said); })) << StatusText();
         EXPECT_TRUE(grid->IsEditing());
         // A click on another cell is refused the same way: the edit and the line stay.
-        testsupport::Click(CellOnScreen(grid, FID_SYMBOL, FindRow(grid, "DYNX")));
+        Click(CellOnScreen(grid, FID_SYMBOL, FindRow(grid, "DYNX")));
         ASSERT_TRUE(WaitFor([&] { return grid->GetEditCtrl()->GetWindowText() == c.text; }));
         EXPECT_TRUE(grid->IsEditing());
         EXPECT_TRUE(StatusSaysAll(c.said)) << StatusText();
@@ -257,7 +245,7 @@ TEST(Editing, ANegativePriceOrFeeAndAQuantityBeyondAFloatAreRefusedInTheGridAndT
         SCOPED_TRACE(c.text);
         // In the grid: Enter leaves the edit open and the status bar says why.
         GoToCell(c.fieldId, "ACME");
-        TypeIntoCurrentCell(grid, c.text);
+        TypeInto(*grid, c.text);
         PressKey(WXK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return StatusSaysAll(c.said); })) << StatusText();
         EXPECT_TRUE(grid->IsEditing());
@@ -278,7 +266,7 @@ TEST(Editing, ANegativePriceOrFeeAndAQuantityBeyondAFloatAreRefusedInTheGridAndT
     // nothing refused reached the totals.
     const std::string more = std::to_string(static_cast<int>(before[0]) + 1);
     GoToCell(FID_BUY_QTY, "ACME");
-    TypeIntoCurrentCell(grid, more);
+    TypeInto(*grid, more);
     PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << StatusText();
     EXPECT_TRUE(WaitFor([&] { return std::abs(summaryCost() - (totalBefore + before[1])) < 1e-6; }))
@@ -305,7 +293,7 @@ TEST(Editing, UnderACommaDecimalLocaleANumberIsReadAsTheCellShowsItAndSavedInThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         GoToCell(c.fieldId, "DYNX");
-        TypeIntoCurrentCell(grid, c.text);
+        TypeInto(*grid, c.text);
         PressKey(WXK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << StatusText();
         EXPECT_DOUBLE_EQ(c.stored(), c.value);
@@ -377,8 +365,7 @@ TEST(FieldsPane, ANameCutShortShowsWholeAsTheToolTipOfItsLine) {
         wnd->Refresh();
         wnd->Update();
         const CRect r = line->GetNameRect();
-        wxUIActionSimulator sim;
-        sim.MouseMove(wnd->ClientToScreen(wxPoint(r.left + 10, r.top + r.Height() / 2)));
+        testsupport::MoveMouse(wnd->ClientToScreen(wxPoint(r.left + 10, r.top + r.Height() / 2)));
         ASSERT_TRUE(WaitFor([&] {
             return wnd->GetToolTip() &&
                    wnd->GetToolTip()->GetTip() == wxString::FromUTF8(line->GetName());
@@ -394,9 +381,7 @@ TEST(DateCell, TheCalendarShowsItsYearBesideTheMonthAndItsDaysAcrossThePopUp) {
     RECT r{};
     grid->GetCellRect(grid->m_columns.GetFieldPosition(FID_PURCHASE_DATE), FindRow(grid, "ACME"),
                       &r);
-    wxUIActionSimulator sim;
-    sim.MouseMove(view->GetGridWindow()->ClientToScreen(wxPoint(r.right - 6, r.top + 8)));
-    sim.MouseClick();
+    Click(view->GetGridWindow()->ClientToScreen(wxPoint(r.right - 6, r.top + 8)));
     ASSERT_TRUE(
         WaitFor([&] { return view->GetCalendar() && view->GetCalendar()->IsShownOnScreen(); }));
     wxGenericCalendarCtrl* cal = view->GetCalendar();
@@ -439,7 +424,7 @@ TEST(DateCell, TheCalendarShowsItsYearBesideTheMonthAndItsDaysAcrossThePopUp) {
     const int leftRoom = cal->GetPosition().x + first;
     const int rightRoom = client.width - (cal->GetPosition().x + last + 1);
     EXPECT_LE(std::abs(leftRoom - rightRoom), 2) << leftRoom << " left, " << rightRoom << " right";
-    sim.Char(WXK_ESCAPE);
+    PressKey(WXK_ESCAPE);
     ASSERT_TRUE(WaitFor([&] { return view->GetCalendar() == nullptr; }));
 }
 

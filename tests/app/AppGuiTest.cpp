@@ -3,7 +3,6 @@
 // command's bus), then used with real key input while the worker runs its passes.
 #include "app/DGridPFolio.h"
 #include "app/FloatingTotalBar.h"
-#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickDoc.h"
@@ -17,7 +16,9 @@
 #include "portfolio/PalData.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/InProcessApp.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
-#include <wx/uiaction.h>
 
 #include <cmath>
 #include <csignal>
@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::Settle;
+using testsupport::TypeInto;
 using testsupport::WaitFor;
 
 using testsupport::App;
@@ -57,24 +58,6 @@ bool ShowsPrice(CDGridPFolio* grid, int fieldId, long row) {
     // As the grid fills the cell when it draws it.
     grid->OnPrepareCell(col, row, &cell);
     return cell.GetNumber() == data->GetQuote()->GetDouble(fieldId) || !cell.GetText().empty();
-}
-
-// Real keys into the grid's cell area, as the user types them.
-void TypeIntoGrid(CDGridPFolio* grid, int fieldId, long row, const std::string& text) {
-    grid->GotoCell(grid->m_columns.GetFieldPosition(fieldId), row);
-    auto* view = dynamic_cast<CUGWxView*>(grid->GetView());
-    ASSERT_NE(view, nullptr);
-    view->GetGridWindow()->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return view->GetGridWindow()->HasFocus(); }))
-        << "the grid has no keyboard focus";
-    wxUIActionSimulator sim;
-    sim.Text(text.c_str());
-    ASSERT_TRUE(WaitFor([&] {
-        return grid->IsEditing() && grid->GetEditCtrl()->GetWindowText() == text;
-    })) << "the cell's editor does not hold "
-        << text;
-    sim.Char(WXK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); })) << "the edit did not end";
 }
 
 TEST(Application, InstalledItsOwnUserInterfaceServicesAtStartAndRedrawsInANewLookThroughThem) {
@@ -112,7 +95,7 @@ TEST(Application, TheSampleDocumentShowsLivePricesAndTotals) {
 TEST(Application, ASymbolTypedIntoTheTrailingRowGetsItsPrice) {
     CDGridPFolio* grid = View().GetGrid(0);
     const long trailing = grid->GetNumberRows() - 1;
-    TypeIntoGrid(grid, 1000, trailing, "ELMR");
+    TypeInto(*grid, grid->m_columns.GetFieldPosition(1000), trailing, "ELMR");
     const long row = FindRow(grid, "ELMR");
     ASSERT_GE(row, 0) << "the typed symbol made no row";
     EXPECT_EQ(grid->GetNumberRows(), trailing + 2) << "a new trailing row follows";
@@ -126,7 +109,7 @@ TEST(Application, ALowAlertAboveThePriceShowsTheAlertMarks) {
     const long blue = FindRow(grid, "BLUE");
     ASSERT_GE(blue, 0);
     ASSERT_TRUE(WaitFor([&] { return ShowsPrice(grid, FID_LAST_PRICE, blue); }));
-    TypeIntoGrid(grid, 1020, blue, "1000");
+    TypeInto(*grid, grid->m_columns.GetFieldPosition(1020), blue, "1000");
     ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(blue)->HasAlert(); }));
     ASSERT_TRUE(WaitFor([&] { return View().GetTabImage(1) == CvekPallwickView::ALERT_IMAGE; }));
     EXPECT_TRUE(App().GetMainFrame()->HasAlertIcon());
@@ -250,7 +233,7 @@ TEST(Application, AnEngineKilledUnderTheProgramLeavesStalePricesUntilAnotherIsSt
     // A position added now has no price: it adds nothing to the totals, and the others keep
     // theirs.
     const long trailing = grid->GetNumberRows() - 1;
-    TypeIntoGrid(grid, 1000, trailing, "GLDN");
+    TypeInto(*grid, grid->m_columns.GetFieldPosition(1000), trailing, "GLDN");
     const long gldn = FindRow(grid, "GLDN");
     ASSERT_GE(gldn, 0);
     ASSERT_TRUE(WaitFor([&] { return grid->GetRowData(gldn)->m_bStale; }));

@@ -3,10 +3,10 @@
 // start ends. The rows the grids show are freed as the worker lets go of them at its end, so
 // no grid that shows rows may paint once it is gone (the window coming down paints them).
 #include "app/DGridPFolio.h"
-#include "app/ProgramHarness.h"
 #include "app/vekPallwickApp.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "support/EngineSandbox.h"
+#include "support/ProgramHarness.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>

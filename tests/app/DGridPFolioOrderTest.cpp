@@ -1,13 +1,13 @@
 // The portfolio grid's row order and transfer: sorting and UnSort, moves, deletion, cut and
 // paste between grids, and the grid's element of the document.
-#include "PFolioGridTestSupport.h"
+#include "support/PFolioGridTestSupport.h"
 
 #include "grid/StringCodec.h"
 #include "platform/win/Event.h"
 #include "platform/xmlkit/OXParserElement.h"
-#include "portfolio/FakeEngine.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PortfolioTab.h"
+#include "support/FakeEngine.h"
 #include "support/TestUiServices.h"
 
 #include <gtest/gtest.h>
@@ -89,12 +89,12 @@ TEST_F(PFolioOrder, HeadingDoubleClickSortsAndTogglesWithTheArrowOnItsColumnOnly
 
 TEST_F(PFolioOrder, NumbersSortByValueAndEmptyTextsComeLastAscendingFirstDescending) {
     AddRows({"A", "B", "C", "D"});
-    TypeInto(*grid, 1003, 0, "10");
-    TypeInto(*grid, 1003, 1, "9.5");
-    TypeInto(*grid, 1003, 2, "100");
-    TypeInto(*grid, 1024, 0, "beta");
-    TypeInto(*grid, 1024, 2, "Alpha");
-    TypeInto(*grid, 1024, 3, "alpha");
+    EditCell(*grid, 1003, 0, "10");
+    EditCell(*grid, 1003, 1, "9.5");
+    EditCell(*grid, 1003, 2, "100");
+    EditCell(*grid, 1024, 0, "beta");
+    EditCell(*grid, 1024, 2, "Alpha");
+    EditCell(*grid, 1024, 3, "alpha");
 
     grid->SortByColumn(Col(1003), 0, false);
     EXPECT_EQ(GridOrder(), "D|B|A|C") << "an empty number counts as 0";
@@ -168,9 +168,9 @@ TEST_F(PFolioOrder, AMoveThatBreaksTheSortedOrderTakesTheArrowAwayAndOneThatKeep
         grid.reset();
         grid = MakeGrid(&host, kGridId);
         AddRows({"C", "A", "B"});
-        TypeInto(*grid, 1004, 0, "9");
-        TypeInto(*grid, 1004, 1, "5");
-        TypeInto(*grid, 1004, 2, "5");
+        EditCell(*grid, 1004, 0, "9");
+        EditCell(*grid, 1004, 1, "5");
+        EditCell(*grid, 1004, 2, "5");
         for (int i = 0; i < c.sorts; ++i)
             grid->SortByColumn(Col(c.field), 0, false);
         const std::string arrow = std::to_string(Col(c.field)) + (c.sorts == 1 ? ":32 " : ":16 ");
@@ -252,11 +252,11 @@ TEST_F(PFolioOrder, RowMovedToAnotherGridKeepsItsInputsWithANewRowId) {
     auto other = MakeGrid(&host, 200000);
     AddSymbol(*other, "X");
     AddRows({"A", "B"});
-    TypeInto(*grid, 1003, 1, "12.5");
-    TypeInto(*grid, 1004, 1, "100");
-    TypeInto(*grid, 1024, 1, "say \"hi\"");
-    TypeInto(*grid, 1002, 1, "05-Mar-07");
-    TypeInto(*grid, 1020, 1, "11");
+    EditCell(*grid, 1003, 1, "12.5");
+    EditCell(*grid, 1004, 1, "100");
+    EditCell(*grid, 1024, 1, "say \"hi\"");
+    EditCell(*grid, 1002, 1, "05-Mar-07");
+    EditCell(*grid, 1020, 1, "11");
     const double date = grid->GetRowData(1)->GetDate();
 
     grid->GotoRow(2);
@@ -284,7 +284,7 @@ TEST_F(PFolioOrder, RowMovedToAnotherGridKeepsItsInputsWithANewRowId) {
 
 TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
     AddRows({"B \"q\"", "A", "C"});
-    TypeInto(*grid, 1003, 1, "7");
+    EditCell(*grid, 1003, 1, "7");
     grid->GotoRow(2);
     grid->MoveRow(1);
     grid->m_columns.ParsePlacement("X1000,1003,112,1004");
@@ -322,7 +322,7 @@ TEST_F(PFolioOrder, SaveAndLoadRoundTripRowsAndLayout) {
 TEST_F(PFolioOrder, GridsWithoutDataRowsAreNotSaved) {
     EXPECT_EQ(grid->SaveXml(), nullptr);
     AddRows({"A"});
-    TypeInto(*grid, FID_SYMBOL, 0, "");
+    EditCell(*grid, FID_SYMBOL, 0, "");
     EXPECT_EQ(grid->SaveXml(), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The portfolio grid on the kit's headless core with a fake owner: its columns, the trailing
 // row, edits, keys, cell-type notices, the Fields pane and the refresh after a pass.
-#include "PFolioGridTestSupport.h"
+#include "support/PFolioGridTestSupport.h"
 
 #include "platform/ole/OleDateTime.h"
 #include "quotes/BaseQuote.h"
@@ -143,7 +143,7 @@ TEST_F(PFolioGrid, NewGridHasOnlyTheTrailingRowAndKeepsThePane) {
 }
 
 TEST_F(PFolioGrid, TypedSymbolCreatesARowAndANewTrailingRow) {
-    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 0, "IBM"), UG_SUCCESS);
+    EXPECT_EQ(EditCell(*grid, FID_SYMBOL, 0, "IBM"), UG_SUCCESS);
     EXPECT_EQ(grid->GetNumberRows(), 2);
     CPalData* ibm = grid->GetRowData(0);
     ASSERT_NE(ibm, nullptr);
@@ -188,7 +188,7 @@ TEST_F(PFolioGrid, NonFiniteValuesShowBlankCells) {
 }
 
 TEST_F(PFolioGrid, EmptySymbolInTheTrailingRowUsesUpAnIdOnly) {
-    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 0, ""), UG_SUCCESS);
+    EXPECT_EQ(EditCell(*grid, FID_SYMBOL, 0, ""), UG_SUCCESS);
     EXPECT_EQ(grid->GetNumberRows(), 1);
     EXPECT_TRUE(grid->GetRowList().empty());
     EXPECT_EQ(host.modified, 1);
@@ -236,15 +236,15 @@ TEST_F(PFolioGrid, TypedValuesGoIntoTheRowByField) {
     };
     for (const auto& c : cases) {
         const int before = host.modified;
-        EXPECT_EQ(TypeInto(*grid, c.field, 0, c.text), UG_SUCCESS) << c.field << " " << c.text;
+        EXPECT_EQ(EditCell(*grid, c.field, 0, c.text), UG_SUCCESS) << c.field << " " << c.text;
         EXPECT_DOUBLE_EQ(c.value(), c.expected) << c.field << " " << c.text;
         EXPECT_EQ(host.modified, before + 1);
     }
     grid->m_columns.ParsePlacement(grid->m_columns.FormatPlacement() + ",1022");
     grid->RefillRows();
-    TypeInto(*grid, 1022, 0, "IBM.L");
-    TypeInto(*grid, 1024, 0, "broker A");
-    TypeInto(*grid, 1000, 0, "IBM2");
+    EditCell(*grid, 1022, 0, "IBM.L");
+    EditCell(*grid, 1024, 0, "broker A");
+    EditCell(*grid, 1000, 0, "IBM2");
     EXPECT_EQ(row->GetHistoricSymbol(), "IBM.L");
     EXPECT_EQ(row->GetCustomText1(), "broker A");
     EXPECT_EQ(row->GetSymbol(), "IBM2");
@@ -253,8 +253,8 @@ TEST_F(PFolioGrid, TypedValuesGoIntoTheRowByField) {
 
 TEST_F(PFolioGrid, TextsThatAreNoNumberOrNoDateAreRefusedAndTheEditStaysOpen) {
     CPalData* row = AddSymbol(*grid, "IBM");
-    TypeInto(*grid, 1003, 0, "12");
-    TypeInto(*grid, 1002, 0, "05-Mar-07");
+    EditCell(*grid, 1003, 0, "12");
+    EditCell(*grid, 1002, 0, "05-Mar-07");
     const double date = row->GetDate();
     struct Case {
         int field;
@@ -264,7 +264,7 @@ TEST_F(PFolioGrid, TextsThatAreNoNumberOrNoDateAreRefusedAndTheEditStaysOpen) {
                           {1003, "12x"}, {1003, "1,25"}, {1002, "no date"}, {1002, "31-Feb-07"}};
     for (const auto& c : cases) {
         const int before = host.modified;
-        EXPECT_EQ(TypeInto(*grid, c.field, 0, c.text), UG_REFUSED) << c.text;
+        EXPECT_EQ(EditCell(*grid, c.field, 0, c.text), UG_REFUSED) << c.text;
         EXPECT_TRUE(grid->IsEditing()) << c.text;
         EXPECT_EQ(host.modified, before + 1) << "still marked modified, as every edit";
         EXPECT_DOUBLE_EQ(row->GetPrice(), 12) << c.text;
@@ -276,11 +276,11 @@ TEST_F(PFolioGrid, TextsThatAreNoNumberOrNoDateAreRefusedAndTheEditStaysOpen) {
 
 TEST_F(PFolioGrid, ANumberOutsideItsFieldsRangeIsRefusedWithItsReasonAndTheTotalsStay) {
     CPalData* row = AddSymbol(*grid, "IBM");
-    TypeInto(*grid, 1004, 0, "100");
-    TypeInto(*grid, 1003, 0, "12");
-    TypeInto(*grid, 1005, 0, "5");
-    TypeInto(*grid, 1011, 0, "20");
-    TypeInto(*grid, 1018, 0, "4");
+    EditCell(*grid, 1004, 0, "100");
+    EditCell(*grid, 1003, 0, "12");
+    EditCell(*grid, 1005, 0, "5");
+    EditCell(*grid, 1011, 0, "20");
+    EditCell(*grid, 1018, 0, "4");
     host.Pass();
     CPalGridData* set = host.sets[kGridId].get();
     const auto values = [&] {
@@ -307,7 +307,7 @@ TEST_F(PFolioGrid, ANumberOutsideItsFieldsRangeIsRefusedWithItsReasonAndTheTotal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
-        EXPECT_EQ(TypeInto(*grid, c.field, 0, c.text), UG_REFUSED);
+        EXPECT_EQ(EditCell(*grid, c.field, 0, c.text), UG_REFUSED);
         EXPECT_TRUE(grid->IsEditing());
         EXPECT_EQ(host.refusal.rfind(c.said, 0), 0u) << host.refusal;
         EXPECT_NE(host.refusal.find("press Escape"), std::string::npos) << host.refusal;
@@ -321,7 +321,7 @@ TEST_F(PFolioGrid, ANumberOutsideItsFieldsRangeIsRefusedWithItsReasonAndTheTotal
     const std::pair<int, const char*> taken[] = {{1003, "0"}, {1005, "0"},      {1011, "0"},
                                                  {1018, "0"}, {1004, "3.4e38"}, {1020, "-1"}};
     for (const auto& [field, text] : taken) {
-        EXPECT_EQ(TypeInto(*grid, field, 0, text), UG_SUCCESS) << field << " " << text;
+        EXPECT_EQ(EditCell(*grid, field, 0, text), UG_SUCCESS) << field << " " << text;
         EXPECT_EQ(host.refusal, "");
     }
     EXPECT_EQ(row->GetQuantity(), 3.4e38f);
@@ -330,13 +330,13 @@ TEST_F(PFolioGrid, ANumberOutsideItsFieldsRangeIsRefusedWithItsReasonAndTheTotal
 
 TEST_F(PFolioGrid, EscapeStoresNothing) {
     CPalData* row = AddSymbol(*grid, "IBM");
-    TypeInto(*grid, 1003, 0, "12");
+    EditCell(*grid, 1003, 0, "12");
     const int before = host.modified;
-    EXPECT_EQ(TypeInto(*grid, 1003, 0, "99", true), UG_SUCCESS);
+    EXPECT_EQ(EditCell(*grid, 1003, 0, "99", true), UG_SUCCESS);
     EXPECT_DOUBLE_EQ(row->GetPrice(), 12);
-    EXPECT_EQ(TypeInto(*grid, 1002, 0, "not a date", true), UG_SUCCESS);
+    EXPECT_EQ(EditCell(*grid, 1002, 0, "not a date", true), UG_SUCCESS);
     EXPECT_FALSE(grid->IsEditing());
-    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 1, "MSFT", true), UG_SUCCESS);
+    EXPECT_EQ(EditCell(*grid, FID_SYMBOL, 1, "MSFT", true), UG_SUCCESS);
     EXPECT_EQ(grid->GetNumberRows(), 2) << "no row from a cancelled symbol";
     EXPECT_EQ(host.modified, before);
 }
@@ -345,7 +345,7 @@ TEST_F(PFolioGrid, EmptiedSymbolDeletesTheDataRow) {
     AddSymbol(*grid, "IBM");
     CPalData* msft = AddSymbol(*grid, "MSFT");
     AddSymbol(*grid, "ORCL");
-    EXPECT_EQ(TypeInto(*grid, FID_SYMBOL, 1, ""), UG_SUCCESS);
+    EXPECT_EQ(EditCell(*grid, FID_SYMBOL, 1, ""), UG_SUCCESS);
     EXPECT_TRUE(msft->m_bDeleted);
     EXPECT_EQ(grid->GetNumberRows(), 3);
     EXPECT_EQ(grid->GetRowData(1)->GetSymbol(), "ORCL");
@@ -369,7 +369,7 @@ TEST_F(PFolioGrid, EveryDeletionLetsThePaneGoOfTheRowFirst) {
         grid->GotoRow(row);
         ASSERT_EQ(host.shown, doomed) << path;
         if (std::string(path) == "emptied symbol") {
-            TypeInto(*grid, FID_SYMBOL, row, "");
+            EditCell(*grid, FID_SYMBOL, row, "");
         } else if (std::string(path) == "delete command") {
             grid->DeleteCurrentRow();
         } else {

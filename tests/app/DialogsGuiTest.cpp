@@ -6,6 +6,7 @@
 
 #include "support/TempHive.h"
 #include "support/TestFiles.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,26 +26,22 @@
 
 namespace {
 
+using testsupport::Click;
+using testsupport::PressKey;
 using testsupport::Settle;
+using testsupport::TypeInto;
+using testsupport::TypeText;
 using testsupport::WaitFor;
 
-void Click(wxWindow* w, wxPoint offset = wxPoint(-1, -1)) {
-    wxRect r = w->GetScreenRect();
-    wxPoint p = offset.x < 0 ? wxPoint(r.x + r.width / 2, r.y + r.height / 2)
-                             : wxPoint(r.x + offset.x, r.y + offset.y);
-    testsupport::Click(p);
-}
-
-// Replaces the text of an edit the way a user does: select all, type.
-void TypeInto(wxTextCtrl* edit, const char* text) {
+// Replaces the text of an edit the way a user does: a click in it, all of it selected, the new
+// text typed.
+void ReplaceText(wxTextCtrl* edit, const char* text) {
     Click(edit);
     edit->SelectAll();
-    wxUIActionSimulator sim;
     if (*text)
-        sim.Text(text);
+        TypeInto(edit, text);
     else
-        sim.Char(WXK_DELETE);
-    Settle();
+        PressKey(WXK_DELETE);
 }
 
 wxButton* Button(wxDialog* dlg, int id) {
@@ -105,8 +101,8 @@ TEST_F(PreferencesDialog, ShowsTheOptionsAndOkWritesTheChangedOnes) {
     EXPECT_FALSE(dlg.GetHistOnlyCheck()->GetValue());
 
     int rc = RunModal(dlg, [&] {
-        TypeInto(dlg.GetAlertEdit(), "40");
-        TypeInto(dlg.GetHeaderValue1Edit(), "Target");
+        ReplaceText(dlg.GetAlertEdit(), "40");
+        ReplaceText(dlg.GetHeaderValue1Edit(), "Target");
         Click(dlg.GetHistOnlyCheck(), wxPoint(6, dlg.GetHistOnlyCheck()->GetSize().y / 2));
         dlg.GetHistDataSourceBox()->SetSelection(0); // YAHOO, as a pick from the list
         Click(Button(&dlg, wxID_OK));
@@ -134,7 +130,7 @@ TEST_F(PreferencesDialog, AlertStaysWithinOneTo999) {
     CDlgPreferencesGlobal dlg(nullptr, &options);
     int rc = RunModal(dlg, [&] {
         // The spin's arrows stop at the top of the range.
-        TypeInto(dlg.GetAlertEdit(), "998");
+        ReplaceText(dlg.GetAlertEdit(), "998");
         wxSpinButton* spin = dlg.GetAlertSpin();
         // The up arrow: the top half of a vertical pair, the right one of a side-by-side pair.
         wxSize s = spin->GetSize();
@@ -143,14 +139,14 @@ TEST_F(PreferencesDialog, AlertStaysWithinOneTo999) {
         Click(spin, up);
         EXPECT_EQ(dlg.GetAlertEdit()->GetValue(), "999");
         // Signs and letters cannot be typed; three digits at most.
-        TypeInto(dlg.GetAlertEdit(), "-5x1234");
+        ReplaceText(dlg.GetAlertEdit(), "-5x1234");
         EXPECT_EQ(dlg.GetAlertEdit()->GetValue(), "512");
         // 0 is refused with a word beside the field, and nothing is stored.
-        TypeInto(dlg.GetAlertEdit(), "0");
+        ReplaceText(dlg.GetAlertEdit(), "0");
         Click(Button(&dlg, wxID_OK));
         EXPECT_TRUE(dlg.IsModal());
         EXPECT_TRUE(dlg.GetAlertError()->IsShown());
-        TypeInto(dlg.GetHeaderText1Edit(), "Unsaved");
+        ReplaceText(dlg.GetHeaderText1Edit(), "Unsaved");
         Click(Button(&dlg, CDlgPreferencesGlobal::IDC_APPLY));
         EXPECT_TRUE(dlg.GetAlertError()->IsShown());
         Click(Button(&dlg, wxID_CANCEL));
@@ -174,10 +170,10 @@ TEST(PreferencesAlertText, OnlyWholeNumbersFromOneTo999) {
 TEST_F(PreferencesDialog, ApplyThenCancelKeepsTheAppliedValues) {
     CDlgPreferencesGlobal dlg(nullptr, &options);
     int rc = RunModal(dlg, [&] {
-        TypeInto(dlg.GetHeaderText1Edit(), "Account");
+        ReplaceText(dlg.GetHeaderText1Edit(), "Account");
         Click(Button(&dlg, CDlgPreferencesGlobal::IDC_APPLY));
         EXPECT_TRUE(dlg.IsModal());
-        TypeInto(dlg.GetHeaderText1Edit(), "Discarded");
+        ReplaceText(dlg.GetHeaderText1Edit(), "Discarded");
         Click(Button(&dlg, wxID_CANCEL));
     });
     EXPECT_EQ(rc, wxID_CANCEL);
@@ -221,12 +217,10 @@ TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {
             // Typed without a click: the name field has the keys.
             EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == dlg.GetNameEdit(); }))
                 << "the name field has the keys";
-            wxUIActionSimulator sim;
             if (*c.typed)
-                sim.Text(c.typed);
+                TypeText(c.typed);
             Settle();
-            sim.Char(WXK_RETURN);
-            Settle();
+            PressKey(WXK_RETURN);
         });
         EXPECT_EQ(rc, c.rc) << c.typed;
         EXPECT_EQ(dlg.m_strNewName, c.expected);
@@ -235,9 +229,7 @@ TEST(RenameTabDialog, StartsEmptyShowsTheCurrentNameAndReturnsTheTypedOne) {
     dlg.m_strCurrentName = "Portfolio 1";
     dlg.m_strNewName = "";
     int rc = RunModal(dlg, [&] {
-        wxUIActionSimulator sim;
-        sim.Text("Ignored");
-        Settle();
+        TypeText("Ignored");
         Click(Button(&dlg, wxID_CANCEL));
     });
     EXPECT_EQ(rc, wxID_CANCEL);

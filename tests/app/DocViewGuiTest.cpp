@@ -25,6 +25,7 @@
 #include "support/TempHive.h"
 #include "support/TestFiles.h"
 #include "support/TestUiServices.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -270,10 +271,8 @@ TEST_F(DocView, RenameTabThroughTheDialogMarksTheDocumentModified) {
     wxTheApp->CallAfter([] {
         EXPECT_TRUE(WaitFor([] { return RenameDialogTakingKeys() != nullptr; }))
             << "the dialog's name field has the keys";
-        wxUIActionSimulator sim;
-        sim.Text("Growth");
-        Settle();
-        sim.Char(WXK_RETURN);
+        testsupport::TypeText("Growth");
+        testsupport::PressKey(WXK_RETURN);
     });
     view->OnRenameTab();
     EXPECT_EQ(view->GetTabLabel(0), "Growth");

@@ -1,4 +1,5 @@
 #include "app/EngineMessageBoxes.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,10 @@ private:
     std::vector<std::function<void()>> m_calls;
 };
 
-bool WaitFor(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// The boxes are asked for by other threads; the test's thread pumps its queue only where a
+// test says so.
+using testsupport::NoLoop;
+using testsupport::WaitFor;
 
 TEST(EngineMessageBoxes, WorkerWaitsUntilTheBoxIsShownOnTheUiThread) {
     CUiQueue ui;
@@ -59,7 +55,7 @@ TEST(EngineMessageBoxes, WorkerWaitsUntilTheBoxIsShownOnTheUiThread) {
         boxes.Show("VEKD Unable to create -> 80040154\n");
         returned = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return boxes.GetWaitingCount() == 1; }));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return boxes.GetWaitingCount() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(returned.load());
     ui.Pump();
@@ -80,7 +76,7 @@ TEST(EngineMessageBoxes, CloseAnswersAWaitingBoxSoExitNeverHangs) {
         boxes.Show("engine - down");
         returned = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return boxes.GetWaitingCount() == 1; }));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return boxes.GetWaitingCount() == 1; }));
     // Exit begins: the loop that would show the box no longer runs.
     boxes.Close();
     worker.join();
@@ -108,7 +104,7 @@ TEST(EngineMessageBoxes, BoxesFromTwoThreadsAreShownOneAfterTheOther) {
     self = &boxes;
     std::thread a([&] { self->Show("a"); });
     std::thread b([&] { self->Show("b"); });
-    ASSERT_TRUE(WaitFor([&] { return boxes.GetWaitingCount() == 2; }));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return boxes.GetWaitingCount() == 2; }));
     while (shown.size() < 2)
         ui.Pump();
     a.join();

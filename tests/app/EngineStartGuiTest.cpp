@@ -4,7 +4,6 @@
 // place and take away. The tests run in this order: the first one meets the start.
 #include "app/DGridPFolio.h"
 #include "app/FloatingTotalBar.h"
-#include "app/InProcessApp.h"
 #include "display/kwProp.h"
 #include "platform/dockkit/core/BCGPProp.h"
 #include "platform/dockkit/wx/BCGPStatusBar.h"
@@ -13,6 +12,7 @@
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/InProcessApp.h"
 #include "support/TestFiles.h"
 #include "support/WxTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The portfolio grid in a real window under an X server, fed by the worker thread and the
 // stand-in engine on the private session bus: a typed symbol gets its price and arrow, an
 // alert shows its disc and a red symbol, a heading double-click sorts.
-#include "PFolioGridTestSupport.h"
+#include "support/PFolioGridTestSupport.h"
 
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
@@ -14,6 +14,7 @@
 #include "support/GridWindowSupport.h"
 #include "support/TempHive.h"
 #include "support/TestUiServices.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,6 @@ protected:
             << "the symbol made a row";
     }
 
-    void TypeIntoCell(int field, long row, const std::string& text) {
-        testsupport::ClickAndType(CellScreen(field, row), text);
-        testsupport::Settle();
-    }
-
     // The cell area as painted now.
     wxImage Paint() {
         const wxSize size = view->GetGridWindow()->GetClientSize();
@@ -238,7 +234,7 @@ TEST_F(PFolioGridWindow, AnAlertBelowThePriceShowsTheDiscAndARedSymbol) {
     EXPECT_EQ(CountPixels(img, FID_SYMBOL, 0, false, Reddish), 0);
     EXPECT_EQ(CountPixels(img, 1019, 0, true, Reddish), 0) << "no disc yet";
 
-    TypeIntoCell(1019, 0, "10");
+    testsupport::TypeInto(*grid, grid->FindFieldColumn(1019), 0, "10");
     ASSERT_TRUE(Wait([&] { return Prepared(1019, 0).GetParam() == 1; })) << "the high alert is hit";
     EXPECT_EQ(Prepared(FID_SYMBOL, 0).GetTextColor(), 255u);
     img = Paint();
@@ -285,17 +281,13 @@ TEST_F(PFolioGridWindow, EnterStoresATypedPriceAndEscapeDropsIt) {
     TypeSymbol("TEST");
     CPalData* row = grid->GetRowData(0);
     ASSERT_NE(row, nullptr);
-    TypeIntoCell(1003, 0, "1,250");
+    testsupport::TypeInto(*grid, grid->FindFieldColumn(1003), 0, "1,250");
     ASSERT_TRUE(Wait([&] { return row->GetPrice() == 1250; })) << row->GetPrice();
 
-    wxUIActionSimulator sim;
-    sim.MouseMove(CellScreen(1003, 0));
-    testsupport::Settle();
-    sim.MouseClick();
-    testsupport::Settle();
-    sim.Text("99");
+    testsupport::Click(CellScreen(1003, 0));
+    testsupport::TypeText("99");
     ASSERT_TRUE(Wait([&] { return grid->IsEditing(); }));
-    sim.Char(WXK_ESCAPE);
+    testsupport::PressKey(WXK_ESCAPE);
     ASSERT_TRUE(Wait([&] { return !grid->IsEditing(); }));
     SettleAll();
     EXPECT_DOUBLE_EQ(row->GetPrice(), 1250) << "Escape keeps the price";

@@ -2,12 +2,13 @@
 // mouse and keyboard reach the row and its grid line, the pick list and the calendar change
 // the row, a refused edit keeps its editor, and the Summary pane shows the totals of a pass
 // of the stand-in engine.
-#include "app/PanesDemoFrame.h"
 #include "display/kwProp.h"
+#include "panes/PanesDemoFrame.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
 #include "support/TempHive.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <wx/listbox.h>
 #include <wx/popupwin.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <cstdlib>
 
@@ -26,30 +26,12 @@ namespace {
 using testsupport::CPanesDemoFrame;
 using testsupport::CRowsGrid;
 
+using testsupport::Click;
+using testsupport::DoubleClick;
+using testsupport::PressKey;
 using testsupport::Settle;
+using testsupport::TypeText;
 using testsupport::WaitFor;
-
-void Click(const wxPoint& screen, bool dbl = false) {
-    testsupport::MoveMouse(screen);
-    wxUIActionSimulator sim;
-    if (dbl)
-        sim.MouseDblClick();
-    else
-        sim.MouseClick();
-    Settle();
-}
-
-void TypeText(const char* text) {
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    Settle();
-}
-
-void PressEnter() {
-    wxUIActionSimulator sim;
-    sim.Char(WXK_RETURN);
-    Settle();
-}
 
 class PanesWindow : public testing::Test {
 protected:
@@ -152,7 +134,7 @@ TEST_F(PanesWindow, ATypedQuantityReachesTheRowAndItsGridLine) {
     EXPECT_EQ(wnd->GetEditor()->GetValue(), "1,500.000 ");
     SelectAllInEditor();
     TypeText("2500");
-    PressEnter();
+    PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
     EXPECT_FALSE(wnd->GetEditor()->IsShown());
     EXPECT_EQ(row->GetQuantity(), 2500.0f);
@@ -222,7 +204,7 @@ TEST_F(PanesWindow, ADatePickedFromTheCalendarReachesTheRow) {
             }
         }
     ASSERT_TRUE(found);
-    Click(at, true);
+    DoubleClick(at);
     ASSERT_TRUE(WaitFor([&] { return Fields().GetEditedItem() == nullptr; }));
     const COleDateTime now(Row()->GetDate());
     EXPECT_EQ(now.GetYear(), was.GetYear());
@@ -239,13 +221,13 @@ TEST_F(PanesWindow, ARefusedEditKeepsItsEditorOpenAndTheRowAsItWas) {
         OpenEditor(qty);
         SelectAllInEditor();
         TypeText(text);
-        PressEnter();
+        PressKey(WXK_RETURN);
         EXPECT_TRUE(wnd->GetEditor()->IsShown()) << "the editor stays open";
         EXPECT_EQ(Fields().GetEditedItem(), qty);
         EXPECT_EQ(wnd->GetEditor()->GetValue(), text);
         EXPECT_EQ(Row()->GetQuantity(), 1500.0f);
         // Escape drops it.
-        wxUIActionSimulator().Char(WXK_ESCAPE);
+        PressKey(WXK_ESCAPE);
         ASSERT_TRUE(WaitFor([&] { return !wnd->GetEditor()->IsShown(); }));
     }
     Settle();
@@ -259,9 +241,8 @@ TEST_F(PanesWindow, AnEmptiedSymbolDeletesTheRowShownAndThePaneLeavesIt) {
     CBCGPProp* symbol = Cell(1000);
     OpenEditor(symbol);
     SelectAllInEditor();
-    wxUIActionSimulator().Char(WXK_DELETE);
-    Settle();
-    PressEnter();
+    PressKey(WXK_DELETE);
+    PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return frame->GetRowEditedCount() == 1; }));
     EXPECT_EQ(frame->GetGrid().GetRows().size(), 2u);
     EXPECT_TRUE(row->m_bDeleted) << "the row shown was deleted";

@@ -1,13 +1,13 @@
 // The program in this test program, started as main starts it, and closed as a user closes
 // its window: each test program closes it once, so the closing tests live here, apart from
 // the tests that go on using it.
-#include "app/InProcessApp.h"
 #include "app/MainFramevekPallwick.h"
 #include "app/Resource.h"
 #include "app/vekPallwickApp.h"
 #include "app/vekPallwickView.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "support/HangGuard.h"
+#include "support/InProcessApp.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // The Fields pane's list: its cells, showing rows, refreshing around an open edit, dropping
 // pending edits, and the deletion of the row shown.
 #include "display/FieldsPropList.h"
-#include "FieldsPaneFixture.h"
 #include "display/kwProp.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
@@ -11,12 +10,15 @@
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldCatalog.h"
 #include "quotes/GlobalOptions.h"
+#include "support/FieldsPaneFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using testsupport::FieldsPaneFixture;
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The grid layer under a real X server with a grid of real rows: the right-click menu's Copy
 // and Customize, the date cells and typing into a cell, all driven by simulated input.
-#include "display/RowGrid.h"
 #include "grid/wx/GridPrefsDlg.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
+#include "support/RowGrid.h"
 
 #include "support/ClipboardManager.h"
 #include "support/GridWindowSupport.h"
 #include "support/TestUiServices.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -32,44 +32,20 @@
 #include <regex>
 #include <vector>
 
+using testsupport::CRowGrid;
+using testsupport::LoadRows;
+using testsupport::MakeRowDocument;
+
 namespace {
 
+using testsupport::Click;
+using testsupport::ClickListEntry;
 using testsupport::NothingLeftToPaint;
 using testsupport::PaintCounter;
+using testsupport::PressKey;
 using testsupport::Settle;
+using testsupport::TypeText;
 using testsupport::WaitFor;
-
-void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Settle();
-    sim.MouseClick(button);
-    Settle();
-}
-
-void ClickWindow(wxWindow* w, int dy = -1) {
-    const wxRect r = w->GetScreenRect();
-    ClickAt(wxPoint(r.x + r.width / 2, dy < 0 ? r.y + r.height / 2 : r.y + dy));
-}
-
-// Clicks entry n of a list where the toolkit shows it, once it shows it.
-void ClickListEntry(wxListBox* list, int n) {
-    int at = -1;
-    const bool shown = WaitFor([&] {
-        const wxSize size = list->GetClientSize();
-        for (int y = 1; y < size.y; ++y)
-            if (list->HitTest(wxPoint(size.x / 2, y)) == n) {
-                at = y;
-                return true;
-            }
-        return false;
-    });
-    if (!shown) {
-        ADD_FAILURE() << "entry " << n << " is not shown";
-        return;
-    }
-    ClickAt(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, at + 4)));
-}
 
 // Notes that a menu opened from a window shows, for as long as it lives.
 class MenuOpenWatch : public wxEvtHandler {
@@ -132,26 +108,11 @@ protected:
     }
 
     // Opens the grid's menu with a right click on the cell and picks entry n (0-based) with
-    // the keyboard once it is open. The menu runs its own loop inside the click's handling:
-    // a timer there types the keys.
-    void ChooseFromMenu(int col, long row, int n) {
+    // the keyboard once it is open.
+    void ChooseFromCellMenu(int col, long row, int n) {
         const MenuOpenWatch menu(view->GetGridWindow());
-        const wxStopWatch waited;
-        wxTimer chooser;
-        chooser.Bind(wxEVT_TIMER, [&chooser, &menu, &waited, n](wxTimerEvent&) {
-            if (!menu.Opened() && waited.Time() < testsupport::kWaitMs)
-                return;
-            chooser.Stop();
-            // Past the deadline the keys still go, to a menu open unseen or to the grid.
-            EXPECT_TRUE(menu.Opened()) << "the menu opened";
-            wxUIActionSimulator sim;
-            for (int i = 0; i <= n; ++i)
-                sim.Char(WXK_DOWN);
-            sim.Char(WXK_RETURN);
-        });
-        chooser.Start(50);
-        ClickAt(CellScreen(col, row), wxMOUSE_BTN_RIGHT);
-        Settle();
+        testsupport::ChooseFromMenu(CellScreen(col, row), n);
+        EXPECT_TRUE(menu.Opened()) << "the menu opened";
     }
 
     std::string Shown(int col, long row) {
@@ -168,11 +129,11 @@ protected:
 
 TEST_F(GridLayerWindow, RightClickCopyPutsTheBlockOnTheClipboard) {
     // A block of 2 rows by 3 columns chosen with the mouse: click, then Shift+click.
-    ClickAt(CellScreen(1, 2));
+    Click(CellScreen(1, 2));
     wxUIActionSimulator sim;
     sim.KeyDown(WXK_SHIFT);
     Settle();
-    ClickAt(CellScreen(3, 3));
+    Click(CellScreen(3, 3));
     sim.KeyUp(WXK_SHIFT);
     WaitFor([&] { return grid->GetMultiSelect()->GetBlockCount() == 1; });
     ASSERT_EQ(grid->GetMultiSelect()->GetBlockCount(), 1);
@@ -186,7 +147,7 @@ TEST_F(GridLayerWindow, RightClickCopyPutsTheBlockOnTheClipboard) {
         wxTheClipboard->SetData(new wxTextDataObject("before"));
         wxTheClipboard->Close();
     }
-    ChooseFromMenu(2, 3, 0);
+    ChooseFromCellMenu(2, 3, 0);
     ASSERT_TRUE(WaitFor([&] { return ClipboardText() != "before"; }));
     EXPECT_EQ(ClipboardText(), expected);
     EXPECT_EQ(grid->GetMultiSelect()->GetBlockCount(), 0) << "only the current cell stays";
@@ -228,18 +189,18 @@ TEST_F(GridLayerWindow, CustomizeHidesAndShowsAColumnAndTheGridFollows) {
         EXPECT_EQ(dlg->GetHiddenList()->GetString(0), "~Market Cap");
         EXPECT_EQ(dlg->GetShownList()->GetString(0), "Source");
         ClickListEntry(dlg->GetShownList(), 1); // Name
-        ClickWindow(dlg->GetHideButton());
+        Click(dlg->GetHideButton());
         ClickListEntry(dlg->GetHiddenList(), 0); // Market Cap
-        ClickWindow(dlg->GetShowButton());
+        Click(dlg->GetShowButton());
         EXPECT_EQ(dlg->GetHidden().back(), "Name");
         EXPECT_EQ(dlg->GetShown().back(), "Market Cap");
-        ClickWindow(dlg->FindWindow(wxID_OK));
+        Click(dlg->FindWindow(wxID_OK));
         Settle();
         if (dlg->IsModal())
             dlg->EndModal(wxID_CANCEL);
     });
     driver.Start(100);
-    ChooseFromMenu(0, 1, 1);
+    ChooseFromCellMenu(0, 1, 1);
     ASSERT_TRUE(WaitFor([&] { return sawDialog && grid->GetColumnCount() == columns; }));
     WaitFor([&] { return grid->FindFieldColumn(112) == -1; });
     EXPECT_EQ(grid->FindFieldColumn(112), -1);
@@ -291,17 +252,15 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     ASSERT_GE(col, 0);
     grid->GotoCell(col, 4); // scrolled into view
     Settle();
-    ClickAt(CellScreen(col, 4));
+    Click(CellScreen(col, 4));
     ASSERT_EQ(grid->GetCurrentCol(), col);
     ASSERT_EQ(grid->GetCurrentRow(), 4);
-    wxUIActionSimulator sim;
-    sim.Char('k');
+    PressKey('k');
     ASSERT_TRUE(WaitFor([&] { return grid->IsEditing(); }));
     wxTextCtrl* editor = view->GetEditor();
     ASSERT_TRUE(WaitFor([&] { return editor->GetValue() == "k"; }));
-    sim.Text("ey");
-    Settle();
-    sim.Char(WXK_RETURN);
+    TypeText("ey");
+    PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsEditing(); }));
     EXPECT_EQ(grid->m_endEdits.back(), "key");
     EXPECT_EQ(rows[4]->GetCustomText1(), "key");
@@ -310,16 +269,14 @@ TEST_F(GridLayerWindow, ATypedKeyStartsAnEditWithThatKey) {
     // Control keys never open an editor with their character.
     grid->GotoCell(col, 6);
     for (int key : {WXK_BACK, WXK_ESCAPE}) {
-        sim.Char(key);
-        Settle();
+        PressKey(key);
         EXPECT_FALSE(grid->IsEditing()) << key;
     }
     // A column that is not editable takes no edit.
     grid->GotoCell(grid->FindFieldColumn(1006), 6);
     Settle();
-    ClickAt(CellScreen(grid->FindFieldColumn(1006), 6));
-    sim.Char('7');
-    Settle();
+    Click(CellScreen(grid->FindFieldColumn(1006), 6));
+    PressKey('7');
     EXPECT_FALSE(grid->IsEditing());
 }
 
@@ -339,15 +296,15 @@ TEST(GridPrefsDialog, OrdersTheShownColumnsAndMovesThemBetweenTheLists) {
         Settle();
         ClickListEntry(dlg.GetShownList(), 2); // Buy Qty
         EXPECT_FALSE(dlg.GetDownButton()->IsEnabled());
-        ClickWindow(dlg.GetUpButton());
-        ClickWindow(dlg.GetUpButton());
+        Click(dlg.GetUpButton());
+        Click(dlg.GetUpButton());
         EXPECT_EQ(dlg.GetShown(), (CStringList{"Buy Qty", "Source", "Name"}));
         EXPECT_FALSE(dlg.GetUpButton()->IsEnabled());
-        ClickWindow(dlg.GetDownButton());
+        Click(dlg.GetDownButton());
         ClickListEntry(dlg.GetHiddenList(), 1); // Market Cap
-        ClickWindow(dlg.GetShowButton());
+        Click(dlg.GetShowButton());
         done = true;
-        ClickWindow(dlg.FindWindow(wxID_OK));
+        Click(dlg.FindWindow(wxID_OK));
         Settle();
         if (dlg.IsModal())
             dlg.EndModal(wxID_CANCEL);
@@ -372,8 +329,8 @@ TEST(GridPrefsDialog, CancelLeavesTheListsAsTheyWere) {
         sawDialog = true;
         Settle();
         ClickListEntry(dlg->GetShownList(), 0);
-        ClickWindow(dlg->GetHideButton());
-        ClickWindow(dlg->FindWindow(wxID_CANCEL));
+        Click(dlg->GetHideButton());
+        Click(dlg->FindWindow(wxID_CANCEL));
         Settle();
         if (dlg->IsModal())
             dlg->EndModal(wxID_CANCEL);

@@ -1,12 +1,12 @@
 // The typed property cells: formatting by format type, drawing, UpdateNumber, and the
 // write-back of a finished pane edit into the row the pane shows.
 #include "display/kwProp.h"
-#include "FieldsPaneFixture.h"
 #include "display/FieldsPropList.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/FieldCatalog.h"
+#include "support/FieldsPaneFixture.h"
 #include "support/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using testsupport::FieldsPaneFixture;
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <gio/gio.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,12 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-// Runs the default main context until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return testsupport::PumpContextUntil(nullptr, done, timeout);
-}
+using testsupport::GlibLoop;
+using testsupport::WaitFor;
 
 class EngineWatchesTest : public testing::Test {
 protected:
@@ -50,45 +46,45 @@ TEST_F(EngineWatchesTest, FoldersMadeMovedAndRemovedLeaveNoWatchBehind) {
     for (int i = 0; i < 40; ++i) {
         const fs::path source = history / ("SRC" + std::to_string(i));
         fs::create_directory(source);
-        ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(source.string()); }, 20000ms)) << i;
+        ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.IsWatched(source.string()); })) << i;
         if (i % 2) {
             fs::remove(source);
         } else {
             // Moved away and back: one watch while it is here, none while it is away.
             fs::rename(source, away / "moved");
-            ASSERT_TRUE(PumpUntil([&] { return !watches.IsWatched(source.string()); }, 20000ms));
+            ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return !watches.IsWatched(source.string()); }));
             fs::rename(away / "moved", source);
-            ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(source.string()); }, 20000ms));
+            ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.IsWatched(source.string()); }));
             fs::remove(source);
         }
-        ASSERT_TRUE(PumpUntil([&] { return watches.Count() == base; }, 20000ms))
+        ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.Count() == base; }))
             << i << ": " << watches.Count() << " watches";
     }
 
     // A source folder made again is watched again: a file written in it is a change.
     const fs::path again = history / "SRC0";
     fs::create_directory(again);
-    ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(again.string()); }, 20000ms));
+    ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.IsWatched(again.string()); }));
     m_changes = 0;
     std::ofstream(again / "TEST.csv") << "Date,Open,High,Low,Close,Volume\n";
-    EXPECT_TRUE(PumpUntil([&] { return m_changes & CEngineWatches::CHANGE_HISTDATA; }, 20000ms));
+    EXPECT_TRUE(WaitFor(GlibLoop{}, [&] { return m_changes & CEngineWatches::CHANGE_HISTDATA; }));
 
     // The whole history removed takes its source folders' watches with it; made again, it
     // is watched again.
     fs::remove_all(history);
-    ASSERT_TRUE(PumpUntil([&] { return watches.Count() == 2; }, 20000ms)) << watches.Count();
+    ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.Count() == 2; })) << watches.Count();
     fs::create_directories(history / "MSN");
-    ASSERT_TRUE(PumpUntil([&] { return watches.IsWatched(history.string()); }, 20000ms));
+    ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.IsWatched(history.string()); }));
     // The source folder may come before the history's watch sees it or after: either way
     // it ends up watched once.
-    ASSERT_TRUE(PumpUntil([&] { return watches.Count() == base; }, 20000ms)) << watches.Count();
+    ASSERT_TRUE(WaitFor(GlibLoop{}, [&] { return watches.Count() == base; })) << watches.Count();
 
     m_changes = 0;
     std::ofstream(m_data / "quotes.csv") << "Symbol,Last\nTEST,1\n";
-    EXPECT_TRUE(PumpUntil([&] { return m_changes & CEngineWatches::CHANGE_DAYDATA; }, 20000ms));
+    EXPECT_TRUE(WaitFor(GlibLoop{}, [&] { return m_changes & CEngineWatches::CHANGE_DAYDATA; }));
     m_changes = 0;
     std::ofstream(m_root / "registry.reg") << "REGEDIT4\n\n";
-    EXPECT_TRUE(PumpUntil([&] { return m_changes & CEngineWatches::CHANGE_REGISTRY; }, 20000ms));
+    EXPECT_TRUE(WaitFor(GlibLoop{}, [&] { return m_changes & CEngineWatches::CHANGE_REGISTRY; }));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "platform/engine/wire/BatchCodec.h"
 #include "quotes/FieldIds.h"
 
-#include "engine/TestBatch.h"
 #include "support/ChildProcess.h"
+#include "support/TestBatch.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <fstream>
 #include <random>
 #include <thread>
+
+using testsupport::CTestBatch;
 
 namespace {
 

@@ -2,9 +2,11 @@
 #include "grid/DGridCustomDateTimePicker.h"
 #include "grid/GridBitmaps.h"
 
-#include "platform/gridkit/TestGrid.h"
+#include "support/TestGrid.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestGrid;
 
 TEST(GridBitmaps, PixelTables) {
     CBitmap up, down, alert, none;

@@ -1,10 +1,12 @@
 #include "grid/DGridBase.h"
 
-#include "grid/TestBaseGrid.h"
 #include "platform/ole/OleDateTime.h"
+#include "support/TestBaseGrid.h"
 #include "support/TestUiServices.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestBaseGrid;
 
 namespace {
 

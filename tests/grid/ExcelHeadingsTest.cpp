@@ -1,8 +1,10 @@
 #include "grid/ExcelHeadings.h"
 
-#include "platform/gridkit/TestGrid.h"
+#include "support/TestGrid.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestGrid;
 
 namespace {
 

@@ -1,13 +1,15 @@
 #include "grid/GridColumnSet.h"
 
 #include "grid/StringCodec.h"
-#include "grid/TestBaseGrid.h"
 #include "quotes/FieldCatalog.h"
+#include "support/TestBaseGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
+
+using testsupport::TestBaseGrid;
 
 namespace {
 

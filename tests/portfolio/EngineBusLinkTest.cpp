@@ -87,18 +87,20 @@ struct EngineBusLinkTest : ::testing::Test {
         engine.TearDown();
     }
     void SetEngineArgs(const std::string& extra) { engine.SetArgs(dir, extra); }
-    // Runs the default main context (where notices arrive) and the message queue.
-    bool Spin(const std::function<bool()>& done, int ms = 20000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+    // The default main context (where notices arrive) and the message queue, which the test's
+    // thread runs while it waits: after a rest, what came is handled, and the condition is
+    // checked right after it.
+    struct NoticesAndMessages {
+        CMsgQueue& queue;
+        void Turn() {
+            g_usleep(5000);
             while (g_main_context_iteration(nullptr, FALSE)) {
             }
             queue.Pump();
-            if (done())
-                return true;
-            g_usleep(5000);
         }
-        return false;
+    };
+    bool Spin(const std::function<bool()>& done, int ms = testsupport::kWaitMs) {
+        return testsupport::WaitFor(NoticesAndMessages{queue}, done, ms);
     }
 };
 
@@ -240,8 +242,7 @@ TEST_F(EngineBusLinkTest, AnEngineProgramMissingAtTheStartIsStartedOnceItIsThere
         auto lock = rowSet->Lock();
         return row->GetQuote()->GetDouble(100);
     };
-    EXPECT_TRUE(Spin([&] { return last() == 12.5; }, testsupport::kWaitMs))
-        << "the engine was not tried again";
+    EXPECT_TRUE(Spin([&] { return last() == 12.5; })) << "the engine was not tried again";
     EXPECT_EQ(states.back(), ENGINE_STATE_REACHED);
     EXPECT_EQ(boxes.size(), 1u);
     worker->Stop();

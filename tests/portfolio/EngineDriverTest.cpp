@@ -1,6 +1,6 @@
-#include "FakeEngine.h"
 #include "portfolio/PalDataThread.h"
 #include "quotes/EngineRequestBatch.h"
+#include "support/FakeEngine.h"
 
 #include <gtest/gtest.h>
 

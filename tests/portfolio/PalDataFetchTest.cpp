@@ -1,9 +1,9 @@
-#include "FakeEngine.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalDataOptions.h"
 #include "portfolio/PalDataThread.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/FieldIds.h"
+#include "support/FakeEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "portfolio/PalGridData.h"
-#include "FakeEngine.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalDataThread.h"
@@ -7,6 +6,7 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
+#include "support/FakeEngine.h"
 #include "support/RowInputs.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "FakeEngine.h"
 #include "platform/engine/wire/EngineNames.h"
 #include "platform/win/MsgQueue.h"
 #include "portfolio/PalData.h"
@@ -11,6 +10,7 @@
 #include "portfolio/RowInfo.h"
 #include "quotes/BaseQuote.h"
 #include "quotes/GlobalOptions.h"
+#include "support/FakeEngine.h"
 #include "support/TempHive.h"
 #include "support/Waits.h"
 
@@ -45,7 +45,7 @@ struct WorkerTest : ::testing::Test {
         ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
         worker->ResumeThread();
         // Started once the client is registered.
-        ASSERT_TRUE(queue.WaitFor([this] { return engine.registrations == 1; }, 5000));
+        ASSERT_TRUE(WaitFor(QueueLoop{queue}, [this] { return engine.registrations == 1; }));
     }
     void TearDown() override {
         if (worker) {
@@ -70,7 +70,7 @@ struct WorkerTest : ::testing::Test {
         data->AddRow(&info, symbol, nullptr);
     }
     bool WaitDataReady(int count) {
-        return queue.WaitFor([&] { return dataReady >= count; }, 5000);
+        return WaitFor(QueueLoop{queue}, [&] { return dataReady >= count; });
     }
 };
 
@@ -352,7 +352,7 @@ struct WorkerWithoutEngineTest : ::testing::Test {
         ASSERT_TRUE(worker->CreateThread(CREATE_SUSPENDED));
         worker->ResumeThread();
         // The start's one box, once it gave up.
-        ASSERT_TRUE(queue.WaitFor([this] { return boxes.Count() == 1; }, testsupport::kWaitMs));
+        ASSERT_TRUE(WaitFor(QueueLoop{queue}, [this] { return boxes.Count() == 1; }));
     }
     void TearDown() override {
         if (worker) {
@@ -362,16 +362,16 @@ struct WorkerWithoutEngineTest : ::testing::Test {
         }
     }
     bool WaitState(WPARAM state, LPARAM pause = 0) {
-        return queue.WaitFor(
-            [&] { return !states.empty() && states.back() == std::make_pair(state, pause); },
-            testsupport::kWaitMs);
+        return WaitFor(QueueLoop{queue}, [&] {
+            return !states.empty() && states.back() == std::make_pair(state, pause);
+        });
     }
     // One pass asked for and done (with no timer making passes of its own).
     bool Pass() {
         queue.Pump();
         const int before = dataReady;
         worker->WakeUp();
-        return queue.WaitFor([&] { return dataReady > before; }, testsupport::kWaitMs);
+        return WaitFor(QueueLoop{queue}, [&] { return dataReady > before; });
     }
 };
 
@@ -406,12 +406,10 @@ TEST_F(WorkerWithoutEngineTest, AMissingEngineIsLookedForOnTheTimerAndTheRowsWai
     // The program is there now: the worker's timer finds it, unasked.
     locator.createStarts = true;
     ASSERT_TRUE(WaitState(ENGINE_STATE_REACHED)) << "no new try without a wake-up";
-    ASSERT_TRUE(queue.WaitFor(
-        [&] {
-            auto lock = rowSet->Lock();
-            return row->m_bAnswered && !row->m_bStale;
-        },
-        testsupport::kWaitMs));
+    ASSERT_TRUE(WaitFor(QueueLoop{queue}, [&] {
+        auto lock = rowSet->Lock();
+        return row->m_bAnswered && !row->m_bStale;
+    }));
     {
         auto lock = rowSet->Lock();
         EXPECT_EQ(row->GetQuote()->GetDouble(100), 7.0);
@@ -422,7 +420,7 @@ TEST_F(WorkerWithoutEngineTest, AMissingEngineIsLookedForOnTheTimerAndTheRowsWai
     EXPECT_EQ(boxes.Count(), 1u);
     locator.Notify(ENGINE_NOTICE_NEW_DAY_DATA);
     const int before = dataReady;
-    EXPECT_TRUE(queue.WaitFor([&] { return dataReady > before; }, testsupport::kWaitMs))
+    EXPECT_TRUE(WaitFor(QueueLoop{queue}, [&] { return dataReady > before; }))
         << "its notices wake the worker";
 }
 

@@ -1,7 +1,7 @@
 #include "quotes/BaseQuote.h"
 
-#include "QuoteTestSupport.h"
 #include "quotes/FieldCatalog.h"
+#include "support/QuoteTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "quotes/EngineRequestBatch.h"
 
-#include "QuoteTestSupport.h"
+#include "support/QuoteTestSupport.h"
 
 #include <gtest/gtest.h>
 

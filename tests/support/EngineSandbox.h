@@ -6,8 +6,7 @@
 
 #include "platform/engine/EngineConnection.h"
 #include "support/TestFiles.h"
-
-#include <glib.h>
+#include "support/Waits.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -22,14 +21,12 @@ inline bool HaveSessionBus() {
     return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
 }
 
-// Waits up to two seconds until no engine owns the bus name.
-inline void WaitUntilNoEngine() {
-    for (int i = 0; i < 200; ++i) {
+// Waits until no engine owns the bus name.
+inline bool WaitUntilNoEngine() {
+    return WaitFor(NoLoop{}, [] {
         std::unique_ptr<CEngineConnection> again;
-        if (FAILED(CEngineConnection::Find(again)))
-            return;
-        g_usleep(10000);
-    }
+        return FAILED(CEngineConnection::Find(again));
+    });
 }
 
 // Stops whatever engine owns the bus name, and waits for it to go.

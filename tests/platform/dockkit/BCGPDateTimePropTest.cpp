@@ -1,5 +1,5 @@
 // The date line: its value, its text, its edit and its calendar.
-#include "DockKitTestSupport.h"
+#include "support/DockKitTestSupport.h"
 
 #include "platform/dockkit/core/BCGPDateTimeProp.h"
 

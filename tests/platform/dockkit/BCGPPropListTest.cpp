@@ -1,6 +1,6 @@
 // The property list without a display: ownership, layout and hit tests, the current line,
 // edits started by clicks and keys, refusals, notifications and drawing.
-#include "DockKitTestSupport.h"
+#include "support/DockKitTestSupport.h"
 
 #include <gtest/gtest.h>
 

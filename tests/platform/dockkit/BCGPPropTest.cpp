@@ -1,6 +1,6 @@
 // Lines of the property list on their own: values by type, the kit's texts, and the edit
 // cycle (start, typing, end, refusal, dropping).
-#include "DockKitTestSupport.h"
+#include "support/DockKitTestSupport.h"
 
 #include <gtest/gtest.h>
 

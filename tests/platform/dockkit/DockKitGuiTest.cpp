@@ -1,12 +1,13 @@
 // The docking kit's windows under a real X server: the property list's painting, editor and
 // drop-downs; the frame's tabbed panes, toolbar drop-down, menus and stored layout; the tab
 // window.
-#include "platform/dockkit/DockKitDemoFrame.h"
+#include "dockkit/DockKitDemoFrame.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"
 #include "platform/dockkit/wx/BCGPEvents.h"
 #include "platform/dockkit/wx/BCGPPropListWnd.h"
 #include "support/HangGuard.h"
 #include "support/TempHive.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 #include "support/XPopups.h"
 
@@ -41,10 +42,6 @@ using testsupport::CaptureScreen;
 using testsupport::SendKey;
 using testsupport::Settle;
 using testsupport::WaitFor;
-
-void Click(const wxPoint& screen) {
-    testsupport::Click(screen);
-}
 
 // What the screen shows of a window's client area, painted afresh.
 wxImage Capture(wxWindow* w) {
@@ -126,7 +123,7 @@ protected:
     }
 
     // The editor's text as the user would leave it.
-    void Type(const char* text) {
+    void SetEditorText(const char* text) {
         wxTextCtrl* editor = wnd->GetEditor();
         ASSERT_TRUE(editor->IsShown());
         editor->SetValue(wxString::FromUTF8(text));
@@ -165,7 +162,7 @@ TEST_F(PropListWindow, AClickOpensTheEditorAndATypedValueReachesOnEndEdit) {
     ASSERT_TRUE(WaitFor([&] { return wnd->GetEditor()->IsShown(); }));
     EXPECT_EQ(list.GetEditedItem(), qty);
     EXPECT_EQ(wnd->GetEditor()->GetValue(), "1,500.00 ");
-    Type("2,500.5");
+    SetEditorText("2,500.5");
     SendKey(wnd->GetEditor(), WXK_RETURN);
     EXPECT_FALSE(wnd->GetEditor()->IsShown());
     EXPECT_EQ(qty->m_written, std::vector<double>{2500.5});
@@ -185,7 +182,7 @@ TEST_F(PropListWindow, TheFirstKeyTypedOnTheListStartsTheEditWithIt) {
 TEST_F(PropListWindow, ARefusedEndKeepsTheEditorOpenWithTheText) {
     ASSERT_TRUE(list.EditItem(qty));
     Settle();
-    Type("lots");
+    SetEditorText("lots");
     SendKey(wnd->GetEditor(), WXK_RETURN);
     EXPECT_TRUE(wnd->GetEditor()->IsShown());
     EXPECT_EQ(wnd->GetEditor()->GetValue(), "lots");
@@ -197,7 +194,7 @@ TEST_F(PropListWindow, ARefusedEndKeepsTheEditorOpenWithTheText) {
     EXPECT_EQ(list.GetEditedItem(), qty);
     EXPECT_EQ(list.GetCurSel(), qty);
 
-    Type("12");
+    SetEditorText("12");
     SendKey(wnd->GetEditor(), WXK_RETURN);
     EXPECT_FALSE(wnd->GetEditor()->IsShown());
     EXPECT_EQ(qty->m_written, std::vector<double>{12.0});
@@ -206,7 +203,7 @@ TEST_F(PropListWindow, ARefusedEndKeepsTheEditorOpenWithTheText) {
 TEST_F(PropListWindow, EscapeDropsTheEditAndARefusingLineOpensNoEditor) {
     ASSERT_TRUE(list.EditItem(qty));
     Settle();
-    Type("99");
+    SetEditorText("99");
     SendKey(wnd->GetEditor(), WXK_ESCAPE);
     EXPECT_FALSE(wnd->GetEditor()->IsShown());
     EXPECT_EQ(qty->GetValue().dblVal, 1500.0);
@@ -267,7 +264,7 @@ TEST_F(PropListWindow, AChangedValueIsReportedToTheParent) {
                 [&](wxCommandEvent& e) { reported = static_cast<CBCGPProp*>(e.GetClientData()); });
     ASSERT_TRUE(list.EditItem(price));
     Settle();
-    Type("90");
+    SetEditorText("90");
     SendKey(wnd->GetEditor(), WXK_RETURN);
     EXPECT_EQ(reported, price);
 }
@@ -972,15 +969,6 @@ TEST_F(DockFrame, TheStatusBarHasTheMessagePaneAndTheKeyIndicators) {
 
 // ---- The demo frame used with the mouse and the keyboard
 
-// The user's keys: press and release on the X server.
-void Keys(std::initializer_list<int> keys) {
-    wxUIActionSimulator sim;
-    for (int key : keys) {
-        sim.Char(key);
-        Settle();
-    }
-}
-
 int PixelsOf(const wxImage& img, const wxColour& c) {
     int n = 0;
     for (int y = 0; y < img.GetHeight(); ++y)
@@ -1001,12 +989,12 @@ protected:
     void TearDown() override {
         // Whatever a failed step left open.
         if (!testsupport::MappedPopups().empty())
-            Keys({WXK_ESCAPE, WXK_ESCAPE, WXK_ESCAPE});
+            PressKeys({WXK_ESCAPE, WXK_ESCAPE, WXK_ESCAPE});
         DockFrame::TearDown();
     }
     // The Edit menu by the keyboard, then its last entry's sub-menu ("Move Row To Tab").
     void OpenMoveRowToTab() {
-        Keys({WXK_F10, WXK_RIGHT, WXK_UP, WXK_RIGHT});
+        PressKeys({WXK_F10, WXK_RIGHT, WXK_UP, WXK_RIGHT});
         EXPECT_TRUE(WaitFor([] { return testsupport::MappedPopups().size() == 2; }))
             << "the Edit menu and its sub-menu on the screen";
     }
@@ -1025,7 +1013,7 @@ TEST_F(DockFrameInUse, TheMoveRowToTabMenuListsTheOtherTabsEachTimeItOpens) {
     const wxImage shown = CaptureScreen(sub);
     ASSERT_TRUE(shown.IsOk());
     EXPECT_GT(DarkPixels(shown, CRect(0, 0, shown.GetWidth(), shown.GetHeight())), 60);
-    Keys({WXK_RETURN});
+    PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !frame->m_commands.empty(); }));
     EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 1) << "Portfolio 2 first";
 
@@ -1033,13 +1021,13 @@ TEST_F(DockFrameInUse, TheMoveRowToTabMenuListsTheOtherTabsEachTimeItOpens) {
     frame->m_pTabs->SetActiveTab(1);
     Settle();
     OpenMoveRowToTab();
-    Keys({WXK_RETURN});
+    PressKey(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return frame->m_commands.size() == 2; }));
     EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST) << "Portfolio 1 first";
     frame->m_pTabs->SetActiveTab(0);
     Settle();
     OpenMoveRowToTab();
-    Keys({WXK_DOWN, WXK_RETURN});
+    PressKeys({WXK_DOWN, WXK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return frame->m_commands.size() == 3; }));
     EXPECT_EQ(frame->m_commands.back(), ID_MOVE_ROW_TO_TAB_FIRST + 2) << "then Portfolio 3";
 }
@@ -1048,7 +1036,7 @@ TEST_F(DockFrameInUse, APaneShownAgainBehindTheActiveTabStaysHidden) {
     CBCGPDockGroup* group = frame->m_wndFieldList.GetDockGroup();
     // View > Summary (Totals), twice: the Summary tab goes and comes back behind Fields.
     for (int i = 0; i < 2; ++i) {
-        Keys({WXK_F10, WXK_RIGHT, WXK_RIGHT, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
+        PressKeys({WXK_F10, WXK_RIGHT, WXK_RIGHT, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
         Settle();
     }
     ASSERT_TRUE(frame->m_wndTotalBar.IsVisible());
@@ -1118,9 +1106,9 @@ TEST_F(DockFrameInUse, TheStatusBarShowsThePromptOfWhatTheMouseIsOver) {
     EXPECT_EQ(status.GetPaneText(0), "Command 32789");
 
     // A menu entry shows its command's prompt too.
-    Keys({WXK_F10, WXK_DOWN});
+    PressKeys({WXK_F10, WXK_DOWN});
     EXPECT_EQ(status.GetPaneText(0), "Create a new document");
-    Keys({WXK_ESCAPE, WXK_ESCAPE});
+    PressKeys({WXK_ESCAPE, WXK_ESCAPE});
 }
 
 TEST_F(DockFrameInUse, AButtonWhoseDropDownWasUsedWithTheMouseIsNotLeftLit) {

@@ -8,9 +8,9 @@
 #include "platform/engine/wire/BatchCodec.h"
 #include "platform/engine/wire/EngineNames.h"
 
-#include "engine/TestBatch.h"
 #include "support/ChildProcess.h"
 #include "support/GlibTestSupport.h"
+#include "support/TestBatch.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,8 @@
 #include <mutex>
 #include <thread>
 
+using testsupport::CTestBatch;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,27 +41,15 @@ bool HaveSessionBus() {
     return address && *address;
 }
 
-// Polls until done() or the time is up.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using testsupport::GlibLoop;
+using testsupport::NoLoop;
+using testsupport::WaitFor;
 
-// Runs a main context on this thread until done() or the time is up.
-bool PumpUntil(GMainContext* context, const std::function<bool()>& done,
-               std::chrono::milliseconds timeout) {
-    return testsupport::PumpContextUntil(context, done, timeout);
-}
-
-// Lets a context run what is queued (destroy notifies after an unsubscribe).
+// Lets a context run what is queued (destroy notifies after an unsubscribe): a wait for
+// nothing, for a fifth of a second.
 void Drain(GMainContext* context) {
-    PumpUntil(
-        context, [] { return false; }, 200ms);
+    WaitFor(
+        GlibLoop{context}, [] { return false; }, 200);
 }
 
 bool EngineNameOwned() {
@@ -82,11 +72,14 @@ void StopEngine(pid_t pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    if (!WaitFor([&] { return ProcessGone(pid); }, 5s)) {
+    if (!WaitFor(
+            NoLoop{}, [&] { return ProcessGone(pid); }, 5000)) {
         kill(pid, SIGKILL);
-        WaitFor([&] { return ProcessGone(pid); }, 5s);
+        WaitFor(
+            NoLoop{}, [&] { return ProcessGone(pid); }, 5000);
     }
-    WaitFor([] { return !EngineNameOwned(); }, 5s);
+    WaitFor(
+        NoLoop{}, [] { return !EngineNameOwned(); }, 5000);
 }
 
 // Notices as the callback saw them, with the thread it ran on.
@@ -329,8 +322,7 @@ TEST_F(EngineBusTest, OversizedBatchesAreRefusedUnreadAndCostTheEngineLittle) {
             },
             &answers);
     }
-    EXPECT_TRUE(PumpUntil(
-        context, [&] { return answers.count == 4; }, 60s));
+    EXPECT_TRUE(WaitFor(GlibLoop{context}, [&] { return answers.count == 4; }));
     g_bytes_unref(bytes);
     for (const std::string& e : answers.errors) {
         EXPECT_NE(e.find("org.freedesktop.DBus.Error.InvalidArgs"), std::string::npos) << e;
@@ -423,8 +415,8 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
     send("CheckEngine", nullptr, check);
     send("RequestData", &liveBytes, liveCall);
 
-    ASSERT_TRUE(PumpUntil(
-        context, [&] { return cheapAnswered == 2; }, 600s));
+    ASSERT_TRUE(WaitFor(
+        GlibLoop{context}, [&] { return cheapAnswered == 2; }, 600000));
     EXPECT_EQ(check.error, "");
     EXPECT_EQ(liveCall.error, "");
     EXPECT_LT(check.nLargeAnsweredBefore, kLarge) << "the liveness call waited for them all";
@@ -435,8 +427,8 @@ TEST_F(EngineBusTest, CheapCallsAreAnsweredBeforeTheLargeBatchesQueuedAheadOfThe
     SafeArrayDestroy(liveAnswer);
 
     // The large batches all come back answered, in full.
-    ASSERT_TRUE(PumpUntil(
-        context, [&] { return largeAnswered == kLarge; }, 600s));
+    ASSERT_TRUE(WaitFor(
+        GlibLoop{context}, [&] { return largeAnswered == kLarge; }, 600000));
     for (const CCall& call : largeCalls) {
         EXPECT_EQ(call.error, "");
         SAFEARRAY* answer = UnpackBatch(call.reply.data(), call.reply.size());
@@ -585,7 +577,8 @@ TEST_F(EngineBusTest, CheapCallsComeBackWhileOtherClientsKeepTheirLargestBatches
     // just as full.
     CPipeliningClients clients(testsupport::kUnderSanitizer ? 2 : 3,
                                testsupport::kUnderSanitizer ? 2 : 4, largeBytes);
-    ASSERT_TRUE(WaitFor([&] { return clients.EachHasAnswers(); }, 300s))
+    ASSERT_TRUE(WaitFor(
+        NoLoop{}, [&] { return clients.EachHasAnswers(); }, 300000))
         << "the large batches are not answered at all";
     for (int round = 0; round < 5; ++round) {
         double alive = 0;
@@ -629,8 +622,7 @@ TEST_F(EngineBusTest, NoticesReachTheCallbackInTheChosenContext) {
     // Subscribed from another thread, as the worker does; delivered on this one.
     std::thread worker([&] { EXPECT_EQ(subscriber.Subscribe(context, log.Callback()), S_OK); });
     worker.join();
-    ASSERT_TRUE(PumpUntil(
-        context, [&] { return subscriber.IsReady(); }, 20s));
+    ASSERT_TRUE(WaitFor(GlibLoop{context}, [&] { return subscriber.IsReady(); }));
 
     const struct {
         const char* what;
@@ -643,9 +635,7 @@ TEST_F(EngineBusTest, NoticesReachTheCallbackInTheChosenContext) {
     };
     for (const auto& c : changes) {
         Write(c.file, "Symbol,Last\nTEST,1\n");
-        EXPECT_TRUE(PumpUntil(
-            context, [&] { return log.Has(c.code); }, 20s))
-            << c.what;
+        EXPECT_TRUE(WaitFor(GlibLoop{context}, [&] { return log.Has(c.code); })) << c.what;
     }
     {
         std::lock_guard lock(log.mutex);
@@ -704,10 +694,10 @@ TEST_F(EngineBusTest, KilledEngineFailsTheCallsWithoutHanging) {
         batchIntact = batch.Rows() == 101 && batch.Cell(0, 0).vt == VT_I4;
         done = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return calls >= 20; }, 20s));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return calls >= 20; }));
     kill(m_pids.back(), SIGKILL);
     const auto killed = Clock::now();
-    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 20s));
+    ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return done.load(); }));
     worker.join();
     EXPECT_LT(Clock::now() - killed, 5s);
     EXPECT_EQ(failure, RPC_E_DISCONNECTED) << error.GetMessageText();
@@ -727,8 +717,8 @@ TEST_F(EngineBusTest, StartedEngineEndsWhenItsLastClientLeaves) {
     ASSERT_EQ(m_connection->CheckEngine(alive), S_OK);
     const pid_t pid = m_pids.back();
     m_connection.reset();
-    EXPECT_TRUE(WaitFor([] { return !EngineNameOwned(); }, 20s));
-    EXPECT_TRUE(WaitFor([&] { return ProcessGone(pid); }, 20s));
+    EXPECT_TRUE(WaitFor(NoLoop{}, [] { return !EngineNameOwned(); }));
+    EXPECT_TRUE(WaitFor(NoLoop{}, [&] { return ProcessGone(pid); }));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -756,7 +746,7 @@ public:
         m_context = g_main_context_new();
         m_loop = g_main_loop_new(m_context, FALSE);
         m_thread = std::thread([this] { Run(); });
-        WaitFor([this] { return m_bOwned.load() || m_bFailed.load(); }, 20s);
+        WaitFor(NoLoop{}, [this] { return m_bOwned.load() || m_bFailed.load(); });
     }
     ~CFakeEngine() {
         g_main_context_invoke(
@@ -883,7 +873,7 @@ protected:
         m_connection.reset();
         m_engine.reset();
         if (HaveSessionBus()) {
-            EXPECT_TRUE(WaitFor([] { return !EngineNameOwned(); }, 20s));
+            EXPECT_TRUE(WaitFor(NoLoop{}, [] { return !EngineNameOwned(); }));
         }
     }
 
@@ -963,8 +953,7 @@ TEST_F(FakeEngineTest, OnlyTheEngineOwnerNoticesAreDelivered) {
     CNoticeLog log;
     CEngineNoticeSubscriber subscriber;
     ASSERT_EQ(subscriber.Subscribe(context, log.Callback()), S_OK);
-    ASSERT_TRUE(PumpUntil(
-        context, [&] { return subscriber.IsReady(); }, 20s));
+    ASSERT_TRUE(WaitFor(GlibLoop{context}, [&] { return subscriber.IsReady(); }));
 
     // Another peer on the bus sends a notice under the engine's path and interface.
     GDBusConnection* spoofer = OpenEngineSessionBus();
@@ -972,8 +961,7 @@ TEST_F(FakeEngineTest, OnlyTheEngineOwnerNoticesAreDelivered) {
     m_engine->Emit(spoofer, VEKMESSAGE_HAVENEWDAYDATA);
     m_engine->Emit("VEKMESSAGE_SOMETHINGELSE");
     m_engine->Emit(VEKMESSAGE_HISTUPTODATE);
-    EXPECT_TRUE(PumpUntil(
-        context, [&] { return log.Count() > 0; }, 20s));
+    EXPECT_TRUE(WaitFor(GlibLoop{context}, [&] { return log.Count() > 0; }));
     Drain(context);
     {
         std::lock_guard lock(log.mutex);
@@ -1002,12 +990,10 @@ TEST_F(FakeEngineTest, NoCallbackAfterUnsubscribe) {
                                            subscriber.Unsubscribe();
                                        }),
                   S_OK);
-        ASSERT_TRUE(PumpUntil(
-            context, [&] { return subscriber.IsReady(); }, 20s));
+        ASSERT_TRUE(WaitFor(GlibLoop{context}, [&] { return subscriber.IsReady(); }));
         m_engine->Emit(VEKMESSAGE_HAVENEWDAYDATA);
         m_engine->Emit(VEKMESSAGE_HAVENEWHISTDATA);
-        EXPECT_TRUE(PumpUntil(
-            context, [&] { return calls > 0; }, 20s));
+        EXPECT_TRUE(WaitFor(GlibLoop{context}, [&] { return calls > 0; }));
         Drain(context);
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(subscriber.IsReady());
@@ -1025,21 +1011,18 @@ TEST_F(FakeEngineTest, NoCallbackAfterUnsubscribe) {
                                            std::this_thread::sleep_for(2ms);
                                        }),
                   S_OK);
-        ASSERT_TRUE(PumpUntil(
-            context, [&] { return subscriber.IsReady(); }, 20s));
+        ASSERT_TRUE(WaitFor(GlibLoop{context}, [&] { return subscriber.IsReady(); }));
         std::thread emitter([&] {
             while (!stop)
                 m_engine->Emit(VEKMESSAGE_EXCELNOTICE);
         });
-        ASSERT_TRUE(PumpUntil(
-            context, [&] { return calls >= 3; }, 20s));
+        ASSERT_TRUE(WaitFor(GlibLoop{context}, [&] { return calls >= 3; }));
         std::atomic<bool> unsubscribed{false};
         std::thread other([&] {
             subscriber.Unsubscribe();
             unsubscribed = true;
         });
-        PumpUntil(
-            context, [&] { return unsubscribed.load(); }, 20s);
+        WaitFor(GlibLoop{context}, [&] { return unsubscribed.load(); });
         other.join();
         const int atUnsubscribe = calls;
         Drain(context);

@@ -230,7 +230,7 @@ TEST_F(FileIO, AStampTellsEveryRewriteAndNothingElse) {
     // The kernel's clock for file times may tick coarsely: a rewrite within the tick of the
     // first write would carry its change time. Waits until a file written now has a later one.
     const std::string probe = Path("probe");
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
+    ASSERT_TRUE(testsupport::WaitFor(testsupport::NoLoop{}, [&] {
         WriteAll(probe, "x");
         return pwkfile::StampFile(probe).nCtimeNs > written.nCtimeNs;
     }));

@@ -1,11 +1,12 @@
 // The grid kit's window under a real X server: painting, clicks, editing, sizing, the date
 // picker's calendar, printing and the clipboard.
-#include "platform/gridkit/GridKitDemoGrid.h"
+#include "gridkit/GridKitDemoGrid.h"
 #include "platform/gridkit/wx/UGWxDC.h"
 #include "platform/gridkit/wx/UGWxView.h"
 #include "platform/ole/OleDateTime.h"
 
 #include "support/GridWindowSupport.h"
+#include "support/UserInput.h"
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,11 @@ using testsupport::CaptureClient;
 using testsupport::Click;
 using testsupport::NothingLeftToPaint;
 using testsupport::PaintCounter;
+using testsupport::PressKey;
+using testsupport::PressKeys;
 using testsupport::SendKey;
 using testsupport::Settle;
+using testsupport::TypeText;
 using testsupport::WaitFor;
 
 class CountingGrid : public CDemoGrid {
@@ -348,21 +352,6 @@ TEST_F(GridKitWindow, KeysMoveAndScroll) {
 
 // ---- The grid used with the mouse and the keyboard
 
-// The user's keys and typing, through the X server.
-void Keys(std::initializer_list<int> keys) {
-    wxUIActionSimulator sim;
-    for (int key : keys) {
-        sim.Char(key);
-        Settle();
-    }
-}
-
-void Type(const char* text) {
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    Settle();
-}
-
 // The box of the dark (text) pixels inside r; empty when there are none.
 wxRect Ink(const wxImage& img, const RECT& r) {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
@@ -409,26 +398,26 @@ TEST_F(GridKitWindow, KeysWorkBeforeAnyCellIsClicked) {
     sim.MouseMove(CellScreen(CDemoGrid::COL_NAME, 6));
     Settle();
     const long row = grid->GetCurrentRow();
-    Keys({WXK_DOWN, WXK_DOWN});
+    PressKeys({WXK_DOWN, WXK_DOWN});
     EXPECT_EQ(grid->GetCurrentRow(), row + 2);
     EXPECT_EQ(wxWindow::FindFocus(), view->GetGridWindow());
 }
 
 TEST_F(GridKitWindow, ARefusedEditTakesTheFocusBackFromAClickElsewhere) {
     Click(CellScreen(CDemoGrid::COL_DATE, 2));
-    Type("xyz");
+    TypeText("xyz");
     ASSERT_TRUE(grid->IsEditing());
-    Keys({WXK_RETURN});
+    PressKey(WXK_RETURN);
     ASSERT_TRUE(grid->IsEditing()) << "not a date: refused";
     Click(CellScreen(CDemoGrid::COL_PRICE, 6));
     EXPECT_TRUE(grid->IsEditing());
     EXPECT_EQ(grid->GetCurrentRow(), 2) << "the click does not move away from the edit";
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == view->GetEditor(); }));
     // What is typed next goes into the editor.
-    Keys({WXK_END, WXK_BACK, WXK_BACK, WXK_BACK});
-    Type("05-Mar-07");
+    PressKeys({WXK_END, WXK_BACK, WXK_BACK, WXK_BACK});
+    TypeText("05-Mar-07");
     EXPECT_EQ(view->GetEditor()->GetValue(), "05-Mar-07");
-    Keys({WXK_RETURN});
+    PressKey(WXK_RETURN);
     EXPECT_FALSE(grid->IsEditing());
     EXPECT_DOUBLE_EQ(grid->m_rows[static_cast<size_t>(grid->RowIndexOf(2))].date, 39146.0);
 }
@@ -472,7 +461,7 @@ TEST_F(GridKitWindow, TheEditorShowsItsTextWhereTheCellDrewIt) {
         const wxRect a = Ink(CaptureClient(view->GetGridWindow()), firstLetter);
         EXPECT_NEAR(a.GetTop(), before.GetTop(), 1) << col << ": at the same height";
         EXPECT_NEAR(a.GetBottom(), before.GetBottom(), 1) << col << ": in the cell's font";
-        Keys({WXK_ESCAPE});
+        PressKey(WXK_ESCAPE);
         ASSERT_FALSE(grid->IsEditing());
     }
 }
@@ -489,7 +478,7 @@ TEST_F(GridKitWindow, TheEditorLeavesTheCellsGridLinesShowing) {
         grid->GetCellRect(col, row, &r);
         const RECT text = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
         const wxColour cellBack = MostPixels(CaptureClient(view->GetGridWindow()), text);
-        Type("7");
+        TypeText("7");
         ASSERT_TRUE(WaitFor([&] { return view->GetEditor()->IsShown(); }));
         ASSERT_TRUE(WaitFor([&] {
             return PixelsOf(CaptureClient(view->GetGridWindow()), text, cellBack) == 0;
@@ -506,7 +495,7 @@ TEST_F(GridKitWindow, TheEditorLeavesTheCellsGridLinesShowing) {
         EXPECT_EQ(PixelsOf(shot, RECT{r.right - 1, r.top, r.right, r.bottom}, line),
                   r.bottom - r.top)
             << "the line at the cell's right";
-        Keys({WXK_ESCAPE});
+        PressKey(WXK_ESCAPE);
         ASSERT_FALSE(grid->IsEditing());
     }
 }

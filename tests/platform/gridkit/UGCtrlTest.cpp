@@ -1,6 +1,8 @@
-#include "platform/gridkit/TestGrid.h"
+#include "support/TestGrid.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestGrid;
 
 namespace {
 

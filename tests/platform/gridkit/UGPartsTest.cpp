@@ -1,7 +1,9 @@
 // The kit's headings, corner button, painting, cell types and printing, driven headless.
-#include "platform/gridkit/TestGrid.h"
+#include "support/TestGrid.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestGrid;
 
 TEST(UGHeadings, TopHeadingSizesAColumnLiveWithinTwoPixels) {
     TestGrid grid(5, 10);

@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
-#include "platform/registry/HiveFixture.h"
 #include "platform/registry/RegHive.h"
 #include "support/ChildProcess.h"
+#include "support/HiveFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/registry/HiveFixture.h"
 #include "platform/registry/RegHive.h"
 #include "platform/registry/Registry.h"
+#include "support/HiveFixture.h"
 
 #include <gtest/gtest.h>
 

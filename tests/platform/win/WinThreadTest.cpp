@@ -1,6 +1,7 @@
 #include "platform/win/WinThread.h"
 #include "platform/win/Event.h"
 #include "platform/win/MsgQueue.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <future>
 
 namespace {
+
+using testsupport::QueueLoop;
+using testsupport::WaitFor;
 
 // Records what ran, and on which thread; the results are configurable.
 class CProbeThread : public CWinThread {
@@ -194,12 +198,12 @@ TEST(WinThreadWorker, WakeUpsDuringAPassCauseExactlyOneMorePass) {
     // A wake-up before the thread runs is kept and leads to the first pass.
     t->WakeUp();
     t->ResumeThread();
-    ASSERT_TRUE(view.WaitFor([&] { return t->m_bInPass.load(); }, 10000));
+    ASSERT_TRUE(WaitFor(QueueLoop{view}, [&] { return t->m_bInPass.load(); }));
     t->WakeUp();
     t->WakeUp();
     t->WakeUp();
     gate.SetEvent(); // let every pass through from now on
-    ASSERT_TRUE(view.WaitForDelivered(2, 10000));
+    ASSERT_TRUE(WaitFor(QueueLoop{view}, [&] { return view.GetDeliveredCount() >= 2; }));
     t->Stop();
     EXPECT_EQ(PollExitCode(t), 42u);
     EXPECT_EQ(t->m_nPasses.load(), 2);

@@ -1,6 +1,6 @@
 #include "platform/xmlkit/OXParser.h"
 
-#include "platform/xmlkit/XmlTestUtil.h"
+#include "support/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/xmlkit/OXParser.h"
 
-#include "platform/xmlkit/XmlTestUtil.h"
 #include "support/ChildProcess.h"
+#include "support/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace testsupport {
+
 struct FieldsPaneFixture : ::testing::Test {
     CMsgQueue queue;
     std::vector<UINT> posted;
@@ -34,3 +36,5 @@ struct FieldsPaneFixture : ::testing::Test {
         return p;
     }
 };
+
+} // namespace testsupport

@@ -1,6 +1,6 @@
 // The demo: the Fields and Summary panes over three portfolio rows refreshed from the
 // stand-in engine. PANES_DEMO_NO_ENGINE=1 leaves the worker off.
-#include "app/PanesDemoFrame.h"
+#include "panes/PanesDemoFrame.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>

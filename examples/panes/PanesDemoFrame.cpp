@@ -1,4 +1,4 @@
-#include "app/PanesDemoFrame.h"
+#include "panes/PanesDemoFrame.h"
 
 #include "platform/gridkit/wx/UGWxView.h"
 #include "portfolio/PalData.h"

@@ -1,4 +1,4 @@
-#include "platform/dockkit/DockKitDemoFrame.h"
+#include "dockkit/DockKitDemoFrame.h"
 
 #include "platform/dockkit/core/BCGPVisualManager.h"
 #include "platform/dockkit/wx/BCGPCommandIds.h"

@@ -62,9 +62,10 @@ inline std::unique_ptr<CDGridPFolio> MakeGrid(CPFolioGridHost* host, int nGridId
     return grid;
 }
 
-// Types a text into a cell as the user does: the cell becomes current, an edit opens, the
-// text is typed and the edit ends (Enter, or Escape when cancelled). The kit's result.
-inline int TypeInto(CDGridPFolio& grid, int nFieldId, long row, const std::string& text,
+// Edits a cell through the grid's own edit, as typing into it does (no window, no keys): the
+// cell becomes current, an edit opens, its text is set and the edit ends (as Enter ends it, or
+// Escape when cancelled). The kit's result.
+inline int EditCell(CDGridPFolio& grid, int nFieldId, long row, const std::string& text,
                     bool cancelled = false) {
     const int col = grid.FindFieldColumn(nFieldId);
     grid.GotoCell(col, row);
@@ -75,10 +76,10 @@ inline int TypeInto(CDGridPFolio& grid, int nFieldId, long row, const std::strin
     return grid.EndEdit(cancelled);
 }
 
-// Adds a row by typing its symbol into the trailing row; the row's data.
+// Adds a row by entering its symbol into the trailing row; the row's data.
 inline CPalData* AddSymbol(CDGridPFolio& grid, const std::string& symbol) {
     const long trailing = grid.GetNumberRows() - 1;
-    TypeInto(grid, FID_SYMBOL, trailing, symbol);
+    EditCell(grid, FID_SYMBOL, trailing, symbol);
     return grid.GetRowData(trailing);
 }
 

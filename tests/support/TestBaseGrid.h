@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+
 class TestBaseGrid : public CDGridBaseEdit {
 public:
     // Columns Symbol (locked), Source, Buy Qty, Purchase Date, Name; optional Market Cap and
@@ -59,3 +61,5 @@ public:
     std::vector<Sort> sorts;
     int refills = 0;
 };
+
+} // namespace testsupport

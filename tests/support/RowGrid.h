@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+
 class CRowGrid : public CDGridBaseEdit {
 public:
     // The fields shown by default (Symbol first, locked), then the optional ones.
@@ -37,3 +39,5 @@ public:
 std::string MakeRowDocument(int count);
 // The rows of a document's first grid, each given quote values as after a refresh.
 std::vector<std::unique_ptr<CPalData>> LoadRows(const std::string& document);
+
+} // namespace testsupport

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+
 class TestGrid : public CUGCtrl {
 public:
     // cols x rows, a cell area of 400 x 200 below a 20-pixel top heading and right of a
@@ -130,3 +132,5 @@ public:
         return false;
     }
 };
+
+} // namespace testsupport

@@ -1,4 +1,4 @@
-#include "display/RowGrid.h"
+#include "support/RowGrid.h"
 
 #include "display/RowCell.h"
 #include "platform/xmlkit/OXParser.h"
@@ -7,6 +7,8 @@
 #include "quotes/FieldCatalog.h"
 
 #include <cstdio>
+
+namespace testsupport {
 
 const std::vector<int>& CRowGrid::DefaultFields() {
     static const std::vector<int> fields = {1000, 1001, 112,  1002, 1003, 1004, 1006, 100,
@@ -140,3 +142,5 @@ std::vector<std::unique_ptr<CPalData>> LoadRows(const std::string& document) {
     }
     return rows;
 }
+
+} // namespace testsupport

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace testsupport {
+
 class CTestBatch {
 public:
     CTestBatch(int nKind, const char* pszSymbol, const char* pszSource, ULONG nCapacity = 23) {
@@ -99,3 +101,5 @@ private:
     SAFEARRAY* m_psa = nullptr;
     ULONG m_nNext = 1;
 };
+
+} // namespace testsupport

@@ -1,4 +1,4 @@
-#include "platform/gridkit/GridKitDemoGrid.h"
+#include "gridkit/GridKitDemoGrid.h"
 
 #include "platform/ole/OleDateTime.h"
 

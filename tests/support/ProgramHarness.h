@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +20,6 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -142,19 +140,15 @@ public:
     int Wait(int ms) {
         if (m_pid <= 0)
             return m_nExit;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
+        const auto ended = [&] {
             int status = 0;
-            const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid) {
-                m_pid = -1;
-                m_nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return m_nExit;
-            }
-            if (std::chrono::steady_clock::now() > end)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+                return false;
+            m_pid = -1;
+            m_nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        };
+        return WaitFor(NoLoop{}, ended, ms) ? m_nExit : -1;
     }
     bool IsRunning() { return Wait(0) == -1; }
     // Whether a process of that name runs below the one started: the bus, the program, the
@@ -212,7 +206,8 @@ inline CWindow MainWindow() {
 }
 
 inline bool WaitForMainWindow(CWindow& w, int ms = kWaitMs) {
-    return WaitUntil(
+    return WaitFor(
+        NoLoop{},
         [&] {
             w = MainWindow();
             return w.width >= 400;
@@ -238,14 +233,12 @@ inline void MenuKeys(const CWindow& w, const std::string& menu, const std::strin
     for (const CWindow& v : VisibleWindows())
         before.insert(v.id);
     Keys(w, menu);
-    WaitUntil(
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (!before.count(v.id))
-                    return true;
-            return false;
-        },
-        kWaitMs);
+    WaitFor(NoLoop{}, [&] {
+        for (const CWindow& v : VisibleWindows())
+            if (!before.count(v.id))
+                return true;
+        return false;
+    });
     // The menu holds the keyboard: the keys go to it without moving the focus.
     Shell("xdotool key --delay 400 " + item);
 }
