@@ -11,6 +11,7 @@
 #include "portfolio/PalData.h"
 #include "portfolio/PalDataThread.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/PortfolioMessages.h"
 #include "portfolio/PortfolioTab.h"
 #include "support/TestUiServices.h"
@@ -34,7 +35,10 @@ const char* const kSymbols[] = {"ACME", "BLUE", "CRNR", "DYNX", "ELMR",
 
 class OwnHost : public CPFolioGridHost {
 public:
-    void MarkDocumentModified() override {}
+    OwnHost() {
+        document.SetRowSetMaker([this](CPortfolioTab& tab) { MakeRowSet(tab); });
+    }
+    CPortfolioDocument& Portfolio() override { return document; }
     CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
         sets[tab.nGridId] = tab.MakeRowSet(nullptr);
         return tab.pGridData.get();
@@ -42,6 +46,7 @@ public:
     void WakeWorker() override {}
     void ShowFieldsRow(CPalData*, CPalGridData*) override {}
     void EndPendingFieldEdits() override {}
+    CPortfolioDocument document;
     std::map<int, std::shared_ptr<CPalGridData>> sets;
 };
 

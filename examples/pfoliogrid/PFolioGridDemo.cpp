@@ -8,6 +8,7 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalDataThread.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/GlobalOptions.h"
 
@@ -21,6 +22,7 @@ namespace {
 class DemoApp : public wxApp, public CPFolioGridHost {
 public:
     bool OnInit() override {
+        m_document.SetRowSetMaker([this](CPortfolioTab& tab) { MakeRowSet(tab); });
         if (!wxGetEnv("VEK_ENGINE", nullptr))
             wxSetEnv("VEK_ENGINE", PWK_ENGINE_PROGRAM);
         if (!wxGetEnv("VEK_ENGINE_ARGS", nullptr))
@@ -82,7 +84,7 @@ public:
         return true;
     }
 
-    void MarkDocumentModified() override {}
+    CPortfolioDocument& Portfolio() override { return m_document; }
     CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
         m_worker->AddGridData(tab.MakeRowSet(&m_worker->Options()));
         return tab.pGridData.get();
@@ -93,6 +95,7 @@ public:
 
 private:
     CMsgQueue m_queue;
+    CPortfolioDocument m_document;
     CPalDataThread* m_worker = nullptr;
     CDGridPFolio* m_grid = nullptr;
     wxTimer m_timer;

@@ -3,6 +3,7 @@
 #include "display/RowCell.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/RowFieldTable.h"
 #include "quotes/GlobalOptions.h"
 
@@ -150,8 +151,7 @@ void CDGridPFolio::OnColumnSized(int col, int* width) {
     if (m_bApplyingLayout)
         return;
     StoreLayout();
-    if (m_pView)
-        m_pView->MarkDocumentModified();
+    MarkDocumentModified();
 }
 
 void CDGridPFolio::OnGridCreated() {
@@ -166,10 +166,20 @@ void CDGridPFolio::CreateGridFont() {
                           0, 0, "Arial");
 }
 
-void CDGridPFolio::MarkModifiedAndWake() {
+CPortfolioDocument* CDGridPFolio::Document() const {
+    return m_pView ? &m_pView->Portfolio() : nullptr;
+}
+
+void CDGridPFolio::MarkDocumentModified() const {
+    if (CPortfolioDocument* pDocument = Document())
+        pDocument->MarkModified();
+}
+
+void CDGridPFolio::MarkModifiedAndWake(bool bMarked) {
     if (!m_pView)
         return;
-    m_pView->MarkDocumentModified();
+    if (!bMarked)
+        MarkDocumentModified();
     m_pView->WakeWorker();
 }
 
@@ -226,16 +236,19 @@ std::list<std::unique_ptr<CRowInfo>>::iterator CDGridPFolio::FindListEntry(int n
     return m_pTab->lstRows.end();
 }
 
-void CDGridPFolio::RemoveDataRow(long row) {
+bool CDGridPFolio::RemoveDataRow(long row) {
     const CRowInfo* link = FindRowLink(row);
     if (!link || !link->m_pData)
-        return;
+        return false;
     const CRowInfo info = *link;
     // The pane must not keep a row the worker may free as soon as it is marked deleted.
     if (m_pView)
         m_pView->ShowFieldsRow(nullptr, nullptr);
-    m_pTab->DeleteRow(info.m_nRowId);
+    CPortfolioDocument* pDocument = Document();
+    const bool marked = pDocument ? pDocument->DeleteRow(*m_pTab, info.m_nRowId)
+                                  : (m_pTab->DeleteRow(info.m_nRowId), false);
     DeleteRow(row);
+    return marked;
 }
 
 // ---- Cells
@@ -372,9 +385,12 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
     bool accepted = true;
     ERefusedEdit why = ERefusedEdit::NotANumber;
     bool created = false;
+    // Whether an edit of the document marked it modified already.
+    bool marked = false;
+    CPortfolioDocument* pDocument = Document();
     if (field == FID_SYMBOL && strText.empty()) {
         if (link.m_pData) {
-            RemoveDataRow(row);
+            marked = RemoveDataRow(row);
         } else {
             // The id is used up; the next symbol typed here gets the following one.
             CUGCell cell;
@@ -383,21 +399,25 @@ bool CDGridPFolio::OnEndCellEdit(int col, long row, CWnd* /*edit*/, LPCTSTR text
             SetCell(symCol, row, &cell);
         }
     } else if (field == FID_SYMBOL && !link.m_pData) {
-        if (const CRowInfo* added =
-                m_pTab->AddRow(link.m_nRowId, strText, [this] { EnsureGridData(); })) {
+        if (const CRowInfo* added = pDocument ? pDocument->AddRow(*m_pTab, link.m_nRowId, strText)
+                                              : m_pTab->AddRow(link.m_nRowId, strText, {})) {
             link = *added;
             SetRowLink(row, link);
             created = true;
+            marked = pDocument != nullptr;
         }
     } else if (link.m_pData && m_pTab->pGridData) {
-        accepted = m_pTab->SetFieldFromText(*link.m_pData, field, strText, &why);
+        accepted = pDocument
+                       ? pDocument->SetFieldFromText(*m_pTab, *link.m_pData, field, strText, &why)
+                       : m_pTab->SetFieldFromText(*link.m_pData, field, strText, &why);
+        marked = accepted && pDocument;
     }
     // A refused edit stays open, and the status bar says why until it ends.
     if (m_pView)
         m_pView->ReportEditRefusal(accepted ? std::string()
                                             : DescribeRefusedEdit(ColumnName(col), strText, why));
 
-    MarkModifiedAndWake();
+    MarkModifiedAndWake(marked);
     RedrawRows(row, 0);
     if (trailing && created)
         AppendRow();

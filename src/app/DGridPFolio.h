@@ -20,6 +20,7 @@
 class COXParserElement;
 class CPalData;
 class CPalGridData;
+class CPortfolioDocument;
 
 constexpr UINT ID_GRID_UNSORT = 9501;
 
@@ -34,8 +35,9 @@ public:
     // Lays the grid out once its window exists: the shown columns and the trailing row.
     void InitGrid();
     int GetGridId() const { return m_nGridId; }
-    // The document is marked modified, then the worker woken.
-    void MarkModifiedAndWake();
+    // The document is marked modified (unless an edit of the document marked it already:
+    // bMarked), then the worker woken.
+    void MarkModifiedAndWake(bool bMarked = false);
     // After a worker pass: queues the rows that changed and paints every queued row.
     void RefreshFromData();
     // Rows queued by the last RefreshFromData because their row changed.
@@ -138,7 +140,13 @@ private:
     void SetRowLink(long row, const CRowInfo& info);
     // The one way a data row leaves the grid: the Fields pane lets go of it first, then the
     // row is marked deleted for the worker, its list entry freed and its grid row removed.
-    void RemoveDataRow(long row);
+    // Whether the document's delete marked the document modified.
+    bool RemoveDataRow(long row);
+    // The document the owner keeps, or null for a grid without one: its edits are then the
+    // tab's alone and mark nothing.
+    CPortfolioDocument* Document() const;
+    // The document is told it changed (a change that is not one of its edits).
+    void MarkDocumentModified() const;
     // The column's heading as shown, or its field's name.
     std::string ColumnName(int col);
     // A loaded layout keeps the Symbol column first: the links live in its cells.

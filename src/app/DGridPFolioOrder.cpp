@@ -9,6 +9,7 @@
 #include "platform/xmlkit/OXParserElement.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 
 #include <algorithm>
 #include <cctype>
@@ -114,8 +115,8 @@ void CDGridPFolio::OnPopupCommand(int col, long row, int section, UINT item) {
     const std::string placement = m_columns.FormatPlacement();
     CDGridBaseEdit::OnPopupCommand(col, row, section, item);
     // A confirmed Customize changes the saved layout.
-    if (item == ID_GRID_CUSTOMIZE && m_pView && m_columns.FormatPlacement() != placement)
-        m_pView->MarkDocumentModified();
+    if (item == ID_GRID_CUSTOMIZE && m_columns.FormatPlacement() != placement)
+        MarkDocumentModified();
     if (item == ID_GRID_UNSORT)
         UnSort();
 }
@@ -144,8 +145,7 @@ void CDGridPFolio::DeleteCurrentRow() {
     const long row = GetCurrentRow();
     if (row < 0 || IsTrailingRow(row) || !GetRowData(row))
         return;
-    RemoveDataRow(row);
-    MarkModifiedAndWake();
+    MarkModifiedAndWake(RemoveDataRow(row));
     RedrawRows(row, 0);
 }
 
@@ -155,8 +155,7 @@ bool CDGridPFolio::DeleteDataRow(const CPalData* pData) {
     for (long row = 0; row < GetNumberRows(); ++row) {
         if (IsTrailingRow(row) || GetRowData(row) != pData)
             continue;
-        RemoveDataRow(row);
-        MarkModifiedAndWake();
+        MarkModifiedAndWake(RemoveDataRow(row));
         RedrawRows(row, 0);
         return true;
     }
@@ -248,10 +247,12 @@ bool CDGridPFolio::MoveCurrentRowTo(CDGridPFolio& target) {
     // The pane must not keep a row the worker may free as soon as it is marked deleted.
     if (m_pView)
         m_pView->ShowFieldsRow(nullptr, nullptr);
-    if (!m_pTab->MoveRowTo(nRowId, *target.m_pTab, {}))
+    CPortfolioDocument* pDocument = Document();
+    if (!(pDocument ? pDocument->MoveRow(*m_pTab, nRowId, *target.m_pTab)
+                    : m_pTab->MoveRowTo(nRowId, *target.m_pTab, {})))
         return false;
     DeleteRow(row);
-    MarkModifiedAndWake();
+    MarkModifiedAndWake(pDocument != nullptr);
     RedrawRows(row, 0);
     target.RefillRows();
     target.RedrawGrid();

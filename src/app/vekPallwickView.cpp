@@ -53,12 +53,17 @@ CvekPallwickView::CvekPallwickView() = default;
 CvekPallwickView::~CvekPallwickView() {
     m_pTarget.reset();
     RemoveAllGrids(true);
+    if (CvekPallwickDoc* pDoc = GetPwkDocument())
+        pDoc->Portfolio().SetRowSetMaker({});
     // The window stays with its frame, which lays it out and destroys it with itself.
 }
 
 bool CvekPallwickView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
+    // A tab's first row, added by the document's edits, gets a row set the worker's passes
+    // are handed.
+    Portfolio().SetRowSetMaker([this](CPortfolioTab& tab) { MakeRowSet(tab); });
     wxWindow* pParent = GetFrame() ? GetFrame() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!pParent)
         return false;

@@ -141,8 +141,12 @@ public:
     bool IsAlertIconShown() const { return m_bAlertIcon; }
     CvekPallwickDoc* GetPwkDocument() const;
 
+    // The document changed and must be saved.
+    void MarkDocumentModified();
+
     // ---- What a grid needs from its view.
-    void MarkDocumentModified() override;
+    // The document's tabs: the program's document's, or the view's own without one.
+    CPortfolioDocument& Portfolio() override;
     CPalGridData* MakeRowSet(CPortfolioTab& tab) override;
     void WakeWorker() override;
     void ShowFieldsRow(CPalData* pRow, CPalGridData* pGridData) override;
@@ -164,8 +168,6 @@ private:
     // be destroyed and made anew).
     void BeginRebuild();
     void EndRebuild();
-    // The document's tabs: the program's document's, or the view's own without one.
-    CPortfolioDocument& Portfolio();
     // The next grid id; a grid id is never given twice in a run.
     int TakeGridId();
     // A grid window, hidden, made for a tab; null when it cannot be made.

@@ -267,7 +267,12 @@ void CPortfolioDocument::MakeRowSet(CPortfolioTab& tab) const {
 }
 
 const CRowInfo* CPortfolioDocument::AddRow(CPortfolioTab& tab, const std::string& strSymbol) {
-    const CRowInfo* link = tab.AddRow(tab.TakeRowId(), strSymbol, [&] { MakeRowSet(tab); });
+    return AddRow(tab, tab.TakeRowId(), strSymbol);
+}
+
+const CRowInfo* CPortfolioDocument::AddRow(CPortfolioTab& tab, int nRowId,
+                                           const std::string& strSymbol) {
+    const CRowInfo* link = tab.AddRow(nRowId, strSymbol, [&] { MakeRowSet(tab); });
     if (link)
         MarkModified();
     return link;

@@ -121,6 +121,8 @@ public:
     }
     // A new row with the symbol at the end of the tab, under the tab's next row id.
     const CRowInfo* AddRow(CPortfolioTab& tab, const std::string& strSymbol);
+    // The same under a row id already taken from the tab (CPortfolioTab::TakeRowId).
+    const CRowInfo* AddRow(CPortfolioTab& tab, int nRowId, const std::string& strSymbol);
     // The text typed into the row's field; false, with why, for a text the field refuses.
     bool SetFieldFromText(CPortfolioTab& tab, CPalData& row, int nFieldId,
                           const std::string& strText, ERefusedEdit* pWhy = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/win/MsgQueue.h"
 #include "portfolio/EngineDriver.h"
 #include "portfolio/PalDataThread.h"
+#include "portfolio/PortfolioDocument.h"
 #include "portfolio/PortfolioMessages.h"
 #include "quotes/GlobalOptions.h"
 #include "support/EngineSandbox.h"
@@ -48,7 +49,11 @@ void WriteQuotes(const fs::path& dir, double testLast) {
 // The view's part of the bargain, with the real worker.
 class WorkerHost : public CPFolioGridHost {
 public:
-    void MarkDocumentModified() override { ++modified; }
+    WorkerHost() {
+        document.SetModifiedHandler([this] { ++modified; });
+        document.SetRowSetMaker([this](CPortfolioTab& tab) { MakeRowSet(tab); });
+    }
+    CPortfolioDocument& Portfolio() override { return document; }
     CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
         worker->AddGridData(tab.MakeRowSet(&worker->Options()));
         return tab.pGridData.get();
@@ -58,6 +63,7 @@ public:
     void EndPendingFieldEdits() override {}
 
     CPalDataThread* worker = nullptr;
+    CPortfolioDocument document;
     CPalData* shown = nullptr;
     int modified = 0;
 };

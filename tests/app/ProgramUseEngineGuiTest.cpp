@@ -310,5 +310,30 @@ TEST_F(ProgramUse, AnEnginesNegativeZeroShowsAsZero) {
     EXPECT_EQ(ShownFieldText(FID_GAIN), "0.000 ");
 }
 
+// ---- A new tab's first row
+
+TEST_F(ProgramUse, TheFirstRowTypedIntoANewTabIsAnsweredByTheEngine) {
+    OpenSample();
+    SetEngineQuote("FIRSTROW", "2.5");
+    const int tabs = View().GetTabCount();
+    ASSERT_TRUE(ChooseMenuItem(ID_ADD_TAB));
+    ASSERT_TRUE(WaitFor([&] { return View().GetTabCount() == tabs + 1; }));
+    CDGridPFolio* grid = ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetGridData(), nullptr) << "a new tab has no rows yet";
+    TypeInto(*grid, grid->FindFieldColumn(FID_SYMBOL), grid->GetNumberRows() - 1, "FIRSTROW");
+    const long row = testsupport::FindRow(grid, "FIRSTROW");
+    ASSERT_GE(row, 0);
+    CPalData* data = grid->GetRowData(row);
+    ASSERT_NE(grid->GetGridData(), nullptr);
+    // The tab's new row set is the worker's to refresh: the engine's price reaches the row.
+    EXPECT_TRUE(WaitFor([&] {
+        auto lock = grid->GetGridData()->Lock();
+        return data->m_bAnswered && data->GetQuote()->GetDouble(FID_LAST_PRICE) == 2.5;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return ShownCellText(grid, FID_LAST_PRICE, row) == "2.500"; }))
+        << ShownCellText(grid, FID_LAST_PRICE, row);
+}
+
 } // namespace
 } // namespace testsupport

@@ -1,13 +1,14 @@
-// A headless portfolio grid with a fake owner: the owner counts the document's modified marks
-// and the worker's wake-ups, makes the tabs' row sets and keeps a share of each as the worker
-// does, and plays the Fields pane, which reads the row it shows after every pass as the real
-// pane does.
+// A headless portfolio grid with a fake owner: the owner keeps a document, whose edits the grid
+// makes, counts the document's modified marks and the worker's wake-ups, makes the tabs' row sets
+// and keeps a share of each as the worker does, and plays the Fields pane, which reads the row it
+// shows after every pass as the real pane does.
 #pragma once
 
 #include "app/DGridPFolio.h"
 #include "app/PFolioGridHost.h"
 #include "portfolio/PalData.h"
 #include "portfolio/PalGridData.h"
+#include "portfolio/PortfolioDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,11 @@ namespace testsupport {
 
 class FakeGridHost : public CPFolioGridHost {
 public:
-    void MarkDocumentModified() override { ++modified; }
+    FakeGridHost() {
+        document.SetModifiedHandler([this] { ++modified; });
+        document.SetRowSetMaker([this](CPortfolioTab& tab) { MakeRowSet(tab); });
+    }
+    CPortfolioDocument& Portfolio() override { return document; }
     CPalGridData* MakeRowSet(CPortfolioTab& tab) override {
         sets[tab.nGridId] = tab.MakeRowSet(nullptr);
         return tab.pGridData.get();
@@ -42,6 +47,7 @@ public:
     }
     std::string ReadShownRow() const { return shown ? shown->GetSymbol() : std::string(); }
 
+    CPortfolioDocument document;
     int modified = 0;
     int wakes = 0;
     int showCalls = 0;
