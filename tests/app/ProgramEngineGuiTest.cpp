@@ -17,14 +17,7 @@ TEST_F(ProgramTest, WithoutAnEngineTheBoxShowsThenTheProgramWorks) {
     ASSERT_TRUE(WaitForMainWindow(w));
     // The engine link's box, over the main window, from the worker.
     CWindow box;
-    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
-        for (const CWindow& v : VisibleWindows())
-            if (v.id != w.id) {
-                box = v;
-                return true;
-            }
-        return false;
-    }));
+    ASSERT_TRUE(WaitForBox(w, box));
     EXPECT_EQ(box.name, "vekPallwick");
     Screenshot("program-no-engine");
     Keys(box, "Return");
@@ -42,14 +35,7 @@ TEST_F(ProgramTest, AnEngineProgramPutInPlaceAfterTheStartIsStartedUnasked) {
     ASSERT_TRUE(WaitForMainWindow(w));
     // The start's box, answered.
     CWindow box;
-    ASSERT_TRUE(WaitFor(NoLoop{}, [&] {
-        for (const CWindow& v : VisibleWindows())
-            if (v.id != w.id) {
-                box = v;
-                return true;
-            }
-        return false;
-    }));
+    ASSERT_TRUE(WaitForBox(w, box));
     Keys(box, "Return");
     ASSERT_TRUE(WaitFor(NoLoop{}, [&] { return VisibleWindows().size() == 1; }));
     EXPECT_FALSE(program.StartedProcessRuns("vekengine"));

@@ -96,21 +96,6 @@ TEST_F(ProgramTest, ADocumentSavedUnderANewNameStartsAgainWithItsTabsAndRows) {
     EXPECT_EQ(ReadAll(again), text);
 }
 
-// A box of the program over its main window: a visible window other than w.
-bool WaitForBox(const CWindow& w, CWindow& box, int ms = kWaitMs) {
-    return WaitFor(
-        NoLoop{},
-        [&] {
-            for (const CWindow& v : VisibleWindows())
-                if (v.id != w.id && v.name == "vekPallwick") {
-                    box = v;
-                    return true;
-                }
-            return false;
-        },
-        ms);
-}
-
 TEST_F(ProgramTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
     const fs::path doc = m_home.Docs() / "shared.pwk";
     fs::copy_file(SourceDir() / "res" / "sample.pwk", doc);

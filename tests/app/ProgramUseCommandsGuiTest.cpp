@@ -54,6 +54,14 @@ TEST_F(ProgramUse, DialogsAndTheToolkitsOwnDialogsAskForNoMinimizeOrMaximizeBox)
 
 // ---- Every command
 
+// Whether the print preview is shown; it is closed once it is.
+bool ClosePreviewOnceShown() {
+    wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
+    if (w)
+        w->Close();
+    return w != nullptr;
+}
+
 TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShowsItsEffect) {
     const fs::path other = g_home / "docs" / "other-for-commands.pwk";
     const std::vector<CCommandCase> cases = {
@@ -136,27 +144,13 @@ TEST_F(ProgramCommands, EveryMenuItemToolbarButtonGridMenuItemAndPaneActionShows
          {ID_FILE_PRINT_PREVIEW},
          [](ProgramCommands&) {
              ChooseMenuItem(ID_FILE_PRINT_PREVIEW);
-             return Waited(
-                 [] {
-                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
-                     if (w)
-                         w->Close();
-                     return w != nullptr;
-                 },
-                 "the preview window");
+             return Waited(ClosePreviewOnceShown, "the preview window");
          }},
         {"toolbar Print Preview",
          {ID_FILE_PRINT_PREVIEW},
          [](ProgramCommands&) {
              ClickTool(ID_FILE_PRINT_PREVIEW);
-             return Waited(
-                 [] {
-                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
-                     if (w)
-                         w->Close();
-                     return w != nullptr;
-                 },
-                 "the preview window");
+             return Waited(ClosePreviewOnceShown, "the preview window");
          }},
         {"File > Print Setup",
          {ID_FILE_PRINT_SETUP},
@@ -593,16 +587,7 @@ TEST_F(ProgramCommands, EveryKeyWithoutAMenuItemShowsItsEffect) {
         {"Shift+Insert does nothing", WXK_INSERT, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
         {"Ctrl+P opens the print preview, as the menu item it stands beside", 'P', wxMOD_CONTROL,
          FID_BUY_QTY, 0,
-         [](ProgramCommands&) {
-             return Waited(
-                 [] {
-                     wxTopLevelWindow* w = ShownWindowTitled("Print Preview");
-                     if (w)
-                         w->Close();
-                     return w != nullptr;
-                 },
-                 "the preview window");
-         }},
+         [](ProgramCommands&) { return Waited(ClosePreviewOnceShown, "the preview window"); }},
         {"F6 does nothing", WXK_F6, wxMOD_NONE, FID_BUY_QTY, 0, nothing},
         {"Shift+F6 does nothing", WXK_F6, wxMOD_SHIFT, FID_BUY_QTY, 0, nothing},
         {"Tab goes right", WXK_TAB, wxMOD_NONE, FID_SYMBOL, 1,

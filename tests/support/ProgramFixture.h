@@ -32,6 +32,21 @@ protected:
 };
 
 // A visible window of the program whose title holds the text.
+// A box of the program over its main window: a visible window other than w.
+inline bool WaitForBox(const CWindow& w, CWindow& box, int ms = kWaitMs) {
+    return WaitFor(
+        NoLoop{},
+        [&] {
+            for (const CWindow& v : VisibleWindows())
+                if (v.id != w.id && v.name == "vekPallwick") {
+                    box = v;
+                    return true;
+                }
+            return false;
+        },
+        ms);
+}
+
 inline bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = kWaitMs) {
     return WaitFor(
         NoLoop{},
