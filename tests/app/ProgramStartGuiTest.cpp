@@ -304,6 +304,31 @@ bool WaitForWindowTitled(const std::string& title, CWindow& found) {
     });
 }
 
+// Opens the dialog titled so with the menu keys. Under a window manager a key may reach the menu
+// before it holds the keyboard and be lost; the menu then closes without a dialog, and once only
+// the main window has shown for two seconds the item is chosen again.
+bool ChooseDialogFromMenu(const CWindow& w, const std::string& menu, const std::string& item,
+                          const std::string& title, CWindow& found) {
+    MenuKeys(w, menu, item);
+    auto aloneSince = std::chrono::steady_clock::now();
+    return WaitFor(NoLoop{}, [&] {
+        const std::vector<CWindow> shown = VisibleWindows();
+        for (const CWindow& v : shown)
+            if (v.name == title) {
+                found = v;
+                return true;
+            }
+        const auto now = std::chrono::steady_clock::now();
+        if (shown.size() != 1)
+            aloneSince = now;
+        else if (now - aloneSince > std::chrono::seconds(2)) {
+            MenuKeys(w, menu, item);
+            aloneSince = std::chrono::steady_clock::now();
+        }
+        return false;
+    });
+}
+
 bool WindowShown(const CWindow& w) {
     for (const CWindow& v : VisibleWindows())
         if (v.id == w.id)
@@ -349,9 +374,8 @@ TEST_F(ProgramTest, UnderAWindowManagerTheWindowIsPlacedAsAnyAndDialogsStayWithI
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.title);
-        MenuKeys(w, d.menu, d.item);
         CWindow dialog;
-        ASSERT_TRUE(WaitForWindowTitled(d.title, dialog));
+        ASSERT_TRUE(ChooseDialogFromMenu(w, d.menu, d.item, d.title, dialog));
         const CXWindowHints hints = WindowHints(std::stoul(dialog.id));
         EXPECT_EQ(hints.transientFor, frame);
         EXPECT_TRUE(HasState(hints, "_NET_WM_STATE_SKIP_TASKBAR"));

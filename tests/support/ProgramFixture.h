@@ -31,7 +31,6 @@ protected:
     CProgramHome m_home;
 };
 
-// A visible window of the program whose title holds the text.
 // A box of the program over its main window: a visible window other than w.
 inline bool WaitForBox(const CWindow& w, CWindow& box, int ms = kWaitMs) {
     return WaitFor(
@@ -47,6 +46,7 @@ inline bool WaitForBox(const CWindow& w, CWindow& box, int ms = kWaitMs) {
         ms);
 }
 
+// A visible window of the program whose title holds the text.
 inline bool WaitForWindowNamed(const std::string& text, CWindow& found, int ms = kWaitMs) {
     return WaitFor(
         NoLoop{},
