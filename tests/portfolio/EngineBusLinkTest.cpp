@@ -243,6 +243,8 @@ TEST_F(EngineBusLinkTest, AnEngineProgramMissingAtTheStartIsStartedOnceItIsThere
         return row->GetQuote()->GetDouble(100);
     };
     EXPECT_TRUE(Spin([&] { return last() == 12.5; })) << "the engine was not tried again";
+    // The worker tells the view of the engine's state after the pass that reached it.
+    Spin([&] { return !states.empty() && states.back() == ENGINE_STATE_REACHED; });
     EXPECT_EQ(states.back(), ENGINE_STATE_REACHED);
     EXPECT_EQ(boxes.size(), 1u);
     worker->Stop();
